@@ -1,0 +1,31 @@
+// Japanese public holidays as the National Holiday Law of 20 July 1948 and
+// its amendments give them, year by year (equinox days for 1900-2150 only).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hinatama {
+
+struct Holiday {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    std::string name;
+};
+
+// Every holiday of the year, substitute and citizens' holidays included,
+// in date order.
+std::vector<Holiday> holidays_of_year(int year);
+
+// The holidays of one month, in date order.
+std::vector<Holiday> holidays_of_month(int year, int month);
+
+// The holiday's name or "".
+std::string holiday_name(int year, int month, int day);
+
+// As above for a cell caption: "" unless the text is a plain day number.
+std::string holiday_name(int year, int month, std::string_view day_text);
+
+}  // namespace hinatama

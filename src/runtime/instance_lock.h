@@ -1,0 +1,33 @@
+// The single-instance check: a lock that the system releases when the
+// process ends, so a crashed copy never blocks the next start.
+#pragma once
+
+#include <string>
+
+namespace hinatama {
+
+class InstanceLock {
+public:
+    // The lock for copies of the program file at program_path run by this
+    // user; lock_dir defaults to the user's runtime directory.
+    explicit InstanceLock(std::string program_path, std::string lock_dir = {});
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // True when this process now holds the lock; false when another copy
+    // of the same program file holds it.
+    bool acquire();
+    const std::string& lock_path() const { return lock_path_; }
+
+private:
+    std::string lock_path_;
+    int fd_ = -1;
+};
+
+// The program file as the system reports it, links resolved ("" if unknown).
+std::string program_file_path();
+// Its directory, ending in "/" only at the root.
+std::string program_directory();
+
+}  // namespace hinatama

@@ -1,0 +1,26 @@
+// The key table: every setting with its type and fallback, and start-up's
+// reading of them into the program state.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "window/state.h"
+
+namespace hinatama {
+
+inline constexpr const char* settings_file_name = "ひなたま.ini";
+
+// The settings path: the directory, a separator unless it ends with one,
+// then "ひなたま.ini".
+std::string settings_path(const std::string& program_dir);
+
+// Step 3: [data] dir and the [calendar] keys in their order, with the
+// fallbacks for numeric keys (one warning line each on warn).
+void read_settings(Program& p, std::ostream& warn);
+
+// First start: when the file does not exist at all, create it with a full
+// set of good defaults. Returns false when it could not be written.
+bool create_default_settings(const std::string& path, const std::string& font_name);
+
+}  // namespace hinatama

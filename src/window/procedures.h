@@ -1,0 +1,60 @@
+// The calendar window's procedures. They change the program state (and ask
+// the window to repaint); tests run them without a display.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "window/state.h"
+
+namespace hinatama {
+
+// --- layout ---------------------------------------------------------------
+// The colour value of a colour text by the leading-number rule (no number: 0).
+uint32_t colour_value(std::string_view text);
+void set_box(Cell& cell, int width, int height, int left, int top);
+void set_font(Cell& cell, const std::string& font_name, double font_size,
+              const std::string& colour_text, int16_t italic, int16_t bold);
+// The design-time controls of the calendar form (title cells "Before",
+// "Now", "After", the model header "Week"), all hidden.
+void load_calendar_form(Program& p);
+void place_calendar(Program& p);
+void load_cells(Program& p);
+void layout_calendar(Program& p);
+
+// --- painting -------------------------------------------------------------
+std::vector<Cell>& panel_cells(Program& p, int panel);  // 1 B_label, 2 N_label, 3 A_label
+void take_today(Program& p);
+void fill_panel(Program& p, int16_t year, int16_t month, int16_t panel);
+void mark_today(Program& p, int16_t year, int16_t month, int16_t day, int16_t panel);
+void mark_holidays(Program& p, int16_t year, int16_t month, int16_t panel);
+void refresh_calendar(Program& p);
+// fill_panel then mark_holidays for panels 1, 2 and 3.
+void fill_and_mark_all(Program& p);
+
+// --- backdrop and timer ---------------------------------------------------
+// The whole desktop as it is now (empty when no capture is possible).
+QImage grab_screen(Program& p);
+// Captures the desktop under the (hidden) window and makes it the backdrop.
+void paint_backdrop(Program& p);
+// Timer1, every 60 000 ms.
+void timer_tick(Program& p);
+
+// --- hover popup ----------------------------------------------------------
+void hover_cell(Program& p, int panel, int index);
+void hover_off(Program& p);  // a weekday header or the bare window
+
+// --- mouse ----------------------------------------------------------------
+// button: 1 left, 2 right; x, y in twips inside the cell.
+void now_label_mouse_down(Program& p, int index, int button, double x, double y);
+void after_label_mouse_up(Program& p, int index, int button);
+void before_label_mouse_up(Program& p, int index, int button);
+void side_panel_double_click(Program& p);
+
+// Hide and show the window when one exists.
+void hide_calendar(Program& p);
+void show_calendar(Program& p);
+void repaint_calendar(Program& p);
+
+}  // namespace hinatama

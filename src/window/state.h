@@ -1,0 +1,133 @@
+// The program state: the settings variables (named after their keys), the
+// shown month, the capture count, the hover index, and the cells of the
+// calendar window. One instance lives for the whole run and is passed by
+// reference to every procedure.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/services.h"
+
+namespace hinatama {
+
+enum class Align { left, right, center };
+
+// One label of the calendar window: text over the backdrop.
+struct Cell {
+    std::string caption;
+    bool visible = false;
+    uint32_t color = 0;  // Windows colour value
+    std::string font_name;
+    double font_size = 9;  // points
+    bool italic = false;
+    bool bold = false;
+    int left = 0;  // twips, from the window's top-left corner
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    Align align = Align::center;
+};
+
+// The on-screen calendar window, as the procedures see it. The Qt window
+// implements it; model tests use a fake or none.
+class FormWindow {
+public:
+    virtual ~FormWindow() = default;
+    virtual void hide_window() = 0;
+    virtual void show_window() = 0;
+    virtual void repaint_window() = 0;   // the cells changed
+    virtual void apply_geometry() = 0;   // form left/top/width/height changed
+    virtual void set_backdrop(const QImage& picture) = 0;  // the window-sized picture; empty = none
+};
+
+// The calendar form: its place and size in twips and its label arrays.
+struct CalendarForm {
+    int left = 1896;
+    int top = 2640;
+    int width = 7704;
+    int height = 2868;
+    // Element 0 as designed; load_cells adds elements 1..42 (1..7 for N_week).
+    std::vector<Cell> B_label;
+    std::vector<Cell> N_label;
+    std::vector<Cell> A_label;
+    std::vector<Cell> N_week;
+    FormWindow* window = nullptr;  // not owned; null in model tests
+};
+
+// The two menus' check marks; the Qt menu form mirrors them.
+struct MenuMarks {
+    std::array<bool, 7> get_dkt{};  // なし, 1分, 5分, 15分, 30分, 60分, 120分
+    bool menu_view = false;         // 祝日
+};
+
+// The holiday popup, as the hover logic sees it.
+class HolidayPopup {
+public:
+    virtual ~HolidayPopup() = default;
+    // Shows text with the popup's left edge at left_twips and its middle at
+    // middle_twips (screen twips).
+    virtual void show_name(const std::string& text, double left_twips, double middle_twips) = 0;
+    virtual void hide_popup() = 0;
+};
+
+// Opens menu_form's menus: position 0 the options menu, 1 the navigation
+// menu; a position without a menu does nothing.
+class MenuOpener {
+public:
+    virtual ~MenuOpener() = default;
+    virtual void open_menu(int position, QPoint screen_px) = 0;
+};
+
+struct Program {
+    // Settings, named after their keys.
+    std::string data_dir;
+    std::string ini_path;
+    std::string country;
+    int16_t left = 0;
+    int16_t top = 0;
+    int16_t now_width = 0;
+    int16_t now_height = 0;
+    std::string fontname;
+    int16_t fontsize = 0;
+    int16_t fontitalic = 0;
+    int16_t fontbold = 0;
+    std::string fontcolor;
+    std::string suncolor;
+    std::string satcolor;
+    std::string weekcolor;
+    std::string todaycolor;
+    float before_font = 1;
+    float after_font = 1;
+    float week_font = 1;
+    float month_font = 1;
+    int16_t interval = 0;
+    int16_t holiday_view = 0;
+    int16_t before_view = 0;
+    int16_t after_view = 0;
+
+    // Run state.
+    int16_t shown_year = 0;
+    int16_t shown_month = 0;
+    int16_t shown_day = 0;
+    int16_t capture_count = 0;
+    int16_t hover_index = 0;
+    Date last_today{};  // the date take_today last read, for the midnight check
+
+    CalendarForm form;
+    MenuMarks menu;
+    HolidayPopup* show_up = nullptr;    // not owned
+    MenuOpener* menu_form = nullptr;    // not owned
+    Services services;
+
+    // The Qt objects behind the pointers above, when the program (not a
+    // model test) runs. Destroyed with the program.
+    std::unique_ptr<FormWindow> window_owner;
+    std::unique_ptr<MenuOpener> menu_form_owner;
+    std::unique_ptr<HolidayPopup> show_up_owner;
+};
+
+}  // namespace hinatama

@@ -1,0 +1,210 @@
+// Plain fakes of the platform services, and a program state wired to them.
+#pragma once
+
+#include <QDialog>
+#include <QMenu>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/services.h"
+#include "window/state.h"
+
+namespace hinatama::testing {
+
+class FakeScreen : public Screen {
+public:
+    Twips tw{15.0, 15.0};
+    QRect desktop{0, 0, 1024, 768};
+    std::vector<QRect> screens{QRect(0, 0, 1024, 768)};
+    Twips twips() const override { return tw; }
+    QRect desktop_px() const override { return desktop; }
+    std::vector<QRect> screens_px() const override { return screens; }
+};
+
+// Hands out a picture of the desktop: every pixel's colour encodes its
+// place, so a test can tell which part was copied.
+class FakeCapture : public ScreenCapture {
+public:
+    QRect desktop{0, 0, 1024, 768};
+    bool fail = false;
+    int calls = 0;
+    std::vector<QRect> requests;
+    static QRgb pixel_at(int x, int y) { return qRgb(x & 0xff, y & 0xff, ((x >> 8) << 4) | (y >> 8)); }
+    QImage grab(const QRect& rect) override {
+        ++calls;
+        requests.push_back(rect);
+        if (fail) return {};
+        QImage img(rect.size(), QImage::Format_RGB32);
+        for (int y = 0; y < rect.height(); ++y)
+            for (int x = 0; x < rect.width(); ++x) img.setPixel(x, y, pixel_at(rect.x() + x, rect.y() + y));
+        return img;
+    }
+};
+
+class FakeMessageBox : public MessageBox {
+public:
+    struct Shown {
+        std::string text, title;
+        MessageStyle style;
+    };
+    std::vector<Shown> shown;
+    void show(const std::string& text, const std::string& title, MessageStyle style) override {
+        shown.push_back({text, title, style});
+    }
+};
+
+// Records the menu and the point; optionally "chooses" an action by its text.
+class FakePopupMenu : public PopupMenu {
+public:
+    struct Opened {
+        QStringList items;  // captions in order, "-" for separators
+        QPoint at;
+    };
+    std::vector<Opened> opened;
+    QString choose;  // caption of the action to trigger, empty = none
+    void popup(QMenu& menu, QPoint at) override {
+        Opened o{{}, at};
+        QAction* pick = nullptr;
+        for (QAction* a : menu.actions()) {
+            o.items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            if (!choose.isEmpty() && a->text() == choose) pick = a;
+        }
+        opened.push_back(o);
+        if (pick) pick->trigger();
+    }
+};
+
+// Does not block: runs a callback on the dialog instead of an event loop.
+class FakeModal : public ModalRunner {
+public:
+    std::function<void(QDialog&)> on_run;
+    int runs = 0;
+    int run(QDialog& d) override {
+        ++runs;
+        if (on_run) on_run(d);
+        return d.result();
+    }
+};
+
+class FakeColorDialog : public ColorDialog {
+public:
+    std::optional<uint32_t> answer;  // nullopt = the user cancels
+    std::vector<uint32_t> asked;
+    std::optional<uint32_t> choose(uint32_t initial) override {
+        asked.push_back(initial);
+        return answer;
+    }
+};
+
+class FakeFontDialog : public FontDialog {
+public:
+    std::optional<FontChoice> answer;
+    std::vector<FontChoice> asked;
+    std::optional<FontChoice> choose(const FontChoice& initial) override {
+        asked.push_back(initial);
+        return answer;
+    }
+};
+
+class FakeExit : public ProgramExit {
+public:
+    std::vector<int> statuses;
+    void exit_now(int status) override { statuses.push_back(status); }
+};
+
+class FakeWindow : public FormWindow {
+public:
+    int hides = 0, shows = 0, repaints = 0, geometry = 0, backdrops = 0;
+    bool visible = false;
+    QImage backdrop;
+    void hide_window() override { ++hides; visible = false; }
+    void show_window() override { ++shows; visible = true; }
+    void repaint_window() override { ++repaints; }
+    void apply_geometry() override { ++geometry; }
+    void set_backdrop(const QImage& img) override { ++backdrops; backdrop = img; }
+};
+
+class FakePopup : public HolidayPopup {
+public:
+    bool visible = false;
+    std::string text;
+    double left = 0, middle = 0;
+    int shows = 0;
+    void show_name(const std::string& t, double l, double m) override {
+        visible = true; text = t; left = l; middle = m; ++shows;
+    }
+    void hide_popup() override { visible = false; }
+};
+
+class FakeMenus : public MenuOpener {
+public:
+    struct Opened { int position; QPoint at; };
+    std::vector<Opened> opened;
+    void open_menu(int position, QPoint at) override { opened.push_back({position, at}); }
+};
+
+// A program state wired to fresh fakes, with today 13 March 1998 and the
+// settings of a typical file.
+struct FakePlatform {
+    FixedClock clock{Date{1998, 3, 13}};
+    FakeScreen screen;
+    FakeCapture capture;
+    FakeMessageBox message_box;
+    FakePopupMenu popup_menu;
+    FakeModal modal;
+    FakeColorDialog color_dialog;
+    FakeFontDialog font_dialog;
+    FakeExit exit;
+    FakeWindow window;
+    FakePopup popup;
+    FakeMenus menus;
+
+    Services services() {
+        Services s;
+        s.clock = &clock;
+        s.screen = &screen;
+        s.capture = &capture;
+        s.message_box = &message_box;
+        s.popup_menu = &popup_menu;
+        s.modal = &modal;
+        s.color_dialog = &color_dialog;
+        s.font_dialog = &font_dialog;
+        s.exit = &exit;
+        return s;
+    }
+
+    // Settings of a typical file: cells 400 x 300 twips, "Japan" titles,
+    // both side panels, popup on, interval 30.
+    void wire(Program& p) {
+        p.services = services();
+        p.form.window = &window;
+        p.show_up = &popup;
+        p.menu_form = &menus;
+        p.country = "Japan";
+        p.left = 100;
+        p.top = 50;
+        p.now_width = 400;
+        p.now_height = 300;
+        p.fontname = "IPAGothic";
+        p.fontsize = 12;
+        p.fontitalic = 0;
+        p.fontbold = 0;
+        p.fontcolor = "16777215";  // white
+        p.suncolor = "255";        // red
+        p.satcolor = "16711680";   // blue
+        p.weekcolor = "65535";     // yellow
+        p.todaycolor = "65280";    // green
+        p.before_font = 0.7f;
+        p.after_font = 0.7f;
+        p.week_font = 0.8f;
+        p.month_font = 1.2f;
+        p.interval = 30;
+        p.holiday_view = -1;
+        p.before_view = -1;
+        p.after_view = -1;
+    }
+};
+
+}  // namespace hinatama::testing

@@ -2,8 +2,6 @@
 // appearance and position dialogs' save commands.
 #pragma once
 
-#include <string>
-
 #include "window/state.h"
 
 namespace hinatama {
@@ -13,7 +11,7 @@ namespace hinatama {
 // shown, the identity written, the menu checks set, the popup loaded. The
 // single-instance check (step 1) is main's, once: on a re-run it could
 // never stop the program.
-void start_up(Program& p, const std::string& program_dir);
+void start_up(Program& p);  // the path comes from p.program_dir
 
 // Unloads the calendar window (safe inside one of its own event handlers).
 void unload_calendar(Program& p);

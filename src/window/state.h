@@ -83,6 +83,9 @@ public:
 };
 
 struct Program {
+    // The program file's directory (start-up builds ini_path from it).
+    std::string program_dir;
+
     // Settings, named after their keys.
     std::string data_dir;
     std::string ini_path;

@@ -2,6 +2,7 @@
 // its amendments give them, year by year (equinox days for 1900-2150 only).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,5 +28,10 @@ std::string holiday_name(int year, int month, int day);
 
 // As above for a cell caption: "" unless the text is a plain day number.
 std::string holiday_name(int year, int month, std::string_view day_text);
+
+// The day in March (vernal) or September (autumnal) of the equinox, by the
+// usual approximation; nullopt outside 1900-2150 where it is not reliable.
+std::optional<int> vernal_equinox_day(int year);
+std::optional<int> autumnal_equinox_day(int year);
 
 }  // namespace hinatama

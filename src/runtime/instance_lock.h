@@ -25,6 +25,12 @@ private:
     int fd_ = -1;
 };
 
+// Where the lock lives: runtime_dir (the user's runtime directory) when it
+// is a directory of this user's; else <tmp_base>/hinatama-<uid>, created
+// 0700 and refused when it is a link or not this user's alone. "" when
+// neither is usable.
+std::string lock_directory(const char* runtime_dir, const std::string& tmp_base = "/tmp");
+
 // The program file as the system reports it, links resolved ("" if unknown).
 std::string program_file_path();
 // Its directory, ending in "/" only at the root.

@@ -17,7 +17,8 @@ void set_box(Cell& cell, int width, int height, int left, int top);
 void set_font(Cell& cell, const std::string& font_name, double font_size,
               const std::string& colour_text, int16_t italic, int16_t bold);
 // The design-time controls of the calendar form (title cells "Before",
-// "Now", "After", the model header "Week"), all hidden.
+// "Now", "After", the model header "Week") at their design places, visible
+// as designed (layout_calendar hides "Week"; the day cells start hidden).
 void load_calendar_form(Program& p);
 void place_calendar(Program& p);
 void load_cells(Program& p);

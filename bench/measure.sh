@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Measures hinatama against an empty frameless Qt window (the toolkit's
+# floor) on a 1920 x 1080 Xvfb screen: start-up to the first painted frame,
+# the capture gap of "壁紙取込", the navigation work of "来月", peak
+# resident memory, and CPU time and wake-ups while idle.
+# Usage: bash bench/measure.sh [runs]   (prints a Markdown table)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs="${1:-10}"
+root="$PWD"
+build="$root/build/bench"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DHINATAMA_TESTS=OFF -DHINATAMA_BENCH=ON -DHINATAMA_TRACE=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target hinatama bench_empty_window >/dev/null
+
+work="$(mktemp -d)"
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+disp=":$(( 150 + RANDOM % 50 ))"
+Xvfb "$disp" -screen 0 1920x1080x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+export DISPLAY="$disp"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+hsetroot -solid '#204060' >/dev/null 2>&1 || true
+
+cp "$build/src/app/hinatama" "$work/hinatama"
+ini="$work/ひなたま.ini"
+write_ini() {
+  printf '[calendar]\r\ncountry=Japan\r\nleft=1500\r\ntop=80\r\nnow_width=330\r\nnow_height=270\r\nfontname=IPAPGothic\r\nfontsize=11\r\nfontitalic=0\r\nfontbold=0\r\nfontcolor=16777215\r\nsuncolor=8421631\r\nsatcolor=16752768\r\nweekcolor=12632256\r\ntodaycolor=65535\r\nbefore_font=0.7\r\nafter_font=0.7\r\nweek_font=0.8\r\nmonth_font=1.2\r\ninterval=%s\r\nholiday_view=-1\r\nbefore_view=-1\r\nafter_view=-1\r\n[data]\r\ndir=%s/\r\n' "$1" "$work" | iconv -f UTF-8 -t CP932 > "$ini"
+}
+
+now_ms() { date +%s%3N; }
+median() { sort -n | awk '{a[NR]=$1} END {if (NR==0) {print "n/a"} else if (NR%2) {print a[(NR+1)/2]} else {printf "%.1f\n", (a[NR/2]+a[NR/2+1])/2}}'; }
+vmhwm_kb() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; }
+
+# --- start-up: exec to the first painted frame ---
+empty_times=(); cal_times=(); empty_mem=(); cal_mem=()
+for _ in $(seq "$runs"); do
+  t0=$(now_ms)
+  "$build/bench/bench_empty_window" > "$work/empty.out" 2>&1 &
+  pid=$!
+  for _ in $(seq 300); do grep -q first-paint "$work/empty.out" && break; sleep 0.01; done
+  t1=$(awk '/first-paint/ {print $2; exit}' "$work/empty.out")
+  sleep 0.3; empty_mem+=("$(vmhwm_kb $pid)")
+  kill $pid; wait $pid 2>/dev/null || true
+  empty_times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN {print b - a}')")
+
+  write_ini 0
+  t0=$(now_ms)
+  "$work/hinatama" > "$work/cal.out" 2>&1 &
+  pid=$!
+  for _ in $(seq 300); do grep -q 'trace first-paint' "$work/cal.out" && break; sleep 0.01; done
+  t1=$(awk '/trace first-paint/ {print $3; exit}' "$work/cal.out")
+  sleep 0.3; cal_mem+=("$(vmhwm_kb $pid)")
+  kill $pid; wait $pid 2>/dev/null || true
+  cal_times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN {print b - a}')")
+done
+empty_start=$(printf '%s\n' "${empty_times[@]}" | median)
+cal_start=$(printf '%s\n' "${cal_times[@]}" | median)
+empty_rss=$(printf '%s\n' "${empty_mem[@]}" | median)
+cal_rss=$(printf '%s\n' "${cal_mem[@]}" | median)
+
+# --- capture gap and navigation, driven through the menus ---
+write_ini 0
+"$work/hinatama" > "$work/cal.out" 2>&1 &
+pid=$!
+for _ in $(seq 300); do grep -q 'trace first-paint' "$work/cal.out" && break; sleep 0.01; done
+sleep 0.5
+wid=$(xdotool search --name 'ﾋﾅﾀﾏ' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+tx=$((X + 10)); ty=$((Y + 8))   # inside the now title (no before panel row there? see below)
+# The now title sits below the before panel: find it from the layout trace.
+title=$(awk '/trace now-title/ {print $3, $4; exit}' "$work/cal.out")
+if [ -n "$title" ]; then tx=$((X + ${title% *})); ty=$((Y + ${title#* })); fi
+for _ in $(seq "$runs"); do
+  xdotool mousemove "$tx" "$ty" click 3; sleep 0.4
+  xdotool key Up Return; sleep 0.6
+  xdotool mousemove "$tx" "$ty" click 1; sleep 0.4
+  xdotool key Down Down Down Return; sleep 0.4
+done
+gaps=$(awk '/trace hide/ {h=$3} /trace show/ && h {print $3 - h; h=0}' "$work/cal.out" | median)
+grabs=$(awk '/trace capture-start/ {c=$3} /trace capture-end/ && c {print $3 - c; c=0}' "$work/cal.out" | median)
+navs=$(awk '/trace nav-start/ {n=$3} /trace nav-painted/ && n {print $3 - n; n=0}' "$work/cal.out" | median)
+
+# --- idle: one minute with interval 0 ---
+read -r u0 s0 < <(awk '{print $14, $15}' "/proc/$pid/stat")
+w0=$(awk '/^voluntary_ctxt_switches/ {v=$2} /^nonvoluntary_ctxt_switches/ {n=$2} END {print v+n}' "/proc/$pid/status")
+sleep "${IDLE_SECONDS:-60}"
+read -r u1 s1 < <(awk '{print $14, $15}' "/proc/$pid/stat")
+w1=$(awk '/^voluntary_ctxt_switches/ {v=$2} /^nonvoluntary_ctxt_switches/ {n=$2} END {print v+n}' "/proc/$pid/status")
+kill $pid; wait $pid 2>/dev/null || true
+tick=$(getconf CLK_TCK)
+
+cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')
+cat <<EOT
+Machine: $cpu, $(nproc) CPUs, $(uname -sr), Xvfb 1920x1080x24, $runs runs (median)
+
+| Measure | empty Qt window | hinatama | target |
+|---|---|---|---|
+| start-up, exec to first painted frame | ${empty_start} ms | ${cal_start} ms | ≤ 1.2 × empty |
+| capture gap of 壁紙取込 (window off screen) | – | ${gaps} ms | < 100 ms |
+| of which the capture itself | – | ${grabs} ms | a few ms |
+| navigation 来月, our own work (fill, mark, paint) | – | ${navs} ms | < 5 ms |
+| peak resident memory | ${empty_rss} kB | ${cal_rss} kB | ≤ empty + 2048 kB |
+| idle ${IDLE_SECONDS:-60} s, interval 0: CPU time | – | $(( (u1 + s1 - u0 - s0) * 1000 / tick )) ms | ~0 |
+| idle ${IDLE_SECONDS:-60} s, interval 0: wake-ups (context switches) | – | $((w1 - w0)) | the timer tick only |
+EOT

@@ -1,0 +1,67 @@
+// The program: one copy per program file, the settings file created at the
+// first start, then the calendar on the desktop until "おわり".
+#include <QApplication>
+
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "runtime/dates.h"
+#include "runtime/instance_lock.h"
+#include "runtime/qt_services.h"
+#include "startup/keys.h"
+#include "startup/start_up.h"
+#include "window/state.h"
+
+int main(int argc, char** argv) {
+    using namespace hinatama;
+
+    QApplication app(argc, argv);
+    // The calendar's windows are tool windows that come and go; only
+    // "おわり" ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SystemClock clock;
+    QtScreen screen;
+    QtScreenCapture capture;
+    QtMessageBox message_box;
+    QtPopupMenu popup_menu;
+    QtModalRunner modal;
+    QtColorDialog color_dialog;
+    QtFontDialog font_dialog;
+    QtProgramExit exit;
+
+    // Step 1: a copy of this program file already running refuses this one
+    // before anything is read or written.
+    InstanceLock lock(program_file_path());
+    if (!lock.acquire()) {
+        message_box.show("2重起動は禁止されています。", "ﾒｯｾｰｼﾞ", MessageStyle::critical);
+        exit.exit_now(1);
+    }
+
+    // The program state outlives nothing Qt: declared after the
+    // application, it goes before it.
+    Program p;
+    p.services.clock = &clock;
+    p.services.screen = &screen;
+    p.services.capture = &capture;
+    p.services.message_box = &message_box;
+    p.services.popup_menu = &popup_menu;
+    p.services.modal = &modal;
+    p.services.color_dialog = &color_dialog;
+    p.services.font_dialog = &font_dialog;
+    p.services.exit = &exit;
+    p.program_dir = program_directory();
+
+    // First start: a full settings file beside the program.
+    const std::string path = settings_path(p.program_dir);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::path(path), error) && !error) {
+        if (!create_default_settings(path, japanese_sans_face(), screen.desktop_px().width()))
+            std::cerr << "hinatama: cannot write " << path
+                      << " (is the program's folder writable?); running on built-in fallbacks\n";
+    }
+
+    start_up(p);
+    return QApplication::exec();
+}

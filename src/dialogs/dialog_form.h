@@ -1,0 +1,75 @@
+// What the three dialogs share: placing controls in twips, blue-captioned
+// frames, the fixed dialog window, and the Windows colour values.
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/twips.h"
+#include "window/state.h"
+
+class QGroupBox;
+class QWidget;
+class QKeyEvent;
+class QCloseEvent;
+
+namespace hinatama {
+
+// Twips to pixels for one dialog. Edges are rounded one by one, so that
+// controls that touch in twips touch on screen too.
+class TwipPlacer {
+public:
+    explicit TwipPlacer(Twips tw) : tw_(tw) {}
+    int x(double twips) const;
+    int y(double twips) const;
+    QRect rect(double left, double top, double width, double height) const;
+    void place(QWidget* w, double left, double top, double width, double height) const;
+    // At left/top, sized to its text.
+    void place_sized(QWidget* w, double left, double top) const;
+    const Twips& twips() const { return tw_; }
+
+private:
+    Twips tw_;
+};
+
+// A frame whose caption is drawn in blue; children are placed relative to
+// its top-left corner.
+QGroupBox* make_frame(QWidget* parent, const QString& caption);
+
+// A bordered label with its text centred (the entry and value labels).
+void make_bordered(QWidget* label);
+
+// Windows colour value (red + 256 green + 65536 blue) and QColor.
+QColor windows_colour(uint32_t value);
+uint32_t windows_value(const QColor& colour);
+
+// A fixed dialog: caption only, no close box, minimise or maximise button
+// and no task-bar entry, its client area width x height twips. Esc is not
+// bound to any button; a close asked by the window manager counts as the
+// cancel button.
+class FixedDialog : public QDialog {
+public:
+    FixedDialog(Program& p, const char* caption, double width_twips, double height_twips);
+
+    // The top-left corner (pixels) that centres the dialog on the screen
+    // holding the calendar window.
+    QPoint centred_place() const;
+
+protected:
+    virtual void cancel() = 0;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+    Program& p;
+    TwipPlacer at;
+};
+
+// "ﾒｯｾｰｼﾞ", exclamation, OK only.
+void show_exclamation(Program& p, const std::string& text);
+
+}  // namespace hinatama

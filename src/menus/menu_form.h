@@ -1,0 +1,45 @@
+// The hidden form that holds the two popup menus: position 0 the options
+// menu, position 1 the navigation menu. A chosen item runs its array's
+// Click handler with the item's index.
+#pragma once
+
+#include <QMenu>
+#include <QObject>
+
+#include <array>
+#include <memory>
+
+#include "window/state.h"
+
+class QAction;
+
+namespace hinatama {
+
+class MenuForm final : public QObject, public MenuOpener {
+    Q_OBJECT
+
+public:
+    explicit MenuForm(Program& p);
+    ~MenuForm() override;
+
+    // Sets the check marks from the program's marks and opens the menu at
+    // the position through the popup-menu service; positions other than 0
+    // and 1 open nothing.
+    void open_menu(int position, QPoint screen_px) override;
+
+    // The check marks of the capture intervals and of 祝日 as the program
+    // holds them.
+    void sync_checks();
+
+    QMenu& options_menu() { return *options_; }
+    QMenu& navigation_menu() { return *navigation_; }
+
+private:
+    Program& p_;
+    std::unique_ptr<QMenu> options_;     // menu_bar(0)
+    std::unique_ptr<QMenu> navigation_;  // menu_bar(1)
+    std::array<QAction*, 7> get_dkt_{};  // owned by their menu
+    QAction* menu_view_ = nullptr;
+};
+
+}  // namespace hinatama

@@ -1,0 +1,83 @@
+// The platform services of services.h on Qt: the desktop and its twips, the
+// screen capture, the message box, popup menus, modal dialogs, the colour
+// and font dialogs, and the immediate exit.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+#include "runtime/services.h"
+
+namespace hinatama {
+
+// Windows colour values (red in the low byte) and Qt colours. Only the low
+// 24 bits of a value carry a colour.
+QColor qcolor_from_value(uint32_t value);
+uint32_t value_from_qcolor(const QColor& color);
+
+// A cell or popup font: face, size in points (a fraction allowed; a size
+// below the smallest readable one is raised to it), bold, italic.
+QFont make_font(const std::string& name, double points, bool bold, bool italic);
+
+// A Japanese sans-serif face that is installed: "IPAPGothic", "IPAGothic",
+// "Noto Sans CJK JP", else any face that writes Japanese, else the
+// platform's sans-serif face.
+std::string japanese_sans_face();
+
+// True when a compositing manager draws the desktop, so that a window may
+// be see-through: always on Wayland, on X11 when the _NET_WM_CM_S<n>
+// selection has an owner, never elsewhere (the offscreen platform).
+bool desktop_composites();
+
+// The whole desktop: the union of every monitor, in screen pixels; twips
+// from the primary screen's logical dots per inch.
+class QtScreen final : public Screen {
+public:
+    Twips twips() const override;
+    QRect desktop_px() const override;
+    std::vector<QRect> screens_px() const override;
+};
+
+// Reads the desktop as shown. Coordinates are of the virtual desktop; the
+// part of a request outside every screen comes back black, a request
+// wholly outside (or a platform that forbids reading the screen) empty.
+class QtScreenCapture final : public ScreenCapture {
+public:
+    QImage grab(const QRect& rect_px) override;
+};
+
+class QtMessageBox final : public MessageBox {
+public:
+    void show(const std::string& text, const std::string& title, MessageStyle style) override;
+};
+
+class QtPopupMenu final : public PopupMenu {
+public:
+    void popup(QMenu& menu, QPoint screen_px) override;
+};
+
+class QtModalRunner final : public ModalRunner {
+public:
+    int run(QDialog& dialog) override;
+};
+
+class QtColorDialog final : public ColorDialog {
+public:
+    std::optional<uint32_t> choose(uint32_t initial) override;
+};
+
+// The installed fonts, with face, size, bold and italic; no colour, no
+// underline or strike-through.
+class QtFontDialog final : public FontDialog {
+public:
+    std::optional<FontChoice> choose(const FontChoice& initial) override;
+};
+
+// Flushes the standard streams and ends the process with the status, at
+// once: no destructor, no event handler runs after it.
+class QtProgramExit final : public ProgramExit {
+public:
+    [[noreturn]] void exit_now(int status) override;
+};
+
+}  // namespace hinatama

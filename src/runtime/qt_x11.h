@@ -1,0 +1,24 @@
+// The few X11 window-manager conventions the calendar window needs beyond
+// what Qt offers. Every function does nothing (or answers false) when the
+// program does not run on X11, e.g. on the offscreen platform of the tests.
+#pragma once
+
+namespace hinatama::x11 {
+
+// True when the program talks to an X server.
+bool available();
+
+// True when a compositing manager owns the _NET_WM_CM_S<screen> selection.
+bool compositor_running();
+
+// For a window not yet mapped: no task-bar or pager entry, shown on every
+// workspace, kept below normal windows (window managers read these hints
+// when the window is mapped, and drop them when it is withdrawn).
+void set_desktop_hints(unsigned long window);
+
+// After the window was unmapped: waits until it, or the frame a window
+// manager put around it, is off the screen, then gives the windows beneath
+// (or a compositor) a moment to repaint. Returns after budget_ms at most.
+void wait_until_off_screen(unsigned long window, int budget_ms);
+
+}  // namespace hinatama::x11

@@ -1,0 +1,192 @@
+// The key table: which key fills which field of the program state, in the
+// order start-up reads them, with the value each numeric key falls back to
+// for a run when the file's text cannot be used.
+
+#include "startup/keys.h"
+
+#include <cstdint>
+#include <ostream>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "runtime/numbers.h"
+#include "startup/settings.h"
+
+namespace hinatama {
+
+namespace {
+
+using TextField = std::string Program::*;
+using IntField = int16_t Program::*;
+using FloatField = float Program::*;
+
+// Sizes, the font size and the scale factors must be above 0: anything
+// else lays out an empty or inside-out window.
+enum class Need { any, positive };
+
+struct Key {
+    const char* section;
+    const char* name;
+    std::variant<TextField, IntField, FloatField> field;
+    Need need = Need::any;
+    // Numeric keys: the value for this run when the file's text is not
+    // usable, and the value a first start writes. Unused for text keys.
+    double fallback = 0;
+};
+
+// Start-up's reading order. The numeric defaults suit a typical desktop:
+// day cells of 22 x 18 pixels, 10-point bold figures, smaller side months.
+const Key keys[] = {
+    {"data", "dir", &Program::data_dir},
+    {"calendar", "country", &Program::country},
+    {"calendar", "left", &Program::left, Need::any, 40},
+    {"calendar", "top", &Program::top, Need::any, 40},
+    {"calendar", "now_width", &Program::now_width, Need::positive, 330},
+    {"calendar", "now_height", &Program::now_height, Need::positive, 270},
+    {"calendar", "fontname", &Program::fontname},
+    {"calendar", "fontsize", &Program::fontsize, Need::positive, 10},
+    {"calendar", "fontitalic", &Program::fontitalic, Need::any, 0},
+    {"calendar", "fontbold", &Program::fontbold, Need::any, -1},
+    {"calendar", "fontcolor", &Program::fontcolor},
+    {"calendar", "suncolor", &Program::suncolor},
+    {"calendar", "satcolor", &Program::satcolor},
+    {"calendar", "weekcolor", &Program::weekcolor},
+    {"calendar", "todaycolor", &Program::todaycolor},
+    {"calendar", "before_font", &Program::before_font, Need::positive, 0.7},
+    {"calendar", "after_font", &Program::after_font, Need::positive, 0.7},
+    {"calendar", "week_font", &Program::week_font, Need::positive, 0.8},
+    {"calendar", "month_font", &Program::month_font, Need::positive, 1.2},
+    {"calendar", "interval", &Program::interval, Need::any, 30},
+    {"calendar", "holiday_view", &Program::holiday_view, Need::any, -1},
+    {"calendar", "before_view", &Program::before_view, Need::any, -1},
+    {"calendar", "after_view", &Program::after_view, Need::any, -1},
+};
+
+constexpr uint32_t windows_color(uint32_t red, uint32_t green, uint32_t blue) {
+    return red + 256 * green + 65536 * blue;
+}
+
+// Text keys at a first start: light colours that read on a dark wallpaper.
+struct TextDefault {
+    const char* name;
+    std::string text;
+};
+
+std::vector<TextDefault> first_start_texts(const std::string& font_name) {
+    return {
+        {"country", "Japan"},
+        {"fontname", font_name},
+        {"fontcolor", std::to_string(windows_color(255, 255, 255))},  // white days
+        {"suncolor", std::to_string(windows_color(255, 136, 136))},   // light red
+        {"satcolor", std::to_string(windows_color(136, 192, 255))},   // light blue
+        {"weekcolor", std::to_string(windows_color(224, 224, 224))},  // light grey headers
+        {"todaycolor", std::to_string(windows_color(255, 255, 0))},   // yellow
+    };
+}
+
+template <class... F>
+struct overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+overloaded(F...) -> overloaded<F...>;
+
+void warn_unusable(std::ostream& warn, const Key& k, const std::string& text, const std::string& used) {
+    warn << "hinatama: [" << k.section << "] " << k.name << ": \"" << text << "\" is not usable, using " << used
+         << '\n';
+}
+
+// The window's width in pixels at the usual 15 twips a pixel: two margins
+// of 50 twips and seven day cells.
+int window_width_px(double now_width) { return static_cast<int>((100 + 7 * now_width + 14) / 15); }
+
+double fallback_of(std::string_view name) {
+    for (const Key& k : keys)
+        if (name == k.name) return k.fallback;
+    return 0;
+}
+
+}  // namespace
+
+std::string settings_path(const std::string& program_dir) {
+    std::string path = program_dir;
+    if (path.empty() || path.back() != '/') path += '/';
+    return path + settings_file_name;
+}
+
+void read_settings(Program& p, std::ostream& warn) { read_settings(p, warn, std::string()); }
+
+void read_settings(Program& p, std::ostream& warn, const std::string& default_font) {
+    for (const Key& k : keys) {
+        std::string text = ini_get(k.section, k.name, p.ini_path);
+        std::visit(overloaded{
+                       [&](TextField f) {
+                           p.*f = text;
+                           if (f == &Program::fontname && text.empty()) p.*f = default_font;
+                       },
+                       [&](IntField f) {
+                           std::optional<int16_t> v = text_to_int16(text);
+                           if (v && (k.need == Need::any || *v > 0)) {
+                               p.*f = *v;
+                               return;
+                           }
+                           p.*f = static_cast<int16_t>(k.fallback);
+                           warn_unusable(warn, k, text, number_text(static_cast<double>(p.*f)));
+                       },
+                       [&](FloatField f) {
+                           std::optional<float> v = text_to_float(text);
+                           if (v && (k.need == Need::any || *v > 0)) {
+                               p.*f = *v;
+                               return;
+                           }
+                           p.*f = static_cast<float>(k.fallback);
+                           warn_unusable(warn, k, text, number_text(p.*f));
+                       },
+                   },
+                   k.field);
+    }
+}
+
+bool create_default_settings(const std::string& path, const std::string& font_name) {
+    return create_default_settings(path, font_name, 0);
+}
+
+bool create_default_settings(const std::string& path, const std::string& font_name, int desktop_width_px) {
+    std::vector<TextDefault> texts = first_start_texts(font_name);
+    auto text_of = [&](std::string_view name) {
+        for (const TextDefault& t : texts)
+            if (name == t.name) return t.text;
+        return std::string();
+    };
+    // Top right of the desktop where its width is known, clear of the
+    // corner; otherwise the fallback place, which is on every screen.
+    double left = fallback_of("left");
+    if (desktop_width_px > 0) {
+        int px = desktop_width_px - window_width_px(fallback_of("now_width")) - 40;
+        left = px > 0 ? px : 0;
+    }
+
+    std::vector<std::string> lines{"[calendar]"};
+    for (const Key& k : keys) {
+        if (std::string_view(k.section) != "calendar") continue;
+        std::string value;
+        if (std::holds_alternative<TextField>(k.field))
+            value = text_of(k.name);
+        else if (std::holds_alternative<FloatField>(k.field))
+            value = number_text(static_cast<float>(k.fallback));
+        else
+            value = number_text(std::string_view(k.name) == "left" ? left : k.fallback);
+        lines.push_back(std::string(k.name) + "=" + value);
+    }
+    // The temporary picture of the position dialog goes beside the settings
+    // file: a folder we have just shown we can write, owned by this user.
+    std::string dir;
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos) dir = path.substr(0, slash + 1);
+    if (!to_cp932(dir)) dir.clear();  // not storable: the dialog then uses the current folder
+    lines.insert(lines.end(), {"", "[data]", "dir=" + dir, "", "[load]", "app=ﾋﾅﾀﾏ"});
+    return ini_create(path, lines);
+}
+
+}  // namespace hinatama

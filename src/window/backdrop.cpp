@@ -1,0 +1,78 @@
+// The desktop picture behind the window, and the minute timer that renews
+// it and keeps today's mark right across midnight.
+#include "runtime/numbers.h"
+#include "window/procedures.h"
+
+namespace hinatama {
+
+QImage grab_screen(Program& p) {
+    if (!p.services.capture || !p.services.screen) return {};
+    return p.services.capture->grab(p.services.screen->desktop_px());
+}
+
+void paint_backdrop(Program& p) {
+    if (!p.form.window) return;
+    if (!p.services.capture || !p.services.screen) {
+        p.form.window->set_backdrop(QImage());
+        return;
+    }
+    const Twips tw = p.services.screen->twips();
+    const QRect window(round_even(p.form.left / tw.per_pixel_x), round_even(p.form.top / tw.per_pixel_y),
+                       round_even(p.form.width / tw.per_pixel_x), round_even(p.form.height / tw.per_pixel_y));
+    // Only the window's own rectangle is needed, and only the part of it
+    // that lies on the desktop can be read; the rest is never seen.
+    const QRect readable = window.intersected(p.services.screen->desktop_px());
+    if (readable.isEmpty()) {
+        p.form.window->set_backdrop(QImage());
+        return;
+    }
+    QImage picture = p.services.capture->grab(readable);
+    if (!picture.isNull() && readable != window)
+        picture = picture.copy(QRect(window.topLeft() - readable.topLeft(), window.size()));
+    p.form.window->set_backdrop(picture);
+}
+
+namespace {
+
+// The capture that the interval asks for: the window leaves the screen so
+// the picture shows the desktop without it.
+void timed_capture(Program& p) {
+    hide_calendar(p);
+    p.capture_count = 0;
+    paint_backdrop(p);
+    refresh_calendar(p);
+    show_calendar(p);
+}
+
+// After midnight today's mark would stay on yesterday until the next
+// refresh. When the panels show the month that held the old today, the
+// user is looking at the present: repaint for the new today in place.
+// A month the user moved to is left alone; either way the date change is
+// handled once.
+void follow_midnight(Program& p) {
+    if (!p.services.clock) return;
+    const Date today = p.services.clock->today();
+    if (today == p.last_today) return;
+    if (p.shown_year == p.last_today.year && p.shown_month == p.last_today.month) {
+        refresh_calendar(p);
+        repaint_calendar(p);
+    } else {
+        p.last_today = today;
+    }
+}
+
+}  // namespace
+
+void timer_tick(Program& p) {
+    // A negative interval counts like 0: never, so the count cannot overflow.
+    if (p.interval > 0) {
+        ++p.capture_count;
+        if (p.capture_count == p.interval) {
+            timed_capture(p);
+            return;
+        }
+    }
+    follow_midnight(p);
+}
+
+}  // namespace hinatama

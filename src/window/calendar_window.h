@@ -1,0 +1,78 @@
+// The calendar window on the desktop: borderless, without task-bar entry,
+// below the other windows and never taking the focus. It draws the
+// backdrop and the cells of the program's calendar form itself and hands
+// the mouse on them to the panel procedures.
+#pragma once
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include "window/state.h"
+
+class QPainter;
+
+namespace hinatama {
+
+class CalendarWindow final : public QWidget, public FormWindow {
+    Q_OBJECT
+
+public:
+    // Loads the window hidden; its minute timer runs from here.
+    explicit CalendarWindow(Program& p);
+    ~CalendarWindow() override;
+
+    void hide_window() override;
+    void show_window() override;
+    void repaint_window() override;
+    void apply_geometry() override;
+    void set_backdrop(const QImage& picture) override;
+
+    // Stops the timer and takes the window off the screen for good; events
+    // still queued for it are ignored.
+    void retire();
+    // Retires the window and deletes it later, once none of its own event
+    // handlers is running (it may be called from deep inside one).
+    void dispose();
+
+    // The topmost visible cell under a point of the window, in pixels.
+    // panel 1 before, 2 now, 3 after, 4 the weekday headers; 0 the bare
+    // window (index 0 then).
+    struct Hit {
+        int panel = 0;
+        int index = 0;
+        friend bool operator==(const Hit&, const Hit&) = default;
+    };
+    Hit cell_at(QPointF point_px) const;
+
+    // A cell's rectangle in window pixels.
+    QRectF cell_rect(const Cell& cell) const;
+
+    // See-through where the desktop composites and no backdrop is set.
+    bool translucent() const { return translucent_; }
+    const QImage& backdrop() const { return backdrop_; }
+    QTimer& minute_timer() { return timer_; }
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    Twips twips() const;
+    void paint_background(QPainter& painter);
+
+    Program& p_;
+    QTimer timer_;
+    QImage backdrop_;
+    bool translucent_ = false;
+    bool retired_ = false;
+    int handling_ = 0;  // depth of this window's event handlers now running
+    bool dispose_when_idle_ = false;
+    bool painted_once_ = false;
+};
+
+}  // namespace hinatama

@@ -1,0 +1,72 @@
+// Holidays in the Sunday colour, and the popup that names the holiday
+// under the pointer.
+#include "calendar/holidays.h"
+#include "calendar/month.h"
+#include "window/procedures.h"
+
+namespace hinatama {
+
+void mark_holidays(Program& p, int16_t year, int16_t month, int16_t panel) {
+    if (panel < 1 || panel > 3 || month < 1 || month > 12) return;
+    if (panel == 1 && p.before_view != -1) return;
+    if (panel == 3 && p.after_view != -1) return;
+    std::vector<Cell>& cells = panel_cells(p, panel);
+    if (cells.size() < 43) return;
+
+    const YearMonth shown = panel_month(year, month, panel);
+    if (shown.year < 1 || shown.year > 9999) return;
+    // Substitute holidays are entries of their own, so each holiday simply
+    // takes the Sunday colour; a Sunday holiday passes nothing on.
+    const uint32_t sunday = colour_value(p.suncolor);
+    for (const Holiday& h : holidays_of_month(shown.year, shown.month)) {
+        const int k = day_cell(shown.year, shown.month, h.day);
+        if (k >= 1 && k <= 42) cells[k].color = sunday;
+    }
+}
+
+namespace {
+
+// Decides the popup for cell i when its colour is the given one; true when
+// the decision was taken (the popup shown or hidden).
+bool decide(Program& p, const Cell& cell, int index, uint32_t colour, const YearMonth& month) {
+    if (p.hover_index == index || cell.color != colour || p.holiday_view != -1) return false;
+    // A title holds a month title, never a day: it has no holiday name.
+    const std::string name =
+        index == 0 ? std::string() : holiday_name(month.year, month.month, std::string_view(cell.caption));
+    p.hover_index = static_cast<int16_t>(index);
+    if (!p.show_up) return true;
+    if (name.empty()) {
+        p.show_up->hide_popup();
+    } else {
+        // The popup's left edge touches the cell's right edge, its middle is
+        // level with the cell's top edge.
+        const double left = static_cast<double>(p.form.left) + cell.left + cell.width;
+        const double middle = static_cast<double>(p.form.top) + cell.top;
+        p.show_up->show_name(name, left, middle);
+    }
+    return true;
+}
+
+}  // namespace
+
+void hover_cell(Program& p, int panel, int index) {
+    if (panel < 1 || panel > 3) return;
+    std::vector<Cell>& cells = panel_cells(p, panel);
+    if (index < 0 || index >= static_cast<int>(cells.size())) return;
+    const Cell& cell = cells[index];
+    const YearMonth month = panel_month(p.shown_year, p.shown_month, panel);
+
+    bool decided = decide(p, cell, index, colour_value(p.suncolor), month);
+    if (!decided && panel == 2) decided = decide(p, cell, index, colour_value(p.todaycolor), month);
+    if (!decided && p.hover_index != index) {
+        p.hover_index = static_cast<int16_t>(index);
+        if (p.show_up) p.show_up->hide_popup();
+    }
+}
+
+void hover_off(Program& p) {
+    p.hover_index = 0;
+    if (p.show_up) p.show_up->hide_popup();
+}
+
+}  // namespace hinatama

@@ -1,0 +1,167 @@
+// The calendar window's controls as designed, its place on the screen, the
+// run-time cells, and the twip arithmetic that sizes and places them.
+#include <cmath>
+
+#include "runtime/numbers.h"
+#include "window/procedures.h"
+
+namespace hinatama {
+
+namespace {
+
+constexpr int margin = 50;
+
+Cell design_cell(const char* caption, int left, int top, int width, int height) {
+    Cell c;
+    c.caption = caption;
+    c.visible = true;
+    c.color = 0;  // the form's black foreground
+    c.align = Align::center;
+    set_box(c, width, height, left, top);
+    return c;
+}
+
+// A stored place in pixels times the twips per pixel; the screen may have a
+// fractional factor, and positions easily leave the 16-bit range in twips.
+int pixels_to_twips(double pixels, double twips_per_pixel) {
+    const double t = std::nearbyint(pixels * twips_per_pixel);
+    if (!std::isfinite(t)) return 0;
+    return static_cast<int>(t);
+}
+
+Twips screen_twips(const Program& p) {
+    return p.services.screen ? p.services.screen->twips() : Twips{};
+}
+
+}  // namespace
+
+uint32_t colour_value(std::string_view text) {
+    // Colour values are red + 256 green + 65536 blue; anything that cannot
+    // be such a value is unusable and shows black.
+    const double v = std::nearbyint(leading_number(text));
+    if (!(v >= 0 && v <= 16777215.0)) return 0;
+    return static_cast<uint32_t>(v);
+}
+
+void set_box(Cell& cell, int width, int height, int left, int top) {
+    cell.width = width;
+    cell.height = height;
+    cell.left = left;
+    cell.top = top;
+}
+
+void set_font(Cell& cell, const std::string& font_name, double font_size,
+              const std::string& colour_text, int16_t italic, int16_t bold) {
+    cell.font_name = font_name;
+    cell.font_size = font_size;
+    cell.color = colour_value(colour_text);
+    cell.italic = italic != 0;
+    cell.bold = bold != 0;
+}
+
+void load_calendar_form(Program& p) {
+    CalendarForm& f = p.form;
+    f.left = 1896;
+    f.top = 2640;
+    f.width = 7704;
+    f.height = 2868;
+    f.B_label.assign(1, design_cell("Before", 7020, 660, 612, 252));
+    f.N_label.assign(1, design_cell("Now", 7020, 900, 612, 252));
+    f.A_label.assign(1, design_cell("After", 7020, 1140, 612, 252));
+    Cell week = design_cell("Week", 7080, 1380, 432, 192);
+    week.font_name = "ＭＳ Ｐゴシック";
+    week.font_size = 7.8;
+    f.N_week.assign(1, week);
+}
+
+void place_calendar(Program& p) {
+    const Twips tw = screen_twips(p);
+    p.form.left = pixels_to_twips(p.left, tw.per_pixel_x);
+    p.form.top = pixels_to_twips(p.top, tw.per_pixel_y);
+}
+
+void load_cells(Program& p) {
+    // Each new element is a hidden copy of element 0 as it stands now.
+    auto load = [](std::vector<Cell>& array, int count) {
+        if (array.empty()) array.emplace_back();
+        array.resize(1);
+        Cell copy = array[0];
+        copy.visible = false;
+        array.insert(array.end(), count, copy);
+    };
+    load(p.form.N_week, 7);
+    load(p.form.B_label, 42);
+    load(p.form.N_label, 42);
+    load(p.form.A_label, 42);
+}
+
+void layout_calendar(Program& p) {
+    CalendarForm& f = p.form;
+    if (f.B_label.size() < 43 || f.N_label.size() < 43 || f.A_label.size() < 43 || f.N_week.size() < 8)
+        return;  // load_cells has not run
+
+    // Products from left to right; the 32-bit factors widen exactly to double.
+    const int W = p.now_width;
+    const int H = p.now_height;
+    const double before = p.before_font;
+    const double after = p.after_font;
+    const double week = p.week_font;
+    const double month = p.month_font;
+
+    f.height = 50;
+    f.width = 100;
+    int y = margin;
+
+    if (p.before_view == -1) {
+        const int Wb = round_even(W * before);
+        const int Hb = round_even(H * before);
+        const int Tb = round_even(H * before * month);
+        set_box(f.B_label[0], round_even(W * before * 7), Tb, margin, margin);
+        f.B_label[0].align = Align::left;
+        for (int i = 1; i <= 42; ++i) {
+            const int c = (i - 1) % 7, r = (i - 1) / 7;
+            set_box(f.B_label[i], Wb, Hb, margin + c * Wb, margin + Tb + r * Hb);
+        }
+        y = margin + Tb + 7 * Hb;
+    }
+
+    const int Tn = round_even(H * month);
+    const int Hw = round_even(H * week);
+    set_box(f.N_label[0], W * 7, Tn, margin, y);
+    f.N_label[0].align = Align::left;
+    for (int j = 1; j <= 7; ++j) set_box(f.N_week[j], W, Hw, margin + (j - 1) * W, y + Tn);
+    for (int i = 1; i <= 42; ++i) {
+        const int c = (i - 1) % 7, r = (i - 1) / 7;
+        set_box(f.N_label[i], W, H, margin + c * W, y + Tn + Hw + r * H);
+    }
+    const int y2 = y + Tn + Hw + 6 * H;
+    int bottom = y2;
+
+    if (p.after_view == -1) {
+        const int Wa = round_even(W * after);
+        const int Ha = round_even(H * after);
+        const int Ta = round_even(H * after * month);
+        set_box(f.A_label[0], round_even(W * after * 7), Ta, margin, y2 + Ta);
+        f.A_label[0].align = Align::left;
+        for (int i = 1; i <= 42; ++i) {
+            const int c = (i - 1) % 7, r = (i - 1) / 7;
+            set_box(f.A_label[i], Wa, Ha, margin + c * Wa, y2 + 2 * Ta + r * Ha);
+        }
+        bottom = y2 + 2 * Ta + 6 * Ha;
+    }
+
+    f.height = margin + bottom;
+    f.width = 2 * margin + 7 * W;
+
+    static const char* const captions[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+    const int16_t header_size = round_even(p.fontsize * week);
+    for (int j = 1; j <= 7; ++j) {
+        const std::string& colour = j == 1 ? p.suncolor : j == 7 ? p.satcolor : p.weekcolor;
+        set_font(f.N_week[j], p.fontname, header_size, colour, p.fontitalic, p.fontbold);
+        f.N_week[j].caption = captions[j - 1];
+    }
+    f.N_week[0].visible = false;
+    for (int j = 1; j <= 7; ++j) f.N_week[j].visible = true;
+}
+
+}  // namespace hinatama

@@ -1,0 +1,242 @@
+// The desktop picture behind the window and the minute timer.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "support/model.h"
+
+namespace hinatama {
+namespace {
+
+using testing::FakeCapture;
+using testing::ModelCalendar;
+
+using Marks = std::vector<std::pair<int, std::string>>;
+
+// Notes whether the window was on screen at each capture.
+struct WatchedCapture : FakeCapture {
+    const testing::FakeWindow* window = nullptr;
+    std::vector<bool> window_visible;
+    QImage grab(const QRect& rect) override {
+        window_visible.push_back(window && window->visible);
+        return FakeCapture::grab(rect);
+    }
+};
+
+struct Backdrop : ::testing::Test {
+    ModelCalendar m;
+    WatchedCapture capture;
+    void SetUp() override {
+        capture.window = &m.fake.window;
+        m.p.services.capture = &capture;
+        m.build();
+        capture.calls = 0;
+        capture.requests.clear();
+        capture.window_visible.clear();
+    }
+    void place(int left, int top, int width, int height) {
+        m.p.form.left = left;
+        m.p.form.top = top;
+        m.p.form.width = width;
+        m.p.form.height = height;
+    }
+};
+
+TEST_F(Backdrop, GrabScreenTakesTheWholeDesktop) {
+    for (QRect desktop : {QRect(0, 0, 1024, 768), QRect(-640, 0, 1280, 400)}) {
+        m.fake.screen.desktop = desktop;
+        const QImage all = grab_screen(m.p);
+        ASSERT_FALSE(capture.requests.empty());
+        EXPECT_EQ(capture.requests.back(), desktop);
+        EXPECT_EQ(all.size(), desktop.size());
+    }
+}
+
+TEST_F(Backdrop, CapturesOnlyTheWindowsRectangle) {
+    struct Case {
+        double per_pixel;
+        int left, top, width, height;
+        QRect want;
+    };
+    const Case cases[] = {
+        {15, 1500, 750, 800, 2500, {100, 50, 53, 167}},
+        {10, 125, 135, 1005, 1015, {12, 14, 100, 102}},  // halves to the even neighbour
+        {15, -1500, 0, 750, 750, {-100, 0, 50, 50}},     // a monitor left of the primary
+    };
+    m.fake.screen.desktop = QRect(-1920, 0, 3840, 1200);
+    for (const Case& c : cases) {
+        m.fake.screen.tw = {c.per_pixel, c.per_pixel};
+        place(c.left, c.top, c.width, c.height);
+        paint_backdrop(m.p);
+        ASSERT_FALSE(capture.requests.empty());
+        EXPECT_EQ(capture.requests.back(), c.want);
+        const QImage& b = m.fake.window.backdrop;
+        ASSERT_EQ(b.size(), c.want.size());
+        EXPECT_EQ(b.pixel(0, 0), FakeCapture::pixel_at(c.want.x(), c.want.y()));
+        EXPECT_EQ(b.pixel(b.width() - 1, b.height() - 1),
+                  FakeCapture::pixel_at(c.want.right(), c.want.bottom()));
+    }
+}
+
+TEST_F(Backdrop, PartlyOffTheDesktopReadsOnlyTheVisiblePart) {
+    place(1000 * 15, 50 * 15, 50 * 15, 20 * 15);  // 24 of 50 pixels on the 1024-wide desktop
+    paint_backdrop(m.p);
+    ASSERT_EQ(capture.requests.size(), 1u);
+    EXPECT_EQ(capture.requests[0], QRect(1000, 50, 24, 20));
+    const QImage& b = m.fake.window.backdrop;
+    ASSERT_EQ(b.size(), QSize(50, 20));
+    EXPECT_EQ(b.pixel(23, 19), FakeCapture::pixel_at(1023, 69));
+    EXPECT_EQ(qRed(b.pixel(30, 5)) | qGreen(b.pixel(30, 5)) | qBlue(b.pixel(30, 5)), 0);
+}
+
+TEST_F(Backdrop, NoCaptureGivesAnEmptyPicture) {
+    capture.fail = true;
+    paint_backdrop(m.p);
+    EXPECT_EQ(m.fake.window.backdrops, 1);
+    EXPECT_TRUE(m.fake.window.backdrop.isNull());
+
+    capture.fail = false;
+    place(5000 * 15, 0, 800, 800);  // wholly off the desktop: nothing to read
+    paint_backdrop(m.p);
+    EXPECT_EQ(capture.calls, 1);
+    EXPECT_EQ(m.fake.window.backdrops, 2);
+    EXPECT_TRUE(m.fake.window.backdrop.isNull());
+}
+
+// --- the timer ---------------------------------------------------------------
+
+struct TimerCase {
+    int16_t interval;
+    int ticks;
+    int captures;
+    int16_t count;
+};
+
+TEST_F(Backdrop, TimerCounting) {
+    const TimerCase cases[] = {
+        {0, 5, 0, 0},   {1, 3, 3, 0},   {7, 13, 1, 6},  {7, 14, 2, 0},
+        {30, 29, 0, 29}, {-3, 40, 0, 0}, {120, 120, 1, 0},
+    };
+    for (const TimerCase& c : cases) {
+        m.p.interval = c.interval;
+        m.p.capture_count = 0;
+        capture.calls = 0;
+        for (int t = 0; t < c.ticks; ++t) timer_tick(m.p);
+        EXPECT_EQ(capture.calls, c.captures) << "interval " << c.interval;
+        EXPECT_EQ(m.p.capture_count, c.count) << "interval " << c.interval;
+    }
+}
+
+TEST_F(Backdrop, NegativeIntervalNeverOverflows) {
+    m.p.interval = -1;
+    m.p.capture_count = 32767;
+    timer_tick(m.p);
+    EXPECT_EQ(m.p.capture_count, 32767);
+    EXPECT_EQ(capture.calls, 0);
+}
+
+TEST_F(Backdrop, TimedCaptureHidesAndReturnsToToday) {
+    m.p.interval = 2;
+    m.show_month(2005, 9);
+    timer_tick(m.p);
+    EXPECT_EQ(capture.calls, 0);
+    EXPECT_EQ(m.p.shown_year, 2005);
+    timer_tick(m.p);
+    EXPECT_EQ(capture.window_visible, std::vector<bool>{false});
+    EXPECT_EQ(m.fake.window.hides, 1);
+    EXPECT_EQ(m.fake.window.shows, 1);
+    EXPECT_TRUE(m.fake.window.visible);
+    EXPECT_EQ(m.fake.window.backdrops, 1);
+    EXPECT_EQ(m.p.shown_year, 1998);
+    EXPECT_EQ(m.p.shown_month, 3);
+    EXPECT_EQ(m.today_marks(), (Marks{{2, "13"}}));
+}
+
+TEST_F(Backdrop, MidnightMovesTheMarkInPlace) {
+    m.p.interval = 0;
+    m.fake.clock.set({1998, 3, 14});
+    timer_tick(m.p);
+    EXPECT_EQ(m.today_marks(), (Marks{{2, "14"}}));
+    EXPECT_EQ(m.p.shown_day, 14);
+    EXPECT_EQ(m.fake.window.hides, 0);
+    EXPECT_EQ(m.fake.window.repaints, 1);
+    EXPECT_EQ(capture.calls, 0);
+    // Once for each change of date.
+    timer_tick(m.p);
+    EXPECT_EQ(m.fake.window.repaints, 1);
+}
+
+TEST_F(Backdrop, MidnightAtTheEndOfTheMonthAndYear) {
+    struct Case {
+        Date before, after;
+    };
+    const Case cases[] = {
+        {{1998, 3, 31}, {1998, 4, 1}},
+        {{1998, 12, 31}, {1999, 1, 1}},
+        {{2000, 2, 28}, {2000, 2, 29}},
+        {{2000, 2, 29}, {2000, 3, 1}},
+    };
+    for (const Case& c : cases) {
+        ModelCalendar cal(c.before);
+        cal.p.interval = 30;
+        cal.build();
+        cal.fake.clock.set(c.after);
+        timer_tick(cal.p);
+        EXPECT_EQ(cal.p.shown_year, c.after.year);
+        EXPECT_EQ(cal.p.shown_month, c.after.month);
+        EXPECT_EQ(cal.today_marks(), (Marks{{2, std::to_string(c.after.day)}}));
+        EXPECT_EQ(cal.p.capture_count, 1);  // counting goes on as before
+        EXPECT_EQ(cal.fake.capture.calls, 0);
+    }
+}
+
+TEST_F(Backdrop, MidnightLeavesAMonthTheUserMovedTo) {
+    m.p.interval = 0;
+    after_label_mouse_up(m.p, 1, 2);  // April shown
+    const int repaints = m.fake.window.repaints;
+    m.fake.clock.set({1998, 3, 14});
+    timer_tick(m.p);
+    EXPECT_EQ(m.p.shown_month, 4);
+    EXPECT_EQ(m.today_marks(), (Marks{{1, "13"}}));
+    EXPECT_EQ(m.fake.window.repaints, repaints);
+    // Coming back later is the user's own move, not a cue for the timer.
+    before_label_mouse_up(m.p, 1, 2);
+    timer_tick(m.p);
+    EXPECT_EQ(m.fake.window.repaints, repaints + 1);
+}
+
+TEST_F(Backdrop, MidnightWithACaptureRefreshesOnce) {
+    m.p.interval = 1;
+    m.fake.clock.set({1998, 3, 14});
+    timer_tick(m.p);
+    EXPECT_EQ(capture.calls, 1);
+    EXPECT_EQ(m.fake.window.hides, 1);
+    EXPECT_EQ(m.fake.window.repaints, 0);  // shown again rather than repainted
+    EXPECT_EQ(m.today_marks(), (Marks{{2, "14"}}));
+}
+
+TEST_F(Backdrop, AYearOfTicks) {
+    // A minute clock over a leap year with a capture twice a day: today is
+    // always right while the now panel follows the present.
+    using namespace std::chrono;
+    ModelCalendar cal(Date{2024, 1, 1});
+    cal.p.now_width = cal.p.now_height = 100;  // a small window keeps the captures cheap
+    cal.p.interval = 720;
+    cal.build();
+    const sys_days first{year{2024} / 1 / 1};
+    for (int n = 0; n < 366; ++n) {
+        const year_month_day ymd{first + days{n}};
+        const Date today{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+                         static_cast<int>(static_cast<unsigned>(ymd.day()))};
+        cal.fake.clock.set(today);
+        for (int minute = 0; minute < 1440; ++minute) timer_tick(cal.p);
+        ASSERT_EQ(cal.today_marks(), (Marks{{2, std::to_string(today.day)}})) << n;
+        ASSERT_EQ(cal.p.shown_year, today.year);
+        ASSERT_EQ(cal.p.shown_month, today.month);
+        ASSERT_EQ(cal.p.shown_day, today.day);
+    }
+    EXPECT_EQ(cal.fake.capture.calls, 366 * 2);
+}
+
+}  // namespace
+}  // namespace hinatama

@@ -1,0 +1,205 @@
+// Holidays in the Sunday colour and the popup that names them.
+#include <gtest/gtest.h>
+
+#include "support/model.h"
+
+namespace hinatama {
+namespace {
+
+using testing::ModelCalendar;
+
+constexpr uint32_t white = 16777215, red = 255, blue = 16711680, green = 65280;
+
+TEST(Holidays, GoldenWeek2026) {
+    // 3 May 2026 is a Sunday; 4 and 5 May are holidays, 6 May their substitute.
+    ModelCalendar m;
+    m.build();
+    m.show_month(2026, 5);
+    const auto& now = m.panel(2);
+    for (int day : {3, 4, 5, 6}) EXPECT_EQ(now[m.cell_of_day(2, day)].color, red) << day;
+    EXPECT_EQ(now[m.cell_of_day(2, 7)].color, white);
+    EXPECT_EQ(now[m.cell_of_day(2, 2)].color, blue);  // a plain Saturday
+}
+
+TEST(Holidays, SundayHolidayPassesNothingOn) {
+    struct Case {
+        int year, month;
+        int holiday, next;  // the day after is no holiday
+        const char* fontcolor;
+    };
+    const Case cases[] = {
+        {1967, 1, 1, 2, "16777215"},   // before substitute holidays existed
+        {1967, 1, 15, 16, "16777215"},
+        {2023, 11, 3, 4, "255"},       // Friday holiday, Saturday after, weekdays already red
+    };
+    for (const Case& c : cases) {
+        ModelCalendar m;
+        m.p.fontcolor = c.fontcolor;
+        m.build();
+        m.show_month(c.year, c.month);
+        const int k = m.cell_of_day(2, c.holiday);
+        const int next = m.cell_of_day(2, c.next);
+        const int column = (next - 1) % 7;
+        const uint32_t column_colour = column == 0 ? red : column == 6 ? blue : colour_value(c.fontcolor);
+        EXPECT_EQ(m.panel(2)[k].color, red) << c.year << "/" << c.month << "/" << c.holiday;
+        EXPECT_EQ(m.panel(2)[next].color, column_colour) << c.year << "/" << c.month << "/" << c.next;
+    }
+}
+
+TEST(Holidays, EachPanelMarksItsOwnMonthAndYear) {
+    struct Case {
+        int year, month, panel;
+        std::vector<int> days;
+    };
+    const Case cases[] = {
+        {1999, 1, 1, {23}},        // December 1998: the Emperor's birthday
+        {1998, 12, 3, {1, 15}},    // January 1999, before the Monday rule
+        {2020, 1, 1, {}},          // December 2019: no holiday at all
+        {2001, 1, 2, {1, 8}},      // the second Monday
+    };
+    for (const Case& c : cases) {
+        ModelCalendar m;
+        m.build();
+        m.show_month(c.year, c.month);
+        // None of these holidays falls on a Sunday: red off the Sunday column
+        // is a holiday's mark.
+        std::vector<int> marked;
+        for (int i = 1; i <= 42; ++i)
+            if ((i - 1) % 7 != 0 && m.panel(c.panel)[i].visible && m.panel(c.panel)[i].color == red)
+                marked.push_back(std::stoi(m.panel(c.panel)[i].caption));
+        EXPECT_EQ(marked, c.days) << c.year << "/" << c.month << " panel " << c.panel;
+    }
+}
+
+TEST(Holidays, TodayWinsOverAHoliday) {
+    ModelCalendar m({2026, 5, 6});
+    m.build();
+    EXPECT_EQ(m.panel(2)[m.cell_of_day(2, 6)].color, green);
+    EXPECT_EQ(m.panel(2)[m.cell_of_day(2, 5)].color, red);
+}
+
+// --- the hover popup -----------------------------------------------------------
+
+struct Hover : ::testing::Test {
+    ModelCalendar m{Date{2026, 5, 6}};  // May 2026 shown, today the substitute holiday
+    void SetUp() override { m.build(); }
+    int cell(int panel, int day) { return m.cell_of_day(panel, day); }
+};
+
+TEST_F(Hover, HolidayShowsItsNameBesideTheCell) {
+    const int k = cell(2, 3);
+    hover_cell(m.p, 2, k);
+    const Cell& c = m.panel(2)[k];
+    EXPECT_TRUE(m.fake.popup.visible);
+    EXPECT_EQ(m.fake.popup.text, "憲法記念日");
+    EXPECT_DOUBLE_EQ(m.fake.popup.left, m.p.form.left + c.left + c.width);
+    EXPECT_DOUBLE_EQ(m.fake.popup.middle, m.p.form.top + c.top);
+    EXPECT_EQ(m.p.hover_index, k);
+}
+
+TEST_F(Hover, Decisions) {
+    struct Case {
+        int panel, day;
+        const char* name;  // "" = the popup is hidden
+    };
+    const Case cases[] = {
+        {2, 4, "みどりの日"},
+        {2, 5, "子供の日"},
+        {2, 6, "振替休日"},   // today's cell in the now panel
+        {2, 10, ""},           // a Sunday that is no holiday
+        {2, 7, ""},            // a weekday
+        {1, 29, "昭和の日"},   // April, the before panel
+        {3, 8, ""},            // June has no holiday
+    };
+    for (const Case& c : cases) {
+        // Start from a shown popup so that hiding is seen.
+        hover_cell(m.p, 2, cell(2, 3));
+        ASSERT_TRUE(m.fake.popup.visible);
+        const int k = cell(c.panel, c.day);
+        ASSERT_NE(k, 0);
+        hover_cell(m.p, c.panel, k);
+        EXPECT_EQ(m.p.hover_index, k) << c.day;
+        EXPECT_EQ(m.fake.popup.visible, *c.name != '\0') << c.panel << "/" << c.day;
+        if (*c.name) {
+            EXPECT_EQ(m.fake.popup.text, c.name);
+        }
+        hover_off(m.p);
+    }
+}
+
+TEST_F(Hover, TodayColourInASidePanelShowsNothing) {
+    after_label_mouse_up(m.p, 1, 2);  // May with today's mark moves into the before panel
+    const int k = cell(1, 6);
+    ASSERT_EQ(m.panel(1)[k].color, green);
+    hover_cell(m.p, 1, k);
+    EXPECT_FALSE(m.fake.popup.visible);
+    EXPECT_EQ(m.fake.popup.shows, 0);
+    EXPECT_EQ(m.p.hover_index, k);
+}
+
+TEST_F(Hover, TheSidePanelsLookUpTheirOwnYear) {
+    // January 2019 shown: the before panel holds December 2018, whose 23rd
+    // was still the Emperor's birthday (a Sunday, so the 24th substituted).
+    m.show_month(2019, 1);
+    hover_cell(m.p, 1, cell(1, 23));
+    EXPECT_EQ(m.fake.popup.text, "天皇誕生日");
+    hover_cell(m.p, 1, cell(1, 24));
+    EXPECT_EQ(m.fake.popup.text, "振替休日");
+    EXPECT_TRUE(m.fake.popup.visible);
+}
+
+TEST_F(Hover, DecidedOncePerCell) {
+    const int k = cell(2, 3);
+    hover_cell(m.p, 2, k);
+    m.fake.popup.hide_popup();  // covered and closed by something else
+    hover_cell(m.p, 2, k);
+    EXPECT_FALSE(m.fake.popup.visible);
+    EXPECT_EQ(m.fake.popup.shows, 1);
+    // The same index in another panel counts as the same cell.
+    m.fake.popup.visible = true;
+    hover_cell(m.p, 3, k);
+    EXPECT_TRUE(m.fake.popup.visible);
+    EXPECT_EQ(m.fake.popup.shows, 1);
+    // A header or the bare window in between makes it count again.
+    hover_off(m.p);
+    EXPECT_EQ(m.p.hover_index, 0);
+    EXPECT_FALSE(m.fake.popup.visible);
+    hover_cell(m.p, 2, k);
+    EXPECT_EQ(m.fake.popup.shows, 2);
+}
+
+TEST_F(Hover, PopupSwitchedOff) {
+    for (int16_t view : {0, 1}) {
+        m.p.holiday_view = view;
+        hover_off(m.p);
+        const int k = cell(2, 3);
+        hover_cell(m.p, 2, k);
+        EXPECT_FALSE(m.fake.popup.visible) << view;
+        EXPECT_EQ(m.fake.popup.shows, 0) << view;
+        EXPECT_EQ(m.p.hover_index, k);
+        EXPECT_EQ(m.panel(2)[k].color, red);  // still coloured
+    }
+}
+
+TEST_F(Hover, MonthTitleHasNoName) {
+    for (const char* fontcolor : {"255", "65280", "16777215"}) {
+        m.p.fontcolor = fontcolor;  // a title in the Sunday or today colour reaches the lookup
+        m.show_month(2026, 5);
+        hover_cell(m.p, 2, cell(2, 3));
+        ASSERT_TRUE(m.fake.popup.visible);
+        hover_cell(m.p, 2, 0);
+        EXPECT_FALSE(m.fake.popup.visible) << fontcolor;
+        EXPECT_EQ(m.p.hover_index, 0);
+    }
+}
+
+TEST_F(Hover, CellsOutsideThePanelAreIgnored) {
+    hover_cell(m.p, 2, cell(2, 3));
+    const std::pair<int, int> outside[] = {{2, 43}, {2, -1}, {0, 5}, {4, 5}};
+    for (auto [panel, index] : outside) hover_cell(m.p, panel, index);
+    EXPECT_TRUE(m.fake.popup.visible);
+    EXPECT_EQ(m.p.hover_index, cell(2, 3));
+}
+
+}  // namespace
+}  // namespace hinatama

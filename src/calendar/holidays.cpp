@@ -183,12 +183,13 @@ std::vector<Holiday> holidays_of_year(int year) {
         if (!day || *day < 1 || *day > days_in_month(year, e.when.month)) continue;
         int i = days.index(e.when.month, *day);
         if (!days.on_or_after(i, kLawStart) || !national[i].empty()) continue;
-        national[static_cast<std::size_t>(i)] = e.name;
+        national[i] = e.name;
     }
     auto is_national = [&](int i) { return days.inside(i) && !national[i].empty(); };
 
-    // A national holiday on a Sunday gives the next working day off. Until
-    // 2006 that was the next day only, and only when it was no holiday itself.
+    // A national holiday on a Sunday makes the first following day that is
+    // no national holiday a substitute. Until 2006 only the very next day
+    // could be one, and only when it was no holiday itself.
     // Year ends need no care: no holiday falls on 31 December, and none of
     // the year's last holidays can reach past it.
     for (int i = 1; i <= days.length(); ++i) {
@@ -197,14 +198,14 @@ std::vector<Holiday> holidays_of_year(int year) {
         if (year >= kSubstituteChainYear) {
             while (is_national(next)) ++next;
         }
-        if (days.inside(next) && !is_national(next)) rest[static_cast<std::size_t>(next)] = kSubstituteName;
+        if (days.inside(next) && !is_national(next)) rest[next] = kSubstituteName;
     }
 
     // A weekday held between two national holidays is a rest day too.
     for (int i = 2; i < days.length(); ++i) {
+        if (!is_national(i - 1) || !is_national(i + 1)) continue;
         if (is_national(i) || !rest[i].empty() || days.sunday(i)) continue;
-        if (!days.on_or_after(i, kCitizensStart)) continue;
-        if (is_national(i - 1) && is_national(i + 1)) rest[static_cast<std::size_t>(i)] = kCitizensName;
+        if (days.on_or_after(i, kCitizensStart)) rest[i] = kCitizensName;
     }
 
     std::vector<Holiday> out;

@@ -21,7 +21,8 @@ constexpr std::array<std::string_view, 12> kMonthNames{
 
 }  // namespace
 
-bool is_leap_year(int year) { return std::chrono::year(year).is_leap(); }
+// Plain arithmetic: std::chrono::year holds only 16 bits.
+bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int day_of_year(int year, int month, int day) {
     return static_cast<int>((to_days(year, month, day) - to_days(year, 1, 1)).count()) + 1;

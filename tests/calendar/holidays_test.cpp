@@ -114,6 +114,8 @@ TEST(Holidays, EachRuleFromItsStart) {
         // Citizens' holiday from 27 December 1985.
         {1985, 5, 4, ""}, {1988, 5, 4, "国民の休日"}, {2006, 5, 4, "国民の休日"},
         {2009, 9, 22, "国民の休日"}, {2015, 9, 22, "国民の休日"},
+        // A Sunday between two holidays stays a plain Sunday.
+        {1986, 5, 4, ""}, {1997, 5, 4, ""}, {1986, 5, 5, "子供の日"},
         // The Emperor's birthday follows the emperor.
         {1988, 4, 29, "天皇誕生日"}, {1988, 12, 23, ""}, {1989, 4, 29, "みどりの日"},
         {2018, 12, 23, "天皇誕生日"}, {2019, 12, 23, ""}, {2019, 2, 23, ""},

@@ -16,18 +16,11 @@
 #include "startup/keys.h"
 #include "startup/settings.h"
 #include "support/fakes.h"
+#include "support/widgets.h"
 #include "window/procedures.h"
 #include "window/state.h"
 
 namespace hinatama::testing {
-
-inline void ensure_application() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "test_dialogs";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // A fresh directory under the system's temporary folder, removed after.
 class ScratchDir {
@@ -76,6 +69,18 @@ inline std::vector<std::string> keys_in_order(const std::string& path, const std
     return keys;
 }
 
+// Records whether the calendar window was up at each capture: a capture
+// must never show the calendar itself.
+class WindowAwareCapture : public FakeCapture {
+public:
+    FakeWindow* window = nullptr;
+    std::vector<bool> visible_at_grab;
+    QImage grab(const QRect& rect) override {
+        visible_at_grab.push_back(window->visible);
+        return FakeCapture::grab(rect);
+    }
+};
+
 // A program wired to the fakes with the calendar form built (cells loaded
 // and laid out), its settings file in a scratch directory.
 struct DialogFixture : public ::testing::Test {
@@ -91,6 +96,9 @@ struct DialogFixture : public ::testing::Test {
         p.data_dir = dir.slash();
         build_calendar();
     }
+
+    // A save re-runs start-up, which lets the old window go later.
+    void TearDown() override { run_deferred_deletes(); }
 
     void build_calendar() {
         load_calendar_form(p);

@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QGroupBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -348,7 +349,7 @@ TEST_F(JampTest, ButtonsSitInTheirFrames) {
     const TwipPlacer at(fake.screen.tw);
     // The sixth calendar button, under "西暦".
     EXPECT_EQ(d.jg[5]->text(), "令和");
-    EXPECT_EQ(d.jg[5]->parentWidget(), d.Frame1);
+    EXPECT_EQ(d.jg[5]->parentWidget(), static_cast<QWidget*>(d.Frame1));
     EXPECT_EQ(d.jg[5]->geometry(), at.rect(120, 600, 492, 372));
     EXPECT_EQ(d.jg[0]->geometry(), at.rect(120, 240, 492, 372));
     // Digits: 1..5 in the first column, 6..9 and 0 in the second.

@@ -31,6 +31,8 @@ struct PutCase {
     std::string after;
 };
 
+void PrintTo(const PutCase& c, std::ostream* os) { *os << c.what; }
+
 class PutTable : public ::testing::TestWithParam<PutCase> {};
 
 TEST_P(PutTable, ChangesOnlyWhatItMust) {

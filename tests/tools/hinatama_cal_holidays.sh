@@ -50,10 +50,9 @@ bad=$(grep -cvE $'^[0-9]{4}-[0-9]{2}-[0-9]{2}\t[^\t]+$' <<<"$out")
 cut -f1 <<<"$out" | LC_ALL=C sort -c -u || fail "holidays 1 9999 not in strict date order"
 [ "$(head -n 1 <<<"$out")" = $'1948-09-23\t秋分の日' ] || fail "first holiday: $(head -n 1 <<<"$out")"
 iconv -f UTF-8 -t UTF-8 <<<"$out" >/dev/null || fail "holidays output is not UTF-8"
-# Each date really exists.
-while read -r d; do
-    date -d "$d" >/dev/null 2>&1 || fail "no such date $d"
-done < <(cut -f1 <<<"$out" | awk 'NR % 97 == 1')
+# Each date really exists: date reads it back unchanged.
+dates=$(cut -f1 <<<"$out")
+[ "$(date -f - +%F <<<"$dates" 2>/dev/null)" = "$dates" ] || fail "holidays 1 9999 names a date that does not exist"
 
 # Before the law nothing; after the equinox formula's years, no equinox day.
 run holidays 1900 1947

@@ -216,12 +216,13 @@ TEST_F(Backdrop, MidnightWithACaptureRefreshesOnce) {
 }
 
 TEST_F(Backdrop, AYearOfTicks) {
-    // A minute clock over a leap year with a capture twice a day: today is
-    // always right while the now panel follows the present.
+    // A minute clock over a leap year, with captures rarer than days so
+    // that some midnights pass between them: today is always right while
+    // the now panel follows the present.
     using namespace std::chrono;
     ModelCalendar cal(Date{2024, 1, 1});
     cal.p.now_width = cal.p.now_height = 100;  // a small window keeps the captures cheap
-    cal.p.interval = 720;
+    cal.p.interval = 2000;
     cal.build();
     const sys_days first{year{2024} / 1 / 1};
     for (int n = 0; n < 366; ++n) {
@@ -235,7 +236,7 @@ TEST_F(Backdrop, AYearOfTicks) {
         ASSERT_EQ(cal.p.shown_month, today.month);
         ASSERT_EQ(cal.p.shown_day, today.day);
     }
-    EXPECT_EQ(cal.fake.capture.calls, 366 * 2);
+    EXPECT_EQ(cal.fake.capture.calls, 366 * 1440 / 2000);
 }
 
 }  // namespace

@@ -1,0 +1,318 @@
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "dialogs/dialog_support.h"
+#include "dialogs/dialogs.h"
+#include "dialogs/view_place.h"
+#include "runtime/numbers.h"
+
+namespace hinatama::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool exists_at(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+struct PlaceTest : DialogFixture {
+    std::string get(const char* key) { return ini_get("calendar", key, p.ini_path); }
+    double stored(const char* key) { return leading_number(get(key)); }
+    void use_desktop(int width, int height) {
+        fake.screen.desktop = QRect(0, 0, width, height);
+        fake.screen.screens = {fake.screen.desktop};
+        fake.capture.desktop = fake.screen.desktop;
+    }
+    // The window at a pixel place, as start-up would put it.
+    void put_window(int left_px, int top_px) {
+        p.left = static_cast<int16_t>(left_px);
+        p.top = static_cast<int16_t>(top_px);
+        place_calendar(p);
+    }
+    std::string temp_bmp() const { return p.data_dir + "temp.bmp"; }
+};
+
+TEST_F(PlaceTest, ScaleFitsTheWholeDesktop) {
+    // On the screen the original thumbnail was made for, 4 twips a pixel.
+    EXPECT_EQ(ViewPlace::fit_scale(1024, 768), 4.0);
+    const QSize screens[] = {{1920, 1080}, {1280, 1024}, {3840, 1080}, {800, 600}, {2560, 1440}};
+    for (const QSize& s : screens) {
+        SCOPED_TRACE(std::to_string(s.width()) + "x" + std::to_string(s.height()));
+        const double scale = ViewPlace::fit_scale(s.width(), s.height());
+        // The last pixel column and row can still be clicked...
+        EXPECT_LE((s.width() - 1) * scale, 4092 + 1e-9);
+        EXPECT_LE((s.height() - 1) * scale, 3072 + 1e-9);
+        // ...and the picture uses one of the two sides fully.
+        EXPECT_TRUE(std::abs((s.width() - 1) * scale - 4092) < 1e-9 ||
+                    std::abs((s.height() - 1) * scale - 3072) < 1e-9);
+    }
+}
+
+TEST_F(PlaceTest, FootprintStartsAtTheWindowsPlace) {
+    struct Case {
+        int width, height;  // desktop
+        int left, top;      // window, pixels
+    } cases[] = {{1024, 768, 100, 50}, {1024, 768, 0, 0}, {1920, 1080, 1500, 900}, {1920, 1080, 17, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.left));
+        use_desktop(c.width, c.height);
+        put_window(c.left, c.top);
+        ViewPlace d(p);
+        const double s = d.scale();
+        EXPECT_DOUBLE_EQ(d.shape_left, 60 + c.left * s);
+        EXPECT_DOUBLE_EQ(d.shape_top, 60 + c.top * s);
+        EXPECT_DOUBLE_EQ(d.shape_width, p.form.width / 15.0 * s);
+        EXPECT_DOUBLE_EQ(d.shape_height, p.form.height / 15.0 * s);
+        EXPECT_EQ(d.Shape1->geometry(), TwipPlacer(fake.screen.tw).rect(d.shape_left, d.shape_top,
+                                                                        d.shape_width, d.shape_height));
+    }
+    use_desktop(1024, 768);
+    put_window(100, 50);
+    ViewPlace d(p);
+    EXPECT_DOUBLE_EQ(d.shape_left, 460);  // 60 + 4 x 100
+    EXPECT_DOUBLE_EQ(d.shape_top, 260);
+}
+
+// Where the footprint's corner lies, the thumbnail shows that pixel of the desktop.
+TEST_F(PlaceTest, FootprintAndPictureAgree) {
+    struct Case {
+        int width, height, left, top;
+    } cases[] = {{1024, 768, 600, 400}, {1920, 1080, 1500, 900}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        use_desktop(c.width, c.height);
+        put_window(c.left, c.top);
+        ViewPlace d(p);
+        const QImage thumb = d.Image1->grab().toImage();
+        const QPoint at(static_cast<int>((d.shape_left - 60) / 15.0), static_cast<int>((d.shape_top - 60) / 15.0));
+        const QRgb px = thumb.pixel(at);
+        const int x = qRed(px) + ((qBlue(px) >> 4) << 8);
+        const int y = qGreen(px) + ((qBlue(px) & 0xf) << 8);
+        const double pixels_per_dot = 15.0 / d.scale();  // desktop pixels under one dialog pixel
+        EXPECT_NEAR(x, c.left, pixels_per_dot + 1);
+        EXPECT_NEAR(y, c.top, pixels_per_dot + 1);
+    }
+}
+
+TEST_F(PlaceTest, UpdateAtOnceStoresThePresentPlace) {
+    struct Case {
+        int width, height, left, top;
+    } cases[] = {{1024, 768, 100, 50}, {1024, 768, 0, 0}, {1920, 1080, 1234, 567}, {1920, 1080, 1919, 1079},
+                 {2560, 1440, 33, 1401}};
+    write_settings_file();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
+        use_desktop(c.width, c.height);
+        put_window(c.left, c.top);
+        ViewPlace d(p);
+        d.Command1_click(0);
+        EXPECT_EQ(get("left"), std::to_string(c.left));
+        EXPECT_EQ(get("top"), std::to_string(c.top));
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        // Start-up ran again and put the window there.
+        EXPECT_EQ(p.left, c.left);
+        EXPECT_EQ(p.top, c.top);
+        EXPECT_NE(p.form.window, &fake.window);
+    }
+}
+
+TEST_F(PlaceTest, ClicksMoveTheFootprint) {
+    write_settings_file();
+    use_desktop(1024, 768);
+    struct Case {
+        const char* what;
+        int button;
+        double x, y;
+        bool moves;
+    } cases[] = {
+        {"left at the corner", 1, 0, 0, true},
+        {"left inside", 1, 1500, 930, true},
+        {"right near the corner", 2, 15, 15, true},
+        {"middle", 4, 1500, 930, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_window(100, 50);
+        ViewPlace d(p);
+        const double w = d.shape_width, h = d.shape_height;
+        d.Image1_mouse_down(c.button, c.x, c.y);
+        EXPECT_DOUBLE_EQ(d.shape_width, w);  // the size never changes
+        EXPECT_DOUBLE_EQ(d.shape_height, h);
+        d.Command1_click(0);
+        double left = 100, top = 50;
+        if (c.moves && c.button == 1) {
+            left = c.x / 4;
+            top = c.y / 4;
+        } else if (c.moves) {
+            left = (c.x - w) / 4;
+            top = (c.y - h) / 4;
+        }
+        EXPECT_EQ(get("left"), number_text(static_cast<float>(left)));
+        EXPECT_EQ(get("top"), number_text(static_cast<float>(top)));
+        if (c.button == 2) {
+            EXPECT_LT(stored("left"), 0);
+            EXPECT_LT(stored("top"), 0);
+        }
+    }
+}
+
+TEST_F(PlaceTest, ClickPositionsComeInQuarterPixels) {
+    write_settings_file();
+    use_desktop(1024, 768);
+    ViewPlace d(p);
+    d.Image1_mouse_down(1, 15, 30);  // one and two dialog pixels in
+    d.Command1_click(0);
+    EXPECT_EQ(get("left"), "3.75");
+    EXPECT_EQ(get("top"), "7.5");
+}
+
+TEST_F(PlaceTest, TheThumbnailsEdgesReachTheDesktopsLastPixels) {
+    write_settings_file();
+    struct Case {
+        int width, height;
+        double x, y;  // click, twips in the thumbnail
+        double left, top;
+    } cases[] = {
+        {1920, 1080, 4092, 0, 1919, 0},  // the right edge: pixel 1919, not 1023
+        {1080, 1920, 0, 3072, 0, 1919},  // a portrait screen: the bottom edge
+        {1024, 768, 4092, 3072, 1023, 768},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        use_desktop(c.width, c.height);
+        ViewPlace d(p);
+        d.Image1_mouse_down(1, c.x, c.y);
+        d.Command1_click(0);
+        EXPECT_NEAR(stored("left"), c.left, 1e-3);
+        EXPECT_NEAR(stored("top"), c.top, 1e-3);
+    }
+}
+
+TEST_F(PlaceTest, MousePressOnTheThumbnailReachesTheHandler) {
+    use_desktop(1024, 768);
+    ViewPlace d(p);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 20), d.Image1->mapToGlobal(QPointF(10, 20)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(d.Image1, &press);
+    EXPECT_DOUBLE_EQ(d.shape_left, 60 + 10 * 15.0);
+    EXPECT_DOUBLE_EQ(d.shape_top, 60 + 20 * 15.0);
+}
+
+TEST_F(PlaceTest, CancelWritesNothingAndLeavesTheCalendar) {
+    write_settings_file();
+    const std::string before = read_bytes(p.ini_path);
+    const int geometry = fake.window.geometry;
+    fake.modal.on_run = [&](QDialog& dialog) {
+        auto& d = dynamic_cast<ViewPlace&>(dialog);
+        d.Image1_mouse_down(1, 300, 300);
+        d.Command1_click(1);
+    };
+    open_view_place(p);
+    EXPECT_EQ(fake.modal.runs, 1);
+    EXPECT_EQ(read_bytes(p.ini_path), before);
+    EXPECT_EQ(p.form.window, &fake.window);
+    EXPECT_EQ(p.left, 100);
+    EXPECT_EQ(fake.window.geometry, geometry);
+}
+
+TEST_F(PlaceTest, ThumbnailGoesThroughTheBitmapFileAndLeavesNothing) {
+    ViewPlace d(p);
+    EXPECT_TRUE(d.loaded_from_file());
+    EXPECT_FALSE(exists_at(temp_bmp()));
+    ASSERT_EQ(d.Image1->picture.size(), QSize(1024, 768));
+    for (QPoint at : {QPoint(0, 0), QPoint(1023, 767), QPoint(300, 700)})
+        EXPECT_EQ(d.Image1->picture.pixel(at) & 0xffffff, FakeCapture::pixel_at(at.x(), at.y()) & 0xffffff);
+    // A leftover of that name is replaced, then gone as well.
+    { std::ofstream(temp_bmp()) << "old"; }
+    ViewPlace again(p);
+    EXPECT_TRUE(again.loaded_from_file());
+    EXPECT_FALSE(exists_at(temp_bmp()));
+}
+
+TEST_F(PlaceTest, WithoutAUsableDirectoryTheCaptureInMemoryServes) {
+    const std::string file = dir.slash() + "plain-file";
+    { std::ofstream(file) << "x"; }
+    fs::create_directory(dir.slash() + "temp.bmp-dir");
+    struct Case {
+        const char* what;
+        std::string data_dir;
+    } cases[] = {
+        {"empty", ""},
+        {"missing directory", dir.slash() + "missing/"},
+        {"a file, not a directory", file + "/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        p.data_dir = c.data_dir;
+        fake.message_box.shown.clear();
+        ViewPlace d(p);
+        EXPECT_FALSE(d.loaded_from_file());
+        EXPECT_EQ(d.Image1->picture, d.back_p);
+        EXPECT_FALSE(d.Image1->picture.isNull());
+        EXPECT_TRUE(fake.message_box.shown.empty());
+        EXPECT_FALSE(exists_at(c.data_dir + "temp.bmp"));
+    }
+    EXPECT_FALSE(exists_at("temp.bmp"));  // nothing in the working directory either
+}
+
+TEST_F(PlaceTest, ADirectoryOfThatNameIsLeftAlone) {
+    fs::create_directory(temp_bmp());
+    ViewPlace d(p);
+    EXPECT_FALSE(d.loaded_from_file());
+    EXPECT_TRUE(fs::is_directory(temp_bmp()));
+    EXPECT_FALSE(d.Image1->picture.isNull());
+}
+
+TEST_F(PlaceTest, ASymbolicLinkThereIsNeverFollowed) {
+    const std::string victim = dir.slash() + "victim";
+    { std::ofstream(victim) << "keep me"; }
+    const std::string dangling = dir.slash() + "nothing-here";
+    struct Case {
+        const char* what;
+        std::string target;
+    } cases[] = {{"to a file", victim}, {"dangling", dangling}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::symlink(c.target.c_str(), temp_bmp().c_str()), 0);
+        ViewPlace d(p);
+        EXPECT_FALSE(exists_at(temp_bmp()));
+        EXPECT_FALSE(d.Image1->picture.isNull());
+    }
+    EXPECT_EQ(read_bytes(victim), "keep me");
+    EXPECT_FALSE(exists_at(dangling));
+}
+
+TEST_F(PlaceTest, AFailedCaptureWritesNoFile) {
+    fake.capture.fail = true;
+    ViewPlace d(p);
+    EXPECT_FALSE(d.loaded_from_file());
+    EXPECT_TRUE(d.Image1->picture.isNull());
+    EXPECT_FALSE(exists_at(temp_bmp()));
+    EXPECT_FALSE(d.Image1->grab().isNull());
+}
+
+TEST_F(PlaceTest, TheCaptureIsTakenWithTheCalendarHidden) {
+    WindowAwareCapture capture;
+    capture.window = &fake.window;
+    p.services.capture = &capture;
+    fake.window.visible = true;
+    ViewPlace d(p);
+    ASSERT_EQ(capture.visible_at_grab.size(), 1u);
+    EXPECT_FALSE(capture.visible_at_grab[0]);
+    EXPECT_TRUE(fake.window.visible);
+    EXPECT_EQ(capture.requests.back(), fake.screen.desktop);
+}
+
+}  // namespace
+}  // namespace hinatama::testing

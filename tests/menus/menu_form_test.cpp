@@ -1,0 +1,234 @@
+// The menu form: both menus item by item, their check marks, and a chosen
+// item reaching its array's Click handler.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include <string>
+#include <vector>
+
+#include "menus/menu_form.h"
+#include "startup/settings.h"
+#include "support/model.h"
+#include "support/widgets.h"
+
+namespace hinatama {
+namespace {
+
+using testing::ModelCalendar;
+
+// A menu as text, one line per item: "-" a separator, "  " per level of
+// submenu, "[x] " / "[ ] " before checkable items.
+void dump(const QMenu& menu, const std::string& indent, std::vector<std::string>& out) {
+    for (const QAction* a : menu.actions()) {
+        if (a->isSeparator()) {
+            out.push_back(indent + "-");
+            continue;
+        }
+        std::string line = indent;
+        if (a->isCheckable()) line += a->isChecked() ? "[x] " : "[ ] ";
+        line += a->text().toStdString();
+        out.push_back(line);
+        if (a->menu()) dump(*a->menu(), indent + "  ", out);
+    }
+}
+
+std::vector<std::string> dump(const QMenu& menu) {
+    std::vector<std::string> out;
+    dump(menu, "", out);
+    return out;
+}
+
+QAction* find_action(const QMenu& menu, const QString& caption) {
+    for (QAction* a : menu.actions()) {
+        if (!a->isSeparator() && a->text() == caption) return a;
+        if (a->menu())
+            if (QAction* inner = find_action(*a->menu(), caption)) return inner;
+    }
+    return nullptr;
+}
+
+class MenuFormTest : public ::testing::Test {
+protected:
+    MenuFormTest() {
+        testing::ensure_application();
+        m.p.ini_path = scratch.path() + "/ひなたま.ini";
+        m.p.data_dir = scratch.path() + "/";
+        m.build();  // 13 March 1998
+        form = std::make_unique<MenuForm>(m.p);
+        m.p.menu_form = form.get();
+    }
+
+    // Chooses an item of a menu by its caption, as the user would.
+    void choose(const QString& caption) {
+        QAction* action = find_action(form->options_menu(), caption);
+        if (!action) action = find_action(form->navigation_menu(), caption);
+        ASSERT_NE(action, nullptr) << caption.toStdString();
+        action->trigger();
+    }
+
+    testing::Scratch scratch;
+    ModelCalendar m;
+    std::unique_ptr<MenuForm> form;
+};
+
+TEST_F(MenuFormTest, OptionsMenuHoldsItsItemsInOrder) {
+    m.p.menu.get_dkt = {};
+    m.p.menu.menu_view = false;
+    form->sync_checks();
+    const std::vector<std::string> expected = {
+        "おわり",
+        "-",
+        "ｵﾌﾟｼｮﾝ",
+        "  位置…",
+        "  ｲﾒｰｼﾞ…",
+        "  壁紙取込間隔",
+        "    [ ] なし",
+        "    [ ] 1分",
+        "    [ ] 5分",
+        "    [ ] 15分",
+        "    [ ] 30分",
+        "    [ ] 60分",
+        "    [ ] 120分",
+        "表示",
+        "  [ ] 祝日",
+        "-",
+        "壁紙取込",
+    };
+    EXPECT_EQ(dump(form->options_menu()), expected);
+}
+
+TEST_F(MenuFormTest, NavigationMenuHoldsItsItemsInOrder) {
+    const std::vector<std::string> expected = {
+        "今日", "-", "先月", "来月", "-", "先年", "来年", "-", "ｼﾞｬﾝﾌﾟ…",
+    };
+    EXPECT_EQ(dump(form->navigation_menu()), expected);
+}
+
+TEST_F(MenuFormTest, OpensTheMenuOfItsPositionAtThePoint) {
+    struct Case {
+        int position;
+        QStringList items;  // empty: nothing opens
+    };
+    const Case cases[] = {
+        {0, {"おわり", "-", "ｵﾌﾟｼｮﾝ", "表示", "-", "壁紙取込"}},
+        {1, {"今日", "-", "先月", "来月", "-", "先年", "来年", "-", "ｼﾞｬﾝﾌﾟ…"}},
+        {2, {}},  // the menu bar has no third menu
+        {-1, {}},
+    };
+    for (const Case& c : cases) {
+        m.fake.popup_menu.opened.clear();
+        form->open_menu(c.position, QPoint(321, 45));
+        if (c.items.isEmpty()) {
+            EXPECT_TRUE(m.fake.popup_menu.opened.empty()) << c.position;
+            continue;
+        }
+        ASSERT_EQ(m.fake.popup_menu.opened.size(), 1u) << c.position;
+        EXPECT_EQ(m.fake.popup_menu.opened[0].items, c.items);
+        EXPECT_EQ(m.fake.popup_menu.opened[0].at, QPoint(321, 45));
+    }
+}
+
+TEST_F(MenuFormTest, OpeningShowsTheProgramsCheckMarks) {
+    const char* captions[] = {"なし", "1分", "5分", "15分", "30分", "60分", "120分"};
+    for (size_t chosen = 0; chosen < 7; ++chosen) {
+        for (bool holiday : {false, true}) {
+            m.p.menu.get_dkt = {};
+            m.p.menu.get_dkt[chosen] = true;
+            m.p.menu.menu_view = holiday;
+            form->open_menu(0, QPoint(0, 0));
+            for (size_t i = 0; i < 7; ++i)
+                EXPECT_EQ(find_action(form->options_menu(), QString::fromUtf8(captions[i]))->isChecked(), i == chosen)
+                    << captions[i];
+            EXPECT_EQ(find_action(form->options_menu(), QStringLiteral("祝日"))->isChecked(), holiday);
+        }
+    }
+}
+
+TEST_F(MenuFormTest, ChosenNavigationItemsMoveTheShownMonth) {
+    struct Case {
+        const char* caption;
+        std::pair<int, int> expected;  // from March 1998
+    };
+    const Case cases[] = {
+        {"先月", {1998, 2}}, {"来月", {1998, 4}}, {"先年", {1997, 3}}, {"来年", {1999, 3}},
+    };
+    for (const Case& c : cases) {
+        refresh_calendar(m.p);
+        m.fake.popup_menu.choose = QString::fromUtf8(c.caption);
+        form->open_menu(1, QPoint(10, 10));
+        EXPECT_EQ(std::make_pair(int(m.p.shown_year), int(m.p.shown_month)), c.expected) << c.caption;
+        // 今日 comes back to today's month.
+        m.fake.popup_menu.choose = QStringLiteral("今日");
+        form->open_menu(1, QPoint(10, 10));
+        EXPECT_EQ(std::make_pair(int(m.p.shown_year), int(m.p.shown_month)), std::make_pair(1998, 3)) << c.caption;
+    }
+}
+
+TEST_F(MenuFormTest, AnIntervalItemWritesItsMinutesAndCarriesTheOnlyCheck) {
+    struct Case {
+        const char* caption;
+        int minutes;
+    };
+    const Case cases[] = {{"なし", 0}, {"1分", 1}, {"5分", 5}, {"15分", 15},
+                          {"30分", 30}, {"60分", 60}, {"120分", 120}};
+    for (const Case& c : cases) {
+        m.forget();
+        m.p.capture_count = 3;
+        choose(QString::fromUtf8(c.caption));
+        EXPECT_EQ(m.p.interval, c.minutes) << c.caption;
+        EXPECT_EQ(ini_get("calendar", "interval", m.p.ini_path), std::to_string(c.minutes));
+        EXPECT_EQ(m.p.capture_count, 0);
+        EXPECT_EQ(m.fake.capture.calls, 1) << c.caption;  // captured at once
+        for (const Case& other : cases)
+            EXPECT_EQ(find_action(form->options_menu(), QString::fromUtf8(other.caption))->isChecked(),
+                      other.minutes == c.minutes)
+                << c.caption << " / " << other.caption;
+    }
+}
+
+TEST_F(MenuFormTest, TheHolidayItemFlipsItsCheckAndTheSetting) {
+    m.p.menu.menu_view = true;
+    m.p.holiday_view = -1;
+    form->sync_checks();
+    QAction* holiday = find_action(form->options_menu(), QStringLiteral("祝日"));
+    const std::pair<bool, const char*> expected[] = {{false, "0"}, {true, "-1"}, {false, "0"}};
+    for (const auto& [checked, stored] : expected) {
+        choose(QStringLiteral("祝日"));
+        EXPECT_EQ(holiday->isChecked(), checked);
+        EXPECT_EQ(m.p.menu.menu_view, checked);
+        EXPECT_EQ(m.p.holiday_view, checked ? -1 : 0);
+        EXPECT_EQ(ini_get("calendar", "holiday_view", m.p.ini_path), stored);
+    }
+}
+
+TEST_F(MenuFormTest, CaptureNowReturnsToTodayWithAFreshBackdrop) {
+    choose(QStringLiteral("来月"));
+    m.forget();
+    m.fake.popup_menu.choose = QStringLiteral("壁紙取込");
+    form->open_menu(0, QPoint(5, 5));
+    EXPECT_EQ(m.fake.capture.calls, 1);
+    EXPECT_EQ(std::make_pair(int(m.p.shown_year), int(m.p.shown_month)), std::make_pair(1998, 3));
+}
+
+TEST_F(MenuFormTest, QuitHandsTheFileToTheCompanionAndEnds) {
+    ini_put("load", "app", "ﾋﾅﾀﾏ", m.p.ini_path);
+    m.fake.popup_menu.choose = QStringLiteral("おわり");
+    form->open_menu(0, QPoint(5, 5));
+    EXPECT_EQ(ini_get("load", "app", m.p.ini_path), "zettamo");
+    EXPECT_EQ(m.fake.exit.statuses, std::vector<int>{0});
+}
+
+TEST_F(MenuFormTest, DialogItemsRunTheirDialogModally) {
+    for (const char* caption : {"ｼﾞｬﾝﾌﾟ…", "位置…", "ｲﾒｰｼﾞ…"}) {
+        const int before = m.fake.modal.runs;
+        // The fake closes each dialog at once, as a cancel would.
+        m.fake.modal.on_run = [](QDialog& d) { d.reject(); };
+        choose(QString::fromUtf8(caption));
+        EXPECT_EQ(m.fake.modal.runs, before + 1) << caption;
+    }
+}
+
+}  // namespace
+}  // namespace hinatama

@@ -1,0 +1,384 @@
+// Start-up's reading of the settings: every key into its field, the
+// conversions, the fallbacks with their warning, and the first-start file.
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runtime/numbers.h"
+#include "startup/keys.h"
+#include "startup/scratch.h"
+#include "startup/settings.h"
+
+namespace hinatama {
+namespace {
+
+using testing::read_bytes;
+using testing::run_unprivileged;
+using testing::ScratchDir;
+using testing::write_bytes;
+
+const std::string ms_p_gothic_sjis = "\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e";
+
+// Every [calendar] key, in start-up's order.
+const std::vector<std::string> calendar_keys = {
+    "country",   "left",       "top",        "now_width", "now_height", "fontname",     "fontsize",    "fontitalic",
+    "fontbold",  "fontcolor",  "suncolor",   "satcolor",  "weekcolor",  "todaycolor",   "before_font", "after_font",
+    "week_font", "month_font", "interval",   "holiday_view", "before_view", "after_view"};
+
+// The numeric keys and the field each fills, read back as a double.
+const std::map<std::string, std::function<double(const Program&)>> numeric_fields = {
+    {"left", [](const Program& p) { return p.left; }},
+    {"top", [](const Program& p) { return p.top; }},
+    {"now_width", [](const Program& p) { return p.now_width; }},
+    {"now_height", [](const Program& p) { return p.now_height; }},
+    {"fontsize", [](const Program& p) { return p.fontsize; }},
+    {"fontitalic", [](const Program& p) { return p.fontitalic; }},
+    {"fontbold", [](const Program& p) { return p.fontbold; }},
+    {"before_font", [](const Program& p) { return p.before_font; }},
+    {"after_font", [](const Program& p) { return p.after_font; }},
+    {"week_font", [](const Program& p) { return p.week_font; }},
+    {"month_font", [](const Program& p) { return p.month_font; }},
+    {"interval", [](const Program& p) { return p.interval; }},
+    {"holiday_view", [](const Program& p) { return p.holiday_view; }},
+    {"before_view", [](const Program& p) { return p.before_view; }},
+    {"after_view", [](const Program& p) { return p.after_view; }},
+};
+// A size, the font size and the scale factors must be above 0.
+const std::vector<std::string> positive_keys = {"now_width",   "now_height", "fontsize",  "before_font",
+                                                "after_font", "week_font",  "month_font"};
+const std::vector<std::string> float_keys = {"before_font", "after_font", "week_font", "month_font"};
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.erase(0, 1);
+    return s;
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& s) {
+    return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+// A complete file as the companion program would keep it; a key given in
+// change gets that text, or no line at all for nullopt.
+std::string typical_file(const std::map<std::string, std::optional<std::string>>& change = {}) {
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"country", "English"},   {"left", "37.5"},        {"top", "36.5"},         {"now_width", "400"},
+        {"now_height", "300"},    {"fontname", ms_p_gothic_sjis}, {"fontsize", "10.5"}, {"fontitalic", "-1"},
+        {"fontbold", "0"},        {"fontcolor", "255"},    {"suncolor", " 65280 "}, {"satcolor", "abc"},
+        {"weekcolor", "1"},       {"todaycolor", "2"},     {"before_font", "0.5"},  {"after_font", "1.5"},
+        {"week_font", "0.75"},    {"month_font", "2"},     {"interval", "120"},     {"holiday_view", "1"},
+        {"before_view", "0"},     {"after_view", "-1"}};
+    std::string file = "[data]\r\ndir=/srv/cal/\r\n[calendar]\r\n";
+    for (const auto& [key, text] : values) {
+        auto c = change.find(key);
+        if (c == change.end())
+            file += key + "=" + text + "\r\n";
+        else if (c->second)
+            file += key + "=" + *c->second + "\r\n";
+    }
+    return file + "[load]\r\napp=zettamo\r\n";
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(SettingsPath, ASeparatorOnlyWhereNeeded) {
+    struct Case {
+        std::string dir, path;
+    };
+    for (const Case& c : {Case{"/opt/hinatama", "/opt/hinatama/ひなたま.ini"}, Case{"/opt/hinatama/", "/opt/hinatama/ひなたま.ini"},
+                          Case{"/", "/ひなたま.ini"}})
+        EXPECT_EQ(settings_path(c.dir), c.path) << c.dir;
+}
+
+TEST(ReadSettings, EveryKeyFillsItsFieldWithItsConversion) {
+    ScratchDir dir;
+    Program p;
+    p.ini_path = dir / "ひなたま.ini";
+    write_bytes(p.ini_path, typical_file());
+    std::ostringstream warn;
+    read_settings(p, warn);
+
+    EXPECT_EQ(warn.str(), "");
+    EXPECT_EQ(p.data_dir, "/srv/cal/");
+    EXPECT_EQ(p.country, "English");
+    EXPECT_EQ(p.left, 38);  // 37.5: the half goes to the even neighbour
+    EXPECT_EQ(p.top, 36);   // 36.5 likewise
+    EXPECT_EQ(p.now_width, 400);
+    EXPECT_EQ(p.now_height, 300);
+    EXPECT_EQ(p.fontname, "ＭＳ Ｐゴシック");
+    EXPECT_EQ(p.fontsize, 10);  // 10.5
+    EXPECT_EQ(p.fontitalic, -1);
+    EXPECT_EQ(p.fontbold, 0);
+    EXPECT_EQ(p.fontcolor, "255");
+    EXPECT_EQ(p.suncolor, "65280");
+    EXPECT_EQ(p.satcolor, "abc");  // colours stay text; "abc" paints black where used
+    EXPECT_EQ(p.weekcolor, "1");
+    EXPECT_EQ(p.todaycolor, "2");
+    EXPECT_FLOAT_EQ(p.before_font, 0.5f);
+    EXPECT_FLOAT_EQ(p.after_font, 1.5f);
+    EXPECT_FLOAT_EQ(p.week_font, 0.75f);
+    EXPECT_FLOAT_EQ(p.month_font, 2.0f);
+    EXPECT_EQ(p.interval, 120);
+    EXPECT_EQ(p.holiday_view, 1);
+    EXPECT_EQ(p.before_view, 0);
+    EXPECT_EQ(p.after_view, -1);
+}
+
+TEST(ReadSettings, ZeroAndNegativeAreUsableWhereTheyMeanSomething) {
+    const std::map<std::string, std::string> texts = {{"left", "0"},        {"top", "-20"},        {"interval", "0"},
+                                                      {"fontitalic", "0"},  {"holiday_view", "0"}, {"before_view", "-1"},
+                                                      {"fontbold", "-32768"}, {"after_view", "32767"}};
+    for (const auto& [key, text] : texts) {
+        ScratchDir dir;
+        Program p;
+        p.ini_path = dir / "ひなたま.ini";
+        write_bytes(p.ini_path, typical_file({{key, text}}));
+        std::ostringstream warn;
+        read_settings(p, warn);
+        EXPECT_EQ(warn.str(), "") << key;
+        EXPECT_EQ(numeric_fields.at(key)(p), std::stod(text)) << key;
+    }
+}
+
+struct Unusable {
+    std::string key;
+    std::optional<std::string> text;  // nullopt: no line for the key
+};
+
+std::vector<Unusable> unusable_cases() {
+    std::vector<Unusable> cases;
+    for (const auto& [key, field] : numeric_fields) {
+        (void)field;
+        for (const char* t : {"abc", "", "  ", "12abc", "1,5"}) cases.push_back({key, std::string(t)});
+        cases.push_back({key, std::nullopt});
+        if (contains(float_keys, key)) {
+            cases.push_back({key, "1" + std::string(40, '0')});  // not finite as a float
+        } else {
+            cases.push_back({key, "40000"});
+            cases.push_back({key, "-32769"});
+        }
+        if (contains(positive_keys, key)) {
+            for (const char* t : {"0", "-5", "-0.5"}) cases.push_back({key, std::string(t)});
+            if (!contains(float_keys, key)) cases.push_back({key, "0.4"});  // rounds to 0
+        }
+    }
+    return cases;
+}
+
+void PrintTo(const Unusable& c, std::ostream* os) {
+    *os << c.key << " = " << (c.text ? "\"" + *c.text + "\"" : "(missing)");
+}
+
+class FallbackTable : public ::testing::TestWithParam<Unusable> {};
+
+// The fallback serves this run only: one warning names the key, the text
+// found and the value used; the field holds that value; nothing is written.
+TEST_P(FallbackTable, UsesTheFallbackAndSaysSo) {
+    const Unusable& c = GetParam();
+    ScratchDir dir;
+    Program p;
+    p.ini_path = dir / "ひなたま.ini";
+    const std::string file = typical_file({{c.key, c.text}});
+    write_bytes(p.ini_path, file);
+    std::ostringstream warn;
+    read_settings(p, warn);
+
+    std::vector<std::string> lines = lines_of(warn.str());
+    ASSERT_EQ(lines.size(), 1u) << warn.str();
+    const std::string shown = c.text ? trimmed(*c.text) : "";
+    std::smatch m;
+    const std::regex form("hinatama: \\[calendar\\] " + c.key + ": \"(.*)\" is not usable, using (-?[0-9.]+)");
+    ASSERT_TRUE(std::regex_match(lines[0], m, form)) << lines[0];
+    EXPECT_EQ(m[1].str(), shown);
+    const double used = std::stod(m[2].str());
+    EXPECT_EQ(numeric_fields.at(c.key)(p), contains(float_keys, c.key) ? static_cast<float>(used) : used);
+    if (contains(positive_keys, c.key)) {
+        EXPECT_GT(used, 0);
+    }
+    EXPECT_EQ(read_bytes(p.ini_path), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FallbackTable, ::testing::ValuesIn(unusable_cases()),
+                         [](const ::testing::TestParamInfo<Unusable>& info) {
+                             return info.param.key + "_" + std::to_string(info.index);
+                         });
+
+TEST(ReadSettings, AMissingFileGivesOneWarningPerNumericKey) {
+    ScratchDir dir;
+    Program p;
+    p.ini_path = dir / "ひなたま.ini";
+    std::ostringstream warn;
+    read_settings(p, warn);
+    std::vector<std::string> lines = lines_of(warn.str());
+    EXPECT_EQ(lines.size(), numeric_fields.size());
+    for (const auto& [key, field] : numeric_fields) {
+        (void)field;
+        bool named = std::any_of(lines.begin(), lines.end(),
+                                 [&](const std::string& l) { return l.find("] " + key + ": ") != std::string::npos; });
+        EXPECT_TRUE(named) << key;
+    }
+    EXPECT_EQ(p.country, "");
+    EXPECT_EQ(p.fontcolor, "");
+    EXPECT_FALSE(read_bytes(p.ini_path));  // reading creates nothing
+}
+
+TEST(ReadSettings, EmptyTextKeysStayEmptyButTheFontName) {
+    ScratchDir dir;
+    Program p;
+    p.ini_path = dir / "ひなたま.ini";
+    write_bytes(p.ini_path, typical_file({{"country", ""}, {"fontname", ""}, {"suncolor", std::nullopt}}));
+    std::ostringstream warn;
+    read_settings(p, warn, "IPAPGothic");
+    EXPECT_EQ(warn.str(), "");
+    EXPECT_EQ(p.country, "");
+    EXPECT_EQ(p.suncolor, "");
+    EXPECT_EQ(p.fontname, "IPAPGothic");
+
+    read_settings(p, warn);  // no platform face given: the empty name stays
+    EXPECT_EQ(p.fontname, "");
+}
+
+// ---- first start ------------------------------------------------------------
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb rgb_of(const std::string& text) {
+    unsigned long v = std::stoul(text);
+    return {static_cast<int>(v & 0xff), static_cast<int>((v >> 8) & 0xff), static_cast<int>((v >> 16) & 0xff)};
+}
+double luminance(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+
+bool valid_cp932(const std::string& bytes) {
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    std::string copy = bytes;
+    char* in = copy.data();
+    size_t in_left = copy.size();
+    std::string out(bytes.size() * 3 + 4, '\0');
+    char* o = out.data();
+    size_t o_left = out.size();
+    bool ok = iconv(cd, &in, &in_left, &o, &o_left) != static_cast<size_t>(-1) && in_left == 0;
+    iconv_close(cd);
+    return ok;
+}
+
+TEST(FirstStart, WritesAFullSetOfGoodDefaultsInCp932WithCrlf) {
+    ScratchDir dir;
+    const std::string path = dir / "ひなたま.ini";
+    ASSERT_TRUE(create_default_settings(path, "IPAPGothic"));
+
+    std::optional<std::string> bytes = read_bytes(path);
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(valid_cp932(*bytes));
+    ASSERT_FALSE(bytes->empty());
+    EXPECT_EQ(bytes->substr(bytes->size() - 2), "\r\n");
+    for (size_t i = bytes->find('\n'); i != std::string::npos; i = bytes->find('\n', i + 1))
+        EXPECT_EQ((*bytes)[i - 1], '\r') << "bare LF at byte " << i;
+
+    for (const std::string& key : calendar_keys) EXPECT_NE(ini_get("calendar", key, path), "") << key;
+    EXPECT_EQ(ini_get("load", "app", path), "ﾋﾅﾀﾏ");
+    EXPECT_EQ(ini_get("data", "dir", path), dir.path() + "/");
+
+    Program p;
+    p.ini_path = path;
+    std::ostringstream warn;
+    read_settings(p, warn);
+    EXPECT_EQ(warn.str(), "");  // every numeric key is usable
+    EXPECT_EQ(p.fontname, "IPAPGothic");
+    EXPECT_EQ(p.country, "Japan");
+    EXPECT_EQ(p.before_view, -1);
+    EXPECT_EQ(p.after_view, -1);
+    EXPECT_EQ(p.holiday_view, -1);
+    EXPECT_EQ(p.interval, 30);
+    EXPECT_EQ(p.data_dir, dir.path() + "/");
+    EXPECT_GE(p.now_width, 10);
+    EXPECT_LE(p.now_width, 1000);
+    EXPECT_GE(p.now_height, 10);
+    EXPECT_LE(p.now_height, 1000);
+    EXPECT_GT(p.fontsize, 0);
+    for (float f : {p.before_font, p.after_font, p.week_font, p.month_font}) {
+        EXPECT_GE(f, 0.1f);
+        EXPECT_LE(f, 3.0f);
+    }
+    // Near the top-left corner when the desktop's width is not known.
+    EXPECT_GE(p.left, 0);
+    EXPECT_LT(p.left, 200);
+    EXPECT_GE(p.top, 0);
+    EXPECT_LT(p.top, 200);
+
+    // Readable on a dark wallpaper, each colour telling its days apart.
+    const Rgb days = rgb_of(p.fontcolor), sun = rgb_of(p.suncolor), sat = rgb_of(p.satcolor),
+              week = rgb_of(p.weekcolor), today = rgb_of(p.todaycolor);
+    for (Rgb c : {days, sun, sat, week, today}) EXPECT_GE(luminance(c), 150);
+    EXPECT_GE(std::min({days.r, days.g, days.b}), 200);  // white-ish
+    EXPECT_GT(sun.r, sun.g + 60);                        // reddish
+    EXPECT_GT(sat.b, sat.r + 60);                        // bluish
+    EXPECT_GT(std::min(today.r, today.g), today.b + 100);  // yellowish
+}
+
+TEST(FirstStart, OnAKnownDesktopTheWindowSitsTopRight) {
+    for (int width : {1920, 1366, 3840}) {
+        ScratchDir dir;
+        const std::string path = dir / "ひなたま.ini";
+        ASSERT_TRUE(create_default_settings(path, "IPAGothic", width));
+        Program p;
+        p.ini_path = path;
+        std::ostringstream warn;
+        read_settings(p, warn);
+        EXPECT_EQ(warn.str(), "");
+        const int window_px = (100 + 7 * p.now_width) / 15;  // at 15 twips a pixel
+        EXPECT_GT(p.left, width / 2) << width;
+        EXPECT_LE(p.left + window_px, width) << width;
+        EXPECT_LT(p.top, 200);
+    }
+}
+
+TEST(FirstStart, AnExistingFileIsNeverTouched) {
+    ScratchDir dir;
+    const std::string path = dir / "ひなたま.ini";
+    for (const std::string& before : {std::string(), std::string("[calendar]\r\nleft=1\r\n")}) {
+        write_bytes(path, before);
+        EXPECT_FALSE(create_default_settings(path, "IPAPGothic"));
+        EXPECT_EQ(read_bytes(path), before);
+    }
+    // Nor is a link, even one that leads nowhere.
+    const std::string link = dir / "link.ini";
+    ASSERT_EQ(symlink((dir / "nowhere.ini").c_str(), link.c_str()), 0);
+    EXPECT_FALSE(create_default_settings(link, "IPAPGothic"));
+    EXPECT_FALSE(read_bytes(dir / "nowhere.ini"));
+}
+
+TEST(FirstStart, AFolderThatCannotBeWrittenGivesFalse) {
+    ScratchDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const std::string path = dir / "ひなたま.ini";
+    EXPECT_EQ(run_unprivileged([&] { return create_default_settings(path, "IPAPGothic") ? 1 : 0; }), 0);
+    EXPECT_EQ(testing::entries(dir.path()).size(), 0u);
+}
+
+TEST(FirstStart, AFolderNameOutsideCp932LeavesTheDataDirEmpty) {
+    ScratchDir dir;
+    const std::string folder = dir / "Café";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string path = folder + "/ひなたま.ini";
+    ASSERT_TRUE(create_default_settings(path, "IPAPGothic"));
+    EXPECT_EQ(ini_get("data", "dir", path), "");
+    EXPECT_EQ(ini_get("calendar", "country", path), "Japan");
+}
+
+}  // namespace
+}  // namespace hinatama

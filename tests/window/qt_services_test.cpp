@@ -1,0 +1,303 @@
+// The Qt services and the holiday popup on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <string>
+
+#include "runtime/qt_services.h"
+#include "support/fakes.h"
+#include "support/widgets.h"
+#include "window/show_up.h"
+
+namespace hinatama {
+namespace {
+
+class QtServicesTest : public ::testing::Test {
+protected:
+    QtServicesTest() { testing::ensure_application(); }
+};
+
+// --- colours and fonts --------------------------------------------------------
+
+TEST_F(QtServicesTest, WindowsColourValuesHaveRedInTheLowByte) {
+    struct Case {
+        uint32_t value;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {0, QColor(0, 0, 0)},
+        {255, QColor(255, 0, 0)},
+        {65280, QColor(0, 255, 0)},
+        {16711680, QColor(0, 0, 255)},
+        {16777215, QColor(255, 255, 255)},
+        {0x0080FFFF, QColor(255, 255, 128)},  // the popup's light yellow
+        {1 + 2 * 256 + 3 * 65536, QColor(1, 2, 3)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qcolor_from_value(c.value), c.colour) << c.value;
+        EXPECT_EQ(value_from_qcolor(c.colour), c.value) << c.value;
+    }
+    // Bits above the colour are no colour.
+    EXPECT_EQ(qcolor_from_value(0x12345678), QColor(0x78, 0x56, 0x34));
+}
+
+TEST_F(QtServicesTest, FontsKeepFractionsAndNeverGoBelowOnePoint) {
+    struct Case {
+        double asked, size;
+    };
+    const Case cases[] = {{10.5, 10.5}, {9, 9}, {7.8, 7.8}, {0, 1}, {-4, 1}, {NAN, 1}};
+    for (const Case& c : cases) {
+        const QFont font = make_font("IPAGothic", c.asked, true, false);
+        EXPECT_DOUBLE_EQ(font.pointSizeF(), c.size) << c.asked;
+        EXPECT_TRUE(font.bold());
+        EXPECT_FALSE(font.italic());
+    }
+    EXPECT_TRUE(make_font("IPAGothic", 9, false, true).italic());
+}
+
+TEST_F(QtServicesTest, TheDefaultFaceWritesJapanese) {
+    const QString face = QString::fromStdString(japanese_sans_face());
+    ASSERT_FALSE(face.isEmpty());
+    if (!QFontDatabase::families(QFontDatabase::Japanese).isEmpty())
+        EXPECT_TRUE(QFontDatabase::writingSystems(face).contains(QFontDatabase::Japanese)) << face.toStdString();
+}
+
+// --- the screen and its capture -------------------------------------------------
+
+TEST_F(QtServicesTest, TheScreenIsTheWholeDesktopInTwips) {
+    QtScreen screen;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    ASSERT_NE(primary, nullptr);
+    EXPECT_DOUBLE_EQ(screen.twips().per_pixel_x, 1440.0 / primary->logicalDotsPerInchX());
+    EXPECT_DOUBLE_EQ(screen.twips().per_pixel_y, 1440.0 / primary->logicalDotsPerInchY());
+    const std::vector<QRect> screens = screen.screens_px();
+    ASSERT_FALSE(screens.empty());
+    QRect all;
+    for (const QRect& r : screens) all = all.united(r);
+    EXPECT_EQ(screen.desktop_px(), all);
+    EXPECT_DOUBLE_EQ(screen.width_twips(), all.width() * screen.twips().per_pixel_x);
+}
+
+// A top-level widget of one colour: the offscreen platform's "screen"
+// shows exposed windows.
+class Patch : public QWidget {
+public:
+    explicit Patch(QColor colour) : colour_(colour) { setWindowFlags(Qt::FramelessWindowHint); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
+
+private:
+    QColor colour_;
+};
+
+TEST_F(QtServicesTest, CaptureReadsTheDesktopAndBlacksOutWhatLiesOffIt) {
+    Patch patch(QColor(12, 200, 34));
+    patch.setGeometry(0, 0, 60, 40);
+    patch.show();
+    QCoreApplication::processEvents();
+    QtScreenCapture capture;
+
+    const QImage inside = capture.grab(QRect(10, 5, 20, 10));
+    if (inside.isNull()) GTEST_SKIP() << "this platform shows no picture of its screen";
+    ASSERT_EQ(inside.size(), QSize(20, 10));
+    EXPECT_EQ(QColor(inside.pixel(0, 0)), QColor(12, 200, 34));
+    EXPECT_EQ(QColor(inside.pixel(19, 9)), QColor(12, 200, 34));
+
+    // Half off the desktop's top-left corner: the request's size, the part
+    // off the desktop black.
+    const QImage corner = capture.grab(QRect(-10, -6, 30, 20));
+    ASSERT_EQ(corner.size(), QSize(30, 20));
+    EXPECT_EQ(QColor(corner.pixel(0, 0)), QColor(0, 0, 0));
+    EXPECT_EQ(QColor(corner.pixel(9, 10)), QColor(0, 0, 0));
+    EXPECT_EQ(QColor(corner.pixel(10, 6)), QColor(12, 200, 34));
+    EXPECT_EQ(QColor(corner.pixel(29, 19)), QColor(12, 200, 34));
+}
+
+TEST_F(QtServicesTest, CaptureOfNothingIsEmpty) {
+    QtScreenCapture capture;
+    const QRect desktop = QtScreen().desktop_px();
+    const QRect cases[] = {
+        QRect(),                                                 // no size
+        QRect(desktop.right() + 10, 0, 50, 50),                  // right of every screen
+        QRect(0, desktop.bottom() + 1, 50, 50),                  // below
+        QRect(-100, -100, 50, 50),                               // above and left
+    };
+    for (const QRect& r : cases) EXPECT_TRUE(capture.grab(r).isNull()) << r.x() << "," << r.y();
+}
+
+// --- modal services -------------------------------------------------------------
+
+// Acts on the modal dialog once it is up, from inside its event loop.
+void when_modal(std::function<void(QWidget&)> act) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            act(*modal);
+        }
+    });
+    poll->start(5);
+}
+
+TEST_F(QtServicesTest, MessageBoxShowsTitleTextIconAndOkOnly) {
+    struct Case {
+        MessageStyle style;
+        QMessageBox::Icon icon;
+    };
+    const Case cases[] = {{MessageStyle::critical, QMessageBox::Critical},
+                          {MessageStyle::exclamation, QMessageBox::Warning}};
+    for (const Case& c : cases) {
+        bool seen = false;
+        when_modal([&](QWidget& w) {
+            auto* box = qobject_cast<QMessageBox*>(&w);
+            ASSERT_NE(box, nullptr);
+            seen = true;
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("ﾒｯｾｰｼﾞ"));
+            EXPECT_EQ(box->text(), QStringLiteral("2重起動は禁止されています。"));
+            EXPECT_EQ(box->icon(), c.icon);
+            EXPECT_EQ(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+            box->accept();
+        });
+        QtMessageBox().show("2重起動は禁止されています。", "ﾒｯｾｰｼﾞ", c.style);
+        EXPECT_TRUE(seen);
+    }
+}
+
+TEST_F(QtServicesTest, ColourDialogSpeaksWindowsColourValues) {
+    uint32_t offered = 0;
+    when_modal([&](QWidget& w) {
+        auto* dialog = qobject_cast<QColorDialog*>(&w);
+        ASSERT_NE(dialog, nullptr);
+        offered = value_from_qcolor(dialog->currentColor());
+        dialog->setCurrentColor(QColor(1, 2, 3));
+        dialog->accept();
+    });
+    EXPECT_EQ(QtColorDialog().choose(255), std::optional<uint32_t>(1 + 2 * 256 + 3 * 65536));
+    EXPECT_EQ(offered, 255u);
+
+    when_modal([](QWidget& w) { static_cast<QDialog&>(w).reject(); });
+    EXPECT_EQ(QtColorDialog().choose(255), std::nullopt);
+}
+
+TEST_F(QtServicesTest, FontDialogHasNoEffectsAndReturnsFaceSizeAndStyle) {
+    const FontChoice initial{"IPAGothic", 10.5, true, false};
+    int visible_boxes = -1;
+    when_modal([&](QWidget& w) {
+        auto* dialog = qobject_cast<QFontDialog*>(&w);
+        ASSERT_NE(dialog, nullptr);
+        visible_boxes = 0;
+        for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+            if (box->isVisibleTo(dialog)) ++visible_boxes;
+        dialog->accept();
+    });
+    const std::optional<FontChoice> chosen = QtFontDialog().choose(initial);
+    EXPECT_EQ(visible_boxes, 0);  // no underline, no strike-through
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_DOUBLE_EQ(chosen->size, 10.5);
+    EXPECT_TRUE(chosen->bold);
+    EXPECT_FALSE(chosen->italic);
+    if (QFontDatabase::families().contains(QStringLiteral("IPAGothic"))) EXPECT_EQ(chosen->name, "IPAGothic");
+
+    when_modal([](QWidget& w) { static_cast<QDialog&>(w).reject(); });
+    EXPECT_FALSE(QtFontDialog().choose(initial).has_value());
+}
+
+TEST_F(QtServicesTest, ExitEndsAtOnceWithTheStatusAndFlushesOutput) {
+    for (int status : {0, 1, 3}) {
+        int pipe_ends[2];
+        ASSERT_EQ(::pipe(pipe_ends), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(pipe_ends[1], STDOUT_FILENO);
+            std::cout << "unflushed";  // left in the stream's buffer
+            QtProgramExit().exit_now(status);
+            std::cout << " after" << std::endl;  // never reached
+            ::_exit(99);
+        }
+        ::close(pipe_ends[1]);
+        std::string out;
+        char buffer[64];
+        for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
+        ::close(pipe_ends[0]);
+        int wait_status = 0;
+        ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
+        ASSERT_TRUE(WIFEXITED(wait_status));
+        EXPECT_EQ(WEXITSTATUS(wait_status), status);
+        EXPECT_EQ(out, "unflushed");
+    }
+}
+
+// --- the holiday popup ----------------------------------------------------------
+
+TEST_F(QtServicesTest, PopupStandsBesideThePlaceItIsGiven) {
+    struct Case {
+        double twips_per_pixel;
+        double left, middle;  // twips
+        int left_px;
+        double middle_px;
+    };
+    const Case cases[] = {
+        {15, 1500, 3000, 100, 200},
+        {15, 1507, 3007, 100, 200.47},
+        {12, 1500, 3000, 125, 250},  // 120 dpi
+    };
+    testing::FakeScreen screen;
+    ShowUp popup(&screen);
+    for (const Case& c : cases) {
+        screen.tw = Twips{c.twips_per_pixel, c.twips_per_pixel};
+        popup.show_name("春分の日", c.left, c.middle);
+        EXPECT_TRUE(popup.isVisible());
+        EXPECT_EQ(popup.memo().text(), QStringLiteral("春分の日"));
+        const QRect g = popup.geometry();
+        EXPECT_EQ(g.left(), c.left_px) << c.twips_per_pixel;
+        // Its middle is level with the given place, to the pixel.
+        EXPECT_LE(std::abs(g.top() + g.height() / 2.0 - c.middle_px), 1.0) << c.twips_per_pixel;
+        // Sized to its text.
+        EXPECT_EQ(g.size(), popup.memo().size());
+        EXPECT_GE(g.width(), popup.memo().fontMetrics().horizontalAdvance(QStringLiteral("春分の日")));
+    }
+    popup.hide_popup();
+    EXPECT_FALSE(popup.isVisible());
+}
+
+TEST_F(QtServicesTest, PopupIsLightYellowInAJapaneseFaceAndStaysOutOfTheWay) {
+    testing::FakeScreen screen;
+    ShowUp popup(&screen);
+    popup.show_name("振替休日", 300, 300);
+    const QImage shot = popup.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(QColor(shot.pixel(0, 0)), QColor(255, 255, 128));
+    EXPECT_EQ(ShowUp::background(), QColor(255, 255, 128));
+
+    EXPECT_DOUBLE_EQ(popup.memo().font().pointSizeF(), 9.0);
+    const QString face = popup.memo().font().family();
+    if (!QFontDatabase::families(QFontDatabase::Japanese).isEmpty())
+        EXPECT_TRUE(QFontDatabase::writingSystems(face).contains(QFontDatabase::Japanese)) << face.toStdString();
+
+    const Qt::WindowFlags flags = popup.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(popup.testAttribute(Qt::WA_ShowWithoutActivating));
+}
+
+}  // namespace
+}  // namespace hinatama

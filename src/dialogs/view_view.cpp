@@ -37,6 +37,14 @@ QScrollBar* scroll_bar(QWidget* parent, int min, int max, int small_step, int la
     return bar;
 }
 
+// The indicator and two characters need a little more than the design's
+// width with this style; take what the frame has to spare, no more.
+void widen_to_text(QWidget* w) {
+    const int room = w->parentWidget()->width() - w->x() - 2;
+    const int need = std::min(w->sizeHint().width(), room);
+    if (w->width() < need) w->resize(need, w->height());
+}
+
 QString qtext(const std::string& s) { return QString::fromStdString(s); }
 double number_in(const QLabel* label) { return leading_number(label->text().toStdString()); }
 
@@ -162,6 +170,8 @@ void ViewView::build() {
     for (int i = 0; i < 2; ++i) {
         at.place(Option1[i], 120, 240 + 300.0 * i, 612, 192);
         at.place(Check1[i], 120, 240 + 300.0 * i, 612, 192);
+        widen_to_text(Option1[i]);
+        widen_to_text(Check1[i]);
         connect(Option1[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on) Option1_click(i);
         });

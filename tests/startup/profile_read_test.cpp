@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"empty file", "", "a", "k", ""},
         ReadCase{"last section without final line break", "[a]\r\nx=1\r\n[b]\r\nk=end", "b", "k", "end"},
         ReadCase{"LF line endings", "[a]\nk=lf\n", "a", "k", "lf"},
+        ReadCase{"the last ] closes the name", "[a]b]\r\nk=1\r\n", "a]b", "k", "1"},
         ReadCase{"section header with text after it", "[a] ; note\r\nk=1\r\n", "a", "k", "1"},
         ReadCase{"CP932 value", "[calendar]\r\nfontname=" + ms_p_gothic_sjis + "\r\n", "calendar", "fontname",
                  "ＭＳ Ｐゴシック"},

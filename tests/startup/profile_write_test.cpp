@@ -20,6 +20,7 @@ using testing::Child;
 using testing::entries;
 using testing::helper_path;
 using testing::read_bytes;
+using testing::run_in_child;
 using testing::run_unprivileged;
 using testing::ScratchDir;
 using testing::write_bytes;
@@ -231,6 +232,25 @@ TEST(WriteProfile, AReadOnlyFolderGivesZeroAndLeavesTheFile) {
     EXPECT_EQ(entries(folder), std::set<std::string>{"ひなたま.ini"});
     // Reading still works there.
     EXPECT_EQ(run_unprivileged([&] { return ini_get("calendar", "left", path) == "100" ? 0 : 1; }), 0);
+}
+
+// A disk that fills up mid-write (here a file-size limit) leaves the old
+// file whole and no temporary file behind.
+TEST(WriteProfile, AWriteThatRunsOutOfSpaceLeavesTheOldFile) {
+    ScratchDir dir;
+    std::string path = dir / "ひなたま.ini";
+    const std::string before = companion_fixture() + "; " + std::string(64 * 1024, 'p') + "\r\n";
+    write_bytes(path, before);
+    int status = run_in_child([&] {
+        signal(SIGXFSZ, SIG_IGN);  // get EFBIG from write() instead of being killed
+        rlimit limit{16 * 1024, 16 * 1024};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 98;
+        return ini_put("calendar", "left", "7", path) == "0" ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_bytes(path), before);
+    for (const std::string& name : entries(dir.path()))
+        EXPECT_TRUE(name == "ひなたま.ini" || name == ".ひなたま.ini.lock") << "left behind: " << name;
 }
 
 TEST(WriteProfile, AReadOnlyFileIsNotReplaced) {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,17 +139,23 @@ struct Child {
     }
 };
 
-// Runs body in a child process, as user and group "nobody" when the tests
-// run as root (whom no permission stops); its result is the exit status.
-inline int run_unprivileged(const std::function<int()>& body) {
+// Runs body in a child process; its result is the exit status (-1 when the
+// child did not exit normally).
+inline int run_in_child(const std::function<int()>& body) {
     pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
-        _exit(body());
-    }
+    if (pid == 0) _exit(body());
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+// The same, as user and group "nobody" when the tests run as root (whom no
+// permission stops).
+inline int run_unprivileged(const std::function<int()>& body) {
+    return run_in_child([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 99;
+        return body();
+    });
 }
 
 }  // namespace hinatama::testing

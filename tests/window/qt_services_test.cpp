@@ -73,8 +73,9 @@ TEST_F(QtServicesTest, FontsKeepFractionsAndNeverGoBelowOnePoint) {
 TEST_F(QtServicesTest, TheDefaultFaceWritesJapanese) {
     const QString face = QString::fromStdString(japanese_sans_face());
     ASSERT_FALSE(face.isEmpty());
-    if (!QFontDatabase::families(QFontDatabase::Japanese).isEmpty())
+    if (!QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) {
         EXPECT_TRUE(QFontDatabase::writingSystems(face).contains(QFontDatabase::Japanese)) << face.toStdString();
+    }
 }
 
 // --- the screen and its capture -------------------------------------------------
@@ -213,7 +214,9 @@ TEST_F(QtServicesTest, FontDialogHasNoEffectsAndReturnsFaceSizeAndStyle) {
     EXPECT_DOUBLE_EQ(chosen->size, 10.5);
     EXPECT_TRUE(chosen->bold);
     EXPECT_FALSE(chosen->italic);
-    if (QFontDatabase::families().contains(QStringLiteral("IPAGothic"))) EXPECT_EQ(chosen->name, "IPAGothic");
+    if (QFontDatabase::families().contains(QStringLiteral("IPAGothic"))) {
+        EXPECT_EQ(chosen->name, "IPAGothic");
+    }
 
     when_modal([](QWidget& w) { static_cast<QDialog&>(w).reject(); });
     EXPECT_FALSE(QtFontDialog().choose(initial).has_value());
@@ -289,8 +292,9 @@ TEST_F(QtServicesTest, PopupIsLightYellowInAJapaneseFaceAndStaysOutOfTheWay) {
 
     EXPECT_DOUBLE_EQ(popup.memo().font().pointSizeF(), 9.0);
     const QString face = popup.memo().font().family();
-    if (!QFontDatabase::families(QFontDatabase::Japanese).isEmpty())
+    if (!QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) {
         EXPECT_TRUE(QFontDatabase::writingSystems(face).contains(QFontDatabase::Japanese)) << face.toStdString();
+    }
 
     const Qt::WindowFlags flags = popup.windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));

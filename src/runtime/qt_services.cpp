@@ -147,13 +147,18 @@ std::optional<FontChoice> QtFontDialog::choose(const FontChoice& initial) {
     for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
         if (!group->findChildren<QCheckBox*>().isEmpty()) group->hide();
     }
+    // The dialog knows whole point sizes and the faces' own styles only: it
+    // shows 10.5 points as 11 and a bold drawn from a regular face as
+    // regular. What the user leaves as the dialog showed it keeps its
+    // given value.
+    const QFont shown = dialog.currentFont();
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QFont font = dialog.selectedFont();
     FontChoice choice;
-    choice.name = font.family().toStdString();
-    choice.size = font.pointSizeF() > 0 ? font.pointSizeF() : initial.size;
-    choice.bold = font.bold();
-    choice.italic = font.italic();
+    choice.name = font.family() == shown.family() ? initial.name : font.family().toStdString();
+    choice.size = font.pointSizeF() == shown.pointSizeF() || font.pointSizeF() <= 0 ? initial.size : font.pointSizeF();
+    choice.bold = font.bold() == shown.bold() ? initial.bold : font.bold();
+    choice.italic = font.italic() == shown.italic() ? initial.italic : font.italic();
     return choice;
 }
 

@@ -150,6 +150,8 @@ void CalendarWindow::dispose() {
 }
 
 bool CalendarWindow::event(QEvent* event) {
+    // The deletion itself: nothing of this window is left afterwards.
+    if (event->type() == QEvent::DeferredDelete) return QWidget::event(event);
     ++handling_;
     const bool handled = QWidget::event(event);
     --handling_;

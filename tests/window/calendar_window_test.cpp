@@ -211,6 +211,32 @@ int count_of(const QImage& picture, const QRect& where, QRgb colour) {
     return n;
 }
 
+// Pixels of text in the colour drawn over the ground: blends of the two
+// that are at least half the text's colour (thin glyph stems are never
+// quite covered).
+int count_of_text(const QImage& picture, const QRect& where, QColor text, QColor ground) {
+    const int t[] = {text.red(), text.green(), text.blue()};
+    const int g[] = {ground.red(), ground.green(), ground.blue()};
+    int widest = 0;
+    for (int c = 1; c < 3; ++c)
+        if (std::abs(t[c] - g[c]) > std::abs(t[widest] - g[widest])) widest = c;
+    int n = 0;
+    const QRect r = where.intersected(picture.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor px(picture.pixel(x, y));
+            const int v[] = {px.red(), px.green(), px.blue()};
+            const double a = double(v[widest] - g[widest]) / (t[widest] - g[widest]);
+            if (a < 0.5 || a > 1.05) continue;
+            bool blend = true;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(v[c] - (g[c] + a * (t[c] - g[c]))) > 24) blend = false;
+            if (blend) ++n;
+        }
+    }
+    return n;
+}
+
 QImage solid(QSize size, QColor colour) {
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(colour);
@@ -228,23 +254,31 @@ TEST_F(CalendarWindowTest, PaintsTheBackdropAndEveryVisibleCellInItsColour) {
     struct Case {
         const char* what;
         int panel, day;
-        QRgb colour;
+        QColor colour;
     };
+    const QColor red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255), white(255, 255, 255), yellow(255, 255, 0);
     const Case cases[] = {
-        {"today, 13 March", 2, 13, qRgb(0, 255, 0)},
-        {"Sunday 1 March", 2, 1, qRgb(255, 0, 0)},
-        {"Saturday 7 March", 2, 7, qRgb(0, 0, 255)},
-        {"weekday 10 March", 2, 10, qRgb(255, 255, 255)},
-        {"holiday 21 March", 2, 21, qRgb(255, 0, 0)},
-        {"after panel, Saturday 4 April", 3, 4, qRgb(0, 0, 255)},
+        {"today, 13 March", 2, 13, green},
+        {"Sunday 1 March", 2, 1, red},
+        {"Saturday 7 March", 2, 7, blue},
+        {"weekday 10 March", 2, 10, white},
+        {"holiday 21 March", 2, 21, red},
+        {"after panel, Saturday 4 April", 3, 4, blue},
+        {"before panel, holiday 11 February", 1, 11, red},
     };
     for (const Case& c : cases) {
         const QRect r = window->cell_rect(cell(c.panel, m.cell_of_day(c.panel, c.day))).toAlignedRect();
-        EXPECT_GT(count_of(shot, r, c.colour), 0) << c.what;
+        EXPECT_GT(count_of_text(shot, r, c.colour, ground), 0) << c.what;
+        // And in no other of these colours.
+        for (const QColor& other : {red, green, blue, white}) {
+            if (other != c.colour) {
+                EXPECT_EQ(count_of_text(shot, r, other, ground), 0) << c.what;
+            }
+        }
     }
     // The weekday headers: SUN in the Sunday colour, MON in the week colour.
-    EXPECT_GT(count_of(shot, window->cell_rect(cell(4, 1)).toAlignedRect(), qRgb(255, 0, 0)), 0);
-    EXPECT_GT(count_of(shot, window->cell_rect(cell(4, 2)).toAlignedRect(), qRgb(255, 255, 0)), 0);
+    EXPECT_GT(count_of_text(shot, window->cell_rect(cell(4, 1)).toAlignedRect(), red, ground), 0);
+    EXPECT_GT(count_of_text(shot, window->cell_rect(cell(4, 2)).toAlignedRect(), yellow, ground), 0);
 
     // A hidden cell shows the backdrop alone.
     const QRect hidden = window->cell_rect(cell(3, 1)).toAlignedRect().adjusted(1, 1, -1, -1);
@@ -371,12 +405,13 @@ public:
 
 TEST_F(CalendarWindowTest, DisposedFromItsOwnHandlerItGoesAfterTheHandler) {
     DisposingMenus menus;
+    const QPoint title = middle(2, 0);
     CalendarWindow* own = window.release();  // deleteLater owns it now
     QPointer<CalendarWindow> watch(own);
     menus.window = own;
     m.p.menu_form = &menus;
 
-    send_mouse(*own, QEvent::MouseButtonPress, middle(2, 0), Qt::LeftButton);
+    send_mouse(*own, QEvent::MouseButtonPress, title, Qt::LeftButton);
     EXPECT_TRUE(menus.seen_after_dispose);  // alive while its handler ran
     EXPECT_FALSE(own->isVisible());
     m.p.form.window = nullptr;

@@ -218,6 +218,28 @@ TEST_F(QtServicesTest, FontDialogHasNoEffectsAndReturnsFaceSizeAndStyle) {
         EXPECT_EQ(chosen->name, "IPAGothic");
     }
 
+    // A face this machine lacks is kept when the user changes nothing.
+    when_modal([](QWidget& w) { static_cast<QDialog&>(w).accept(); });
+    const std::optional<FontChoice> absent = QtFontDialog().choose(FontChoice{"ＭＳ Ｐゴシック", 9, false, true});
+    ASSERT_TRUE(absent.has_value());
+    EXPECT_EQ(absent->name, "ＭＳ Ｐゴシック");
+    EXPECT_DOUBLE_EQ(absent->size, 9);
+    EXPECT_TRUE(absent->italic);
+
+    // What the user picks comes back.
+    const QString other = QStringLiteral("IPAPGothic");  // not the initial face
+    if (QFontDatabase::families().contains(other)) {
+        when_modal([&](QWidget& w) {
+            auto& dialog = static_cast<QFontDialog&>(w);
+            dialog.setCurrentFont(QFont(other, 14));
+            dialog.accept();
+        });
+        const std::optional<FontChoice> picked = QtFontDialog().choose(initial);
+        ASSERT_TRUE(picked.has_value());
+        EXPECT_EQ(picked->name, other.toStdString());
+        EXPECT_DOUBLE_EQ(picked->size, 14);
+    }
+
     when_modal([](QWidget& w) { static_cast<QDialog&>(w).reject(); });
     EXPECT_FALSE(QtFontDialog().choose(initial).has_value());
 }

@@ -1,0 +1,120 @@
+# Helpers of the end-to-end scripts: a private X server, processes that end
+# with the script, screenshots and their pixels, the settings file.
+# Source it after setting E2E_WORK to the scratch directory.
+
+E2E_PIDS=()
+E2E_XVFB_PID=""
+
+e2e_log() { echo "-- $*"; }
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+e2e_cleanup() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if [ -n "$E2E_XVFB_PID" ]; then kill "$E2E_XVFB_PID" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+}
+
+# Starts Xvfb -noreset at 96 dpi on the first free display from :97 on and
+# points DISPLAY at it. Usage: e2e_start_x WIDTH HEIGHT
+e2e_start_x() {
+  local n
+  for n in $(seq 97 160); do
+    if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
+    Xvfb ":$n" -screen 0 "${1}x${2}x24" -dpi 96 -noreset -nolisten tcp >"$E2E_WORK/xvfb-$n.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    export DISPLAY=":$n"
+    local _
+    for _ in $(seq 100); do
+      if xdpyinfo >/dev/null 2>&1; then return 0; fi
+      # Another server took the display first: try the next one.
+      kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$E2E_XVFB_PID" 2>/dev/null || true
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
+    E2E_XVFB_PID=""
+  done
+  e2e_fail "no X display could be started"
+}
+
+# Runs until the command succeeds or the seconds pass. Usage: e2e_wait SECONDS CMD...
+e2e_wait() {
+  local limit=$1 _
+  shift
+  for _ in $(seq "$((limit * 20))"); do
+    if "$@"; then return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# The geometry of the top-level window with this name, as "X Y W H"
+# (nothing when there is none).
+e2e_window_geometry() {
+  xwininfo -name "$1" 2>/dev/null | awk '
+    /Absolute upper-left X:/ {x = $NF} /Absolute upper-left Y:/ {y = $NF}
+    /Width:/ {w = $NF} /Height:/ {h = $NF} /Map State:/ {m = $NF}
+    END {if (m == "IsViewable") print x, y, w, h}'
+}
+
+e2e_window_shown() { [ -n "$(e2e_window_geometry "$1")" ]; }
+
+# True when a mapped top-level window has its top-left corner at X Y.
+e2e_window_at() {
+  local id
+  for id in $(xwininfo -root -children | awk -v at="+$1+$2" '$1 ~ /^0x/ && $NF == at {print $1}'); do
+    if xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then return 0; fi
+  done
+  return 1
+}
+
+e2e_screenshot() { import -window root "$1"; }
+
+# The pixels of a rectangle of a picture, one "x y r g b" line each, the
+# coordinates those of the picture. Usage: e2e_pixels FILE X Y W H
+e2e_pixels() {
+  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 txt:- |
+    awk -F'[,: ()]+' -v ox="$2" -v oy="$3" '!/^#/ {print $1 + ox, $2 + oy, $3, $4, $5}'
+}
+
+# How many pixels of the rectangle are text of a colour: each channel
+# within TOLERANCE of r g b. Usage: e2e_count FILE X Y W H R G B TOLERANCE
+e2e_count() {
+  e2e_pixels "$1" "$2" "$3" "$4" "$5" |
+    awk -v r="$6" -v g="$7" -v b="$8" -v t="$9" '
+      function d(a, c) {return a > c ? a - c : c - a}
+      d($3, r) <= t && d($4, g) <= t && d($5, b) <= t {n++}
+      END {print n + 0}'
+}
+
+# True when two pictures agree pixel for pixel on a rectangle.
+# Usage: e2e_same FILE1 FILE2 X Y W H
+e2e_same() {
+  local a b
+  a=$(convert "$1" -crop "${5}x${6}+${3}+${4}" +repage -depth 8 rgb:- | md5sum)
+  b=$(convert "$2" -crop "${5}x${6}+${3}+${4}" +repage -depth 8 rgb:- | md5sum)
+  [ "$a" = "$b" ]
+}
+
+# Writes the settings file: "key=value" lines (UTF-8) in CP932 with CRLF
+# line ends. Usage: e2e_write_ini FILE LINE...
+e2e_write_ini() {
+  local file=$1
+  shift
+  printf '%s\r\n' "$@" | iconv -f UTF-8 -t CP932 >"$file"
+}
+
+# One key of the settings file, in UTF-8. Usage: e2e_ini_get FILE SECTION KEY
+e2e_ini_get() {
+  iconv -f CP932 -t UTF-8 "$1" | tr -d '\r' | awk -F= -v s="[$2]" -v k="$3" '
+    /^\[/ {inside = ($0 == s); next}
+    inside && $1 == k {sub(/^[^=]*=/, ""); print; exit}'
+}
+
+# Round half to even, as the calendar's twip arithmetic does.
+e2e_round() { awk -v x="$1" 'BEGIN {f = int(x); r = x - f; if (r > 0.5 || (r == 0.5 && f % 2)) f++; print f}'; }

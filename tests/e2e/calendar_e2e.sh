@@ -54,9 +54,8 @@ hsetroot -add '#203050' -add '#406090' -gradient 30 >/dev/null
 e2e_screenshot "$E2E_WORK/wallpaper.png"
 
 e2e_log "start-up"
-faketime -f '@1998-03-13 12:00:00' "$E2E_WORK/hinatama" >"$E2E_WORK/hinatama.out" 2>&1 &
-cal=$!
-E2E_PIDS+=("$cal")
+e2e_at_time "1998-03-13 12:00:00" "$E2E_WORK/hinatama" >"$E2E_WORK/hinatama.out" 2>&1
+cal=$E2E_LAST_PID
 e2e_wait 20 e2e_window_shown "ﾋﾅﾀﾏ" || e2e_fail "no window named ﾋﾅﾀﾏ appeared"
 read -r wx wy ww wh < <(e2e_window_geometry "ﾋﾅﾀﾏ")
 [ "$wx $wy" = "$left $top" ] || e2e_fail "window at $wx,$wy, stored $left,$top"
@@ -130,7 +129,7 @@ sleep 0.3
 e2e_screenshot "$E2E_WORK/6-second-copy.png"
 xdotool key Return
 status=0
-e2e_wait 10 bash -c "! kill -0 $second 2>/dev/null" || e2e_fail "the second copy did not end"
+e2e_wait 10 e2e_ended "$second" || e2e_fail "the second copy did not end"
 wait "$second" || status=$?
 [ "$status" -eq 1 ] || e2e_fail "the second copy ended with status $status, not 1"
 cmp -s "$ini" "$E2E_WORK/before-second.ini" || e2e_fail "the second copy touched the settings file"
@@ -141,7 +140,7 @@ xdotool mousemove "$tx" "$ty" click 3
 e2e_wait 5 e2e_window_at "$tx" "$ty" || e2e_fail "no menu opened at the pointer on a right click on the title"
 e2e_screenshot "$E2E_WORK/7-options-menu.png"
 xdotool key Down Return  # おわり
-e2e_wait 10 bash -c "! kill -0 $cal 2>/dev/null" || e2e_fail "the program did not end after おわり"
+e2e_wait 10 e2e_ended "$cal" || e2e_fail "the program did not end after おわり"
 status=0
 wait "$cal" || status=$?
 [ "$status" -eq 0 ] || e2e_fail "おわり ended the program with status $status"

@@ -62,6 +62,28 @@ e2e_window_geometry() {
     END {if (m == "IsViewable") print x, y, w, h}'
 }
 
+# True when the process has ended (a child not yet waited for counts).
+e2e_ended() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 0
+  [[ $state == Z* ]]
+}
+
+# Runs a program in the background with the clock starting at a date and
+# running on; E2E_LAST_PID is the program itself (not a wrapper).
+# Usage: e2e_at_time "YYYY-MM-DD hh:mm:ss" PROGRAM [ARGS...]
+e2e_at_time() {
+  local when=$1 lib
+  shift
+  lib=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1)
+  [ -n "$lib" ] || e2e_fail "libfaketime is not installed"
+  # A sanitizer runtime accepts the preloaded clock beside it.
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+    LD_PRELOAD="$lib" FAKETIME="@$when" "$@" &
+  E2E_LAST_PID=$!
+  E2E_PIDS+=("$E2E_LAST_PID")
+}
+
 e2e_window_shown() { [ -n "$(e2e_window_geometry "$1")" ]; }
 
 # True when a mapped top-level window has its top-left corner at X Y.

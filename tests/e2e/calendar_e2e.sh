@@ -13,9 +13,9 @@ mkdir -p "$E2E_WORK"
 . "$(dirname "$0")/lib.sh"
 trap e2e_cleanup EXIT
 
-# The settings: cells 300 x 240 twips, side panels at half size, today in
+# The settings: cells 450 x 300 twips, side panels at 0.7, today in
 # pure green (no other colour and no part of the wallpaper is green).
-left=200 top=100 W=300 H=240 S=16 side=0.5 week=1 month=1
+left=200 top=100 W=450 H=300 S=12 side=0.7 week=0.8 month=1.2
 green="0 255 0"
 ini="$E2E_WORK/ひなたま.ini"
 mkdir -m 700 "$E2E_WORK/runtime"
@@ -23,7 +23,7 @@ export XDG_RUNTIME_DIR="$E2E_WORK/runtime"
 cp "$bin" "$E2E_WORK/hinatama"
 e2e_write_ini "$ini" \
   "[calendar]" "country=Japan" "left=$left" "top=$top" "now_width=$W" "now_height=$H" \
-  "fontname=IPAGothic" "fontsize=$S" "fontitalic=0" "fontbold=-1" \
+  "fontname=IPAPGothic" "fontsize=$S" "fontitalic=0" "fontbold=0" \
   "fontcolor=16777215" "suncolor=255" "satcolor=16744448" "weekcolor=12632256" "todaycolor=65280" \
   "before_font=$side" "after_font=$side" "week_font=$week" "month_font=$month" \
   "interval=0" "holiday_view=-1" "before_view=-1" "after_view=-1" \
@@ -54,43 +54,44 @@ hsetroot -add '#203050' -add '#406090' -gradient 30 >/dev/null
 e2e_screenshot "$E2E_WORK/wallpaper.png"
 
 e2e_log "start-up"
-e2e_at_time "1998-03-13 12:00:00" "$E2E_WORK/hinatama" >"$E2E_WORK/hinatama.out" 2>&1
+E2E_CLOCK="1998-03-13 12:00:00" e2e_start "$E2E_WORK/hinatama" >"$E2E_WORK/hinatama.out" 2>&1
 cal=$E2E_LAST_PID
 e2e_wait 20 e2e_window_shown "ﾋﾅﾀﾏ" || e2e_fail "no window named ﾋﾅﾀﾏ appeared"
 read -r wx wy ww wh < <(e2e_window_geometry "ﾋﾅﾀﾏ")
 [ "$wx $wy" = "$left $top" ] || e2e_fail "window at $wx,$wy, stored $left,$top"
 [ "$ww $wh" = "$want_w $want_h" ] || e2e_fail "window ${ww}x$wh, layout ${want_w}x$want_h"
-[ "$(e2e_ini_get "$ini" load app)" = "ﾋﾅﾀﾏ" ] || e2e_fail "[load] app is not ﾋﾅﾀﾏ while running"
-sleep 0.5
-e2e_screenshot "$E2E_WORK/1-started.png"
+app_is() { [ "$(e2e_ini_get "$ini" load app)" = "$1" ]; }
+e2e_wait 10 app_is "ﾋﾅﾀﾏ" || e2e_fail "[load] app is not ﾋﾅﾀﾏ while running"
+count_in() {  # FILE "X Y W H" (window pixels) R G B
+  local x y w h
+  read -r x y w h <<<"$2"
+  e2e_count "$1" $((wx + x)) $((wy + y)) "$w" "$h" "$3" "$4" "$5" 60
+}
+# Takes screenshots until the cell ("X Y W H") holds the today colour.
+today_in() {  # FILE CELL
+  e2e_screenshot "$1"
+  [ "$(count_in "$1" "$2" $green)" -gt 0 ]
+}
+now_panel="0 $(px $rows) $ww $(px $((6 * H)))"
+before_panel="0 0 $ww $(px $((50 + Tb + 6 * Hb)))"
 
+e2e_wait 10 today_in "$E2E_WORK/1-started.png" "$(now_cell 13)" || e2e_fail "13 March shows no today colour"
+[ "$(count_in "$E2E_WORK/1-started.png" "$before_panel" $green)" -eq 0 ] ||
+  e2e_fail "the today colour is in the before panel at start"
 # The margins hold no text: there the window shows the wallpaper exactly.
 e2e_same "$E2E_WORK/wallpaper.png" "$E2E_WORK/1-started.png" "$wx" "$wy" 3 "$wh" ||
   e2e_fail "the left margin is not the wallpaper"
 e2e_same "$E2E_WORK/wallpaper.png" "$E2E_WORK/1-started.png" "$wx" $((wy + wh - 3)) "$ww" 3 ||
   e2e_fail "the bottom margin is not the wallpaper"
 
-count_in() {  # FILE "X Y W H" (window pixels) R G B
-  local x y w h
-  read -r x y w h <<<"$2"
-  e2e_count "$1" $((wx + x)) $((wy + y)) "$w" "$h" "$3" "$4" "$5" 60
-}
-now_panel="0 $(px $rows) $ww $(px $((6 * H)))"
-before_panel="0 0 $ww $(px $((50 + Tb + 6 * Hb)))"
-[ "$(count_in "$E2E_WORK/1-started.png" "$(now_cell 13)" $green)" -gt 0 ] ||
-  e2e_fail "13 March shows no today colour"
-[ "$(count_in "$E2E_WORK/1-started.png" "$before_panel" $green)" -eq 0 ] ||
-  e2e_fail "the today colour is in the before panel at start"
-
 e2e_log "navigation menu: 来月"
 tx=$((wx + $(px 80))) ty=$((wy + $(px $((y + Tn / 2)))))
 xdotool mousemove "$tx" "$ty" click 1
 e2e_wait 5 e2e_window_at "$tx" "$ty" || e2e_fail "no menu opened at the pointer on a left click on the title"
+sleep 0.3
 e2e_screenshot "$E2E_WORK/2-navigation-menu.png"
 xdotool key Down Down Down Return  # 今日, 先月, 来月
-sleep 0.6
-e2e_screenshot "$E2E_WORK/3-next-month.png"
-[ "$(count_in "$E2E_WORK/3-next-month.png" "$(before_cell 13)" $green)" -gt 0 ] ||
+e2e_wait 10 today_in "$E2E_WORK/3-next-month.png" "$(before_cell 13)" ||
   e2e_fail "after 来月 the before panel's 13 March shows no today colour"
 [ "$(count_in "$E2E_WORK/3-next-month.png" "$now_panel" $green)" -eq 0 ] ||
   e2e_fail "after 来月 the now panel still holds the today colour"
@@ -98,10 +99,7 @@ e2e_screenshot "$E2E_WORK/3-next-month.png"
 e2e_log "double click on the before panel: back to today"
 read -r bx by _ _ <<<"$(before_cell 20)"
 xdotool mousemove $((wx + bx + 3)) $((wy + by + 3)) click --repeat 2 --delay 80 1
-sleep 0.6
-e2e_screenshot "$E2E_WORK/4-today.png"
-[ "$(count_in "$E2E_WORK/4-today.png" "$(now_cell 13)" $green)" -gt 0 ] ||
-  e2e_fail "the double click did not bring today back"
+e2e_wait 10 today_in "$E2E_WORK/4-today.png" "$(now_cell 13)" || e2e_fail "the double click did not bring today back"
 
 e2e_log "resting on 21 March"
 read -r cx cy cw ch <<<"$(now_cell 21)"
@@ -119,11 +117,28 @@ popup_left=$(e2e_pixels "$E2E_WORK/5-holiday.png" $((wx + cx)) $((wy + cy - 30))
 want_left=$(e2e_round "$(awk -v l=$wx -v c=$((50 + 6 * W + W)) 'BEGIN {print l + c / 15}')")
 [ "${popup_left:-none}" = "$want_left" ] || e2e_fail "popup's left edge at ${popup_left:-none}, cell's right edge $want_left"
 
+e2e_log "壁紙取込 after 来月: a capture without the calendar in it"
+# April 1998 fills cells 4 to 33, March cells 1 to 31: after the capture
+# the panels are back in March, and cells 32 and 33 must show the bare
+# wallpaper, not April's 29 and 30 taken along from the screen.
+xdotool mousemove "$tx" "$ty" click 1
+e2e_wait 5 e2e_window_at "$tx" "$ty" || e2e_fail "no navigation menu for 来月"
+sleep 0.3
+xdotool key Down Down Down Return
+e2e_wait 10 today_in "$E2E_WORK/8-april.png" "$(before_cell 13)" || e2e_fail "来月 did not move to April"
+xdotool mousemove "$tx" "$ty" click 3
+e2e_wait 5 e2e_window_at "$tx" "$ty" || e2e_fail "no options menu for 壁紙取込"
+sleep 0.3
+xdotool key Up Return  # the last item
+e2e_wait 10 today_in "$E2E_WORK/9-captured.png" "$(now_cell 13)" || e2e_fail "壁紙取込 did not return to today"
+read -r ex ey _ _ <<<"$(now_cell 32)"
+e2e_same "$E2E_WORK/wallpaper.png" "$E2E_WORK/9-captured.png" $((wx + ex)) $((wy + ey + 1)) $(px $((2 * W))) $(($(px $H) - 2)) ||
+  e2e_fail "the new backdrop holds the calendar's own text"
+
 e2e_log "a second copy is refused"
 cp "$ini" "$E2E_WORK/before-second.ini"
-"$E2E_WORK/hinatama" >"$E2E_WORK/second.out" 2>&1 &
-second=$!
-E2E_PIDS+=("$second")
+e2e_start "$E2E_WORK/hinatama" >"$E2E_WORK/second.out" 2>&1
+second=$E2E_LAST_PID
 e2e_wait 20 e2e_window_shown "ﾒｯｾｰｼﾞ" || e2e_fail "the second copy showed no message"
 sleep 0.3
 e2e_screenshot "$E2E_WORK/6-second-copy.png"
@@ -144,5 +159,5 @@ e2e_wait 10 e2e_ended "$cal" || e2e_fail "the program did not end after おわ�
 status=0
 wait "$cal" || status=$?
 [ "$status" -eq 0 ] || e2e_fail "おわり ended the program with status $status"
-[ "$(e2e_ini_get "$ini" load app)" = "zettamo" ] || e2e_fail "[load] app is not zettamo after おわり"
+app_is zettamo || e2e_fail "[load] app is not zettamo after おわり"
 e2e_log "all checks passed; screenshots in $E2E_WORK"

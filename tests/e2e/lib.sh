@@ -69,17 +69,20 @@ e2e_ended() {
   [[ $state == Z* ]]
 }
 
-# Runs a program in the background with the clock starting at a date and
-# running on; E2E_LAST_PID is the program itself (not a wrapper).
-# Usage: e2e_at_time "YYYY-MM-DD hh:mm:ss" PROGRAM [ARGS...]
-e2e_at_time() {
-  local when=$1 lib
-  shift
-  lib=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1)
-  [ -n "$lib" ] || e2e_fail "libfaketime is not installed"
-  # A sanitizer runtime accepts the preloaded clock beside it.
-  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-    LD_PRELOAD="$lib" FAKETIME="@$when" "$@" &
+# Runs a program in the background; E2E_LAST_PID is the program itself.
+# With E2E_CLOCK set ("YYYY-MM-DD hh:mm:ss") its clock starts at that date
+# and runs on. Usage: e2e_start PROGRAM [ARGS...]
+e2e_start() {
+  local preload=""
+  if [ -n "${E2E_CLOCK:-}" ]; then
+    preload=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1)
+    [ -n "$preload" ] || e2e_fail "libfaketime is not installed"
+  fi
+  # A sanitizer runtime accepts the preloaded clock beside it; the X11
+  # keyboard library reads counted strings that strict string checks take
+  # for overflows.
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:strict_string_checks=0" \
+    LD_PRELOAD="${preload}${LD_PRELOAD:+:$LD_PRELOAD}" FAKETIME="${E2E_CLOCK:+@$E2E_CLOCK}" "$@" &
   E2E_LAST_PID=$!
   E2E_PIDS+=("$E2E_LAST_PID")
 }

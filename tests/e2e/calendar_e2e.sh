@@ -160,4 +160,20 @@ status=0
 wait "$cal" || status=$?
 [ "$status" -eq 0 ] || e2e_fail "おわり ended the program with status $status"
 app_is zettamo || e2e_fail "[load] app is not zettamo after おわり"
+e2e_log "the minute timer renews the backdrop (a clock sixty times fast)"
+# At interval 1 every tick captures anew: a new wallpaper reaches the
+# window's margins within a few ticks, and the window comes back.
+sed -i 's/^interval=0\r$/interval=1\r/' "$ini"
+[ "$(e2e_ini_get "$ini" calendar interval)" = "1" ] || e2e_fail "could not set interval 1"
+E2E_CLOCK="1998-03-13 12:00:00 x60" e2e_start "$E2E_WORK/hinatama" >"$E2E_WORK/timer.out" 2>&1
+e2e_wait 20 e2e_window_shown "ﾋﾅﾀﾏ" || e2e_fail "no window for the timer run"
+sleep 0.5
+hsetroot -solid '#604020' >/dev/null
+new_wallpaper() {
+  e2e_screenshot "$E2E_WORK/10-timer.png"
+  [ "$(e2e_count "$E2E_WORK/10-timer.png" "$wx" "$wy" 3 "$wh" 96 64 32 0)" -eq $((3 * wh)) ]
+}
+e2e_wait 20 new_wallpaper || e2e_fail "no timed capture brought the new wallpaper into the window"
+e2e_wait 5 e2e_window_shown "ﾋﾅﾀﾏ" || e2e_fail "the window did not come back after the timed capture"
+
 e2e_log "all checks passed; screenshots in $E2E_WORK"

@@ -34,8 +34,7 @@ hsetroot -add '#203a5c' -add '#5c2a4a' -gradient 135 >/dev/null 2>&1 || e2e_fail
 
 # Today is Wednesday 15 June 2011 (平成 23), far from the month jumped to;
 # its two-digit era year fills the year field, so that 1 and 0 make 10.
-faketime -f '@2011-06-15 12:00:00' "$E2E_WORK/hinatama" >"$E2E_WORK/program.log" 2>&1 &
-E2E_PIDS+=($!)
+E2E_CLOCK="2011-06-15 12:00:00" e2e_start "$E2E_WORK/hinatama" >"$E2E_WORK/program.log" 2>&1
 e2e_wait 15 e2e_window_shown "ﾋﾅﾀﾏ" || e2e_fail "the calendar window did not appear"
 sleep 0.5
 

@@ -36,18 +36,19 @@ struct Key {
 };
 
 // Start-up's reading order. The numeric defaults suit a typical desktop:
-// day cells of 22 x 18 pixels, 10-point bold figures, smaller side months.
+// day cells of 28 x 22 pixels with 12-point figures, room for the weekday
+// names in the headers, smaller side months.
 const Key keys[] = {
     {"data", "dir", &Program::data_dir},
     {"calendar", "country", &Program::country},
     {"calendar", "left", &Program::left, Need::any, 40},
     {"calendar", "top", &Program::top, Need::any, 40},
-    {"calendar", "now_width", &Program::now_width, Need::positive, 330},
-    {"calendar", "now_height", &Program::now_height, Need::positive, 270},
+    {"calendar", "now_width", &Program::now_width, Need::positive, 420},
+    {"calendar", "now_height", &Program::now_height, Need::positive, 330},
     {"calendar", "fontname", &Program::fontname},
-    {"calendar", "fontsize", &Program::fontsize, Need::positive, 10},
+    {"calendar", "fontsize", &Program::fontsize, Need::positive, 12},
     {"calendar", "fontitalic", &Program::fontitalic, Need::any, 0},
-    {"calendar", "fontbold", &Program::fontbold, Need::any, -1},
+    {"calendar", "fontbold", &Program::fontbold, Need::any, 0},
     {"calendar", "fontcolor", &Program::fontcolor},
     {"calendar", "suncolor", &Program::suncolor},
     {"calendar", "satcolor", &Program::satcolor},
@@ -55,7 +56,7 @@ const Key keys[] = {
     {"calendar", "todaycolor", &Program::todaycolor},
     {"calendar", "before_font", &Program::before_font, Need::positive, 0.7},
     {"calendar", "after_font", &Program::after_font, Need::positive, 0.7},
-    {"calendar", "week_font", &Program::week_font, Need::positive, 0.8},
+    {"calendar", "week_font", &Program::week_font, Need::positive, 0.7},
     {"calendar", "month_font", &Program::month_font, Need::positive, 1.2},
     {"calendar", "interval", &Program::interval, Need::any, 30},
     {"calendar", "holiday_view", &Program::holiday_view, Need::any, -1},

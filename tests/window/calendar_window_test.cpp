@@ -372,7 +372,8 @@ TEST_F(CalendarWindowTest, TheMinuteTimerCountsTowardsTheCapture) {
             loop.quit();
         }
     });
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    // A safety net only: the first show loads the fonts, slow under sanitizers.
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     timer.setInterval(1);
     loop.exec();
     EXPECT_EQ(counts, (std::vector<int>{1, 0}));

@@ -1,5 +1,7 @@
 // The toolkit's floor for the benchmarks: an empty frameless Qt window of
-// the calendar's size, which prints when its first frame is painted.
+// the calendar's size, which prints when its first frame is painted. With
+// the argument "text" it also draws a line in the calendar's Japanese face,
+// the floor of any window that shows text (fontconfig, FreeType, HarfBuzz).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
@@ -17,9 +19,18 @@ double now_ms() {
 }
 
 class Empty : public QWidget {
+public:
+    explicit Empty(bool text) : text_(text) {}
+
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), Qt::black);
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        if (text_) {
+            painter.setPen(Qt::white);
+            painter.setFont(QFont(QStringLiteral("IPAPGothic"), 12));
+            painter.drawText(10, 30, QStringLiteral("R8-12 SUN MON 1 2 3 31"));
+        }
         if (!painted_) {
             painted_ = true;
             std::printf("first-paint %.3f\n", now_ms());
@@ -28,6 +39,7 @@ protected:
     }
 
 private:
+    bool text_;
     bool painted_ = false;
 };
 
@@ -35,7 +47,7 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    Empty w;
+    Empty w(argc > 1 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("text"));
     w.setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
     w.setWindowTitle(QStringLiteral("empty"));
     w.setGeometry(100, 100, 230, 560);

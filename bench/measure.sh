@@ -31,16 +31,23 @@ median() { sort -n | awk '{a[NR]=$1} END {if (NR==0) {print "n/a"} else if (NR%2
 vmhwm_kb() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; }
 
 # --- start-up: exec to the first painted frame ---
-empty_times=(); cal_times=(); empty_mem=(); cal_mem=()
-for _ in $(seq "$runs"); do
+empty_times=(); cal_times=(); empty_mem=(); cal_mem=(); text_times=(); text_mem=()
+floor() {  # MODE: one run of the empty window, "ms kB"
+  local t0 t1 pid
   t0=$(now_ms)
-  "$build/bench/bench_empty_window" > "$work/empty.out" 2>&1 &
+  "$build/bench/bench_empty_window" $1 > "$work/empty.out" 2>&1 &
   pid=$!
   for _ in $(seq 300); do grep -q first-paint "$work/empty.out" && break; sleep 0.01; done
   t1=$(awk '/first-paint/ {print $2; exit}' "$work/empty.out")
-  sleep 0.3; empty_mem+=("$(vmhwm_kb $pid)")
+  sleep 0.3
+  echo "$(awk -v a="$t0" -v b="$t1" 'BEGIN {print b - a}') $(vmhwm_kb $pid)"
   kill $pid; wait $pid 2>/dev/null || true
-  empty_times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN {print b - a}')")
+}
+for _ in $(seq "$runs"); do
+  read -r t m < <(floor "")
+  empty_times+=("$t"); empty_mem+=("$m")
+  read -r t m < <(floor text)
+  text_times+=("$t"); text_mem+=("$m")
 
   write_ini 0
   t0=$(now_ms)
@@ -55,6 +62,8 @@ done
 empty_start=$(printf '%s\n' "${empty_times[@]}" | median)
 cal_start=$(printf '%s\n' "${cal_times[@]}" | median)
 empty_rss=$(printf '%s\n' "${empty_mem[@]}" | median)
+text_start=$(printf '%s\n' "${text_times[@]}" | median)
+text_rss=$(printf '%s\n' "${text_mem[@]}" | median)
 cal_rss=$(printf '%s\n' "${cal_mem[@]}" | median)
 
 # --- capture gap and navigation, driven through the menus ---
@@ -92,13 +101,13 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')
 cat <<EOT
 Machine: $cpu, $(nproc) CPUs, $(uname -sr), Xvfb 1920x1080x24, $runs runs (median)
 
-| Measure | empty Qt window | hinatama | target |
-|---|---|---|---|
-| start-up, exec to first painted frame | ${empty_start} ms | ${cal_start} ms | ≤ 1.2 × empty |
-| capture gap of 壁紙取込 (window off screen) | – | ${gaps} ms | < 100 ms |
-| of which the capture itself | – | ${grabs} ms | a few ms |
-| navigation 来月, our own work (fill, mark, paint) | – | ${navs} ms | < 5 ms |
-| peak resident memory | ${empty_rss} kB | ${cal_rss} kB | ≤ empty + 2048 kB |
-| idle ${IDLE_SECONDS:-60} s, interval 0: CPU time | – | $(( (u1 + s1 - u0 - s0) * 1000 / tick )) ms | ~0 |
-| idle ${IDLE_SECONDS:-60} s, interval 0: wake-ups (context switches) | – | $((w1 - w0)) | the timer tick only |
+| Measure | empty Qt window | empty window with one line of text | hinatama | target |
+|---|---|---|---|---|
+| start-up, exec to first painted frame | ${empty_start} ms | ${text_start} ms | ${cal_start} ms | ≤ 1.2 × empty |
+| capture gap of 壁紙取込 (window off screen) | – | – | ${gaps} ms | < 100 ms |
+| of which the capture itself | – | – | ${grabs} ms | a few ms |
+| navigation 来月, our own work (fill, mark, paint) | – | – | ${navs} ms | < 5 ms |
+| peak resident memory | ${empty_rss} kB | ${text_rss} kB | ${cal_rss} kB | ≤ empty + 2048 kB |
+| idle ${IDLE_SECONDS:-60} s, interval 0: CPU time | – | – | $(( (u1 + s1 - u0 - s0) * 1000 / tick )) ms | ~0 |
+| idle ${IDLE_SECONDS:-60} s, interval 0: wake-ups (context switches) | – | – | $((w1 - w0)) | the timer tick only |
 EOT

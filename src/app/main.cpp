@@ -2,9 +2,7 @@
 // first start, then the calendar on the desktop until "おわり".
 #include <QApplication>
 
-#include <filesystem>
 #include <iostream>
-#include <system_error>
 
 #include "runtime/dates.h"
 #include "runtime/instance_lock.h"
@@ -53,14 +51,9 @@ int main(int argc, char** argv) {
     p.services.exit = &exit;
     p.program_dir = program_directory();
 
-    // First start: a full settings file beside the program.
-    const std::string path = settings_path(p.program_dir);
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::path(path), error) && !error) {
-        if (!create_default_settings(path, japanese_sans_face(), screen.desktop_px().width()))
-            std::cerr << "hinatama: cannot write " << path
-                      << " (is the program's folder writable?); running on built-in fallbacks\n";
-    }
+    // First start: a full settings file beside the program; one line on
+    // standard error when its folder cannot be written.
+    prepare_settings(settings_path(p.program_dir), japanese_sans_face(), screen.desktop_px().width(), std::cerr);
 
     start_up(p);
     return QApplication::exec();

@@ -75,7 +75,7 @@ std::optional<std::string> month_title(int year, int month, std::string_view cou
     }
     if (country == "English") {
         int yy = ((year % 100) + 100) % 100;
-        std::string two = yy < 10 ? "0" + std::to_string(yy) : std::to_string(yy);
+        const char two[3] = {static_cast<char>('0' + yy / 10), static_cast<char>('0' + yy % 10), '\0'};
         return std::string(english_month_name(month)) + "-" + two;
     }
     return std::nullopt;

@@ -1,5 +1,7 @@
 #include "runtime/qt_x11.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -12,6 +14,8 @@
 
 #if defined(HINATAMA_HAVE_X11) && QT_CONFIG(xcb)
 #define HINATAMA_X11_HINTS 1
+// Qt hands X11 events to native filters as xcb events.
+#include <xcb/xproto.h>
 // Xlib's macros (None, Bool, Status ...) clash with Qt's names: included
 // last, and only here.
 #include <X11/Xatom.h>
@@ -136,7 +140,57 @@ void wait_until_off_screen(unsigned long window, int budget_ms) {
     XSync(d, False);
 }
 
+class WallpaperWatch::Filter final : public QAbstractNativeEventFilter {
+public:
+    Filter(Display* d, std::function<void()> changed)
+        : root_(DefaultRootWindow(d)),
+          root_pixmap_(XInternAtom(d, "_XROOTPMAP_ID", False)),
+          setroot_pixmap_(XInternAtom(d, "ESETROOT_PMAP_ID", False)),
+          changed_(std::move(changed)) {
+        // Added to the events this client already takes on the root (Qt's
+        // own), not in their place.
+        QuietErrors quiet;
+        XWindowAttributes attributes{};
+        const long current = XGetWindowAttributes(d, root_, &attributes) ? attributes.your_event_mask : 0;
+        XSelectInput(d, root_, current | PropertyChangeMask);
+        XFlush(d);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !message) return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
+        if (property->window == root_ && (property->atom == root_pixmap_ || property->atom == setroot_pixmap_) &&
+            changed_)
+            changed_();
+        return false;  // Qt and others may want it too
+    }
+
+private:
+    Window root_;
+    Atom root_pixmap_;
+    Atom setroot_pixmap_;
+    std::function<void()> changed_;
+};
+
+WallpaperWatch::WallpaperWatch(std::function<void()> changed) {
+    Display* d = display();
+    if (!d || !qGuiApp) return;
+    filter_ = std::make_unique<Filter>(d, std::move(changed));
+    qGuiApp->installNativeEventFilter(filter_.get());
+}
+
+WallpaperWatch::~WallpaperWatch() {
+    if (filter_ && qGuiApp) qGuiApp->removeNativeEventFilter(filter_.get());
+}
+
 #else
+
+class WallpaperWatch::Filter {};
+
+WallpaperWatch::WallpaperWatch(std::function<void()>) {}
+WallpaperWatch::~WallpaperWatch() = default;
 
 bool available() { return false; }
 bool compositor_running() { return false; }

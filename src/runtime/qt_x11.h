@@ -3,6 +3,9 @@
 // program does not run on X11, e.g. on the offscreen platform of the tests.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 namespace hinatama::x11 {
 
 // True when the program talks to an X server.
@@ -20,5 +23,23 @@ void set_desktop_hints(unsigned long window);
 // manager put around it, is off the screen, then gives the windows beneath
 // (or a compositor) a moment to repaint. Returns after budget_ms at most.
 void wait_until_off_screen(unsigned long window, int budget_ms);
+
+// Calls changed whenever the desktop's wallpaper changes: wallpaper setters
+// put the picture's pixmap in the root window's _XROOTPMAP_ID and
+// ESETROOT_PMAP_ID properties. Several calls may come for one change.
+// Watches from construction to destruction, on the Qt event loop.
+class WallpaperWatch {
+public:
+    explicit WallpaperWatch(std::function<void()> changed);
+    ~WallpaperWatch();
+    WallpaperWatch(const WallpaperWatch&) = delete;
+    WallpaperWatch& operator=(const WallpaperWatch&) = delete;
+    // False where there is nothing to watch (no X11).
+    bool watching() const { return filter_ != nullptr; }
+
+private:
+    class Filter;
+    std::unique_ptr<Filter> filter_;
+};
 
 }  // namespace hinatama::x11

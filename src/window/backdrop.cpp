@@ -1,5 +1,6 @@
-// The desktop picture behind the window, and the minute timer that renews
-// it and keeps today's mark right across midnight.
+// The desktop picture behind the window, the minute timer that renews it
+// and keeps today's mark right across midnight, and the fresh captures a
+// new wallpaper or a change of screens asks for.
 #include "runtime/numbers.h"
 #include "window/procedures.h"
 
@@ -62,6 +63,22 @@ void follow_midnight(Program& p) {
 }
 
 }  // namespace
+
+void recapture_backdrop(Program& p) {
+    hide_calendar(p);
+    p.capture_count = 0;
+    paint_backdrop(p);
+    show_calendar(p);
+}
+
+void follow_screens(Program& p) {
+    hide_calendar(p);
+    place_calendar(p);
+    if (p.form.window) p.form.window->apply_geometry();
+    p.capture_count = 0;
+    paint_backdrop(p);
+    show_calendar(p);
+}
 
 void timer_tick(Program& p) {
     // A negative interval counts like 0: never, so the count cannot overflow.

@@ -1,8 +1,10 @@
 #include "window/calendar_window.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 #include <tuple>
@@ -20,6 +22,11 @@ namespace {
 // What the window may take of the user's time to leave the screen before
 // a capture.
 constexpr int off_screen_budget_ms = 250;
+
+// How long a burst of wallpaper or screen changes may last before the one
+// new backdrop is taken: well within a second, long enough for a wallpaper
+// setter's two properties and its repaint of the root window.
+constexpr int settle_ms = 120;
 
 constexpr Qt::WindowFlags window_flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint |
                                          Qt::WindowDoesNotAcceptFocus;
@@ -83,9 +90,51 @@ CalendarWindow::CalendarWindow(Program& p) : QWidget(nullptr, window_flags), p_(
         if (!retired_) timer_tick(p_);
     });
     timer_.start();
+
+    settle_.setSingleShot(true);
+    settle_.setInterval(settle_ms);
+    connect(&settle_, &QTimer::timeout, this, [this] { settle_changes(); });
+    wallpaper_ = std::make_unique<x11::WallpaperWatch>([this] { note_wallpaper_changed(); });
+    if (qGuiApp) {
+        for (QScreen* screen : QGuiApplication::screens()) watch_screen(screen);
+        connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+            watch_screen(screen);
+            note_screens_changed();
+        });
+        connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] { note_screens_changed(); });
+    }
 }
 
 CalendarWindow::~CalendarWindow() = default;
+
+void CalendarWindow::watch_screen(QScreen* screen) {
+    connect(screen, &QScreen::geometryChanged, this, [this] { note_screens_changed(); });
+    connect(screen, &QScreen::virtualGeometryChanged, this, [this] { note_screens_changed(); });
+}
+
+void CalendarWindow::note_wallpaper_changed() {
+    if (retired_) return;
+    // Started once per burst, not pushed back by each note: a wallpaper
+    // that keeps changing still gets captured.
+    if (!settle_.isActive()) settle_.start();
+}
+
+void CalendarWindow::note_screens_changed() {
+    if (retired_) return;
+    screens_changed_ = true;
+    if (!settle_.isActive()) settle_.start();
+}
+
+void CalendarWindow::settle_changes() {
+    if (retired_) return;
+    const bool screens = screens_changed_;
+    screens_changed_ = false;
+    trace_event(screens ? "screens-changed" : "wallpaper-changed");
+    if (screens)
+        follow_screens(p_);
+    else
+        recapture_backdrop(p_);
+}
 
 Twips CalendarWindow::twips() const { return p_.services.screen ? p_.services.screen->twips() : Twips{}; }
 
@@ -138,6 +187,8 @@ void CalendarWindow::set_backdrop(const QImage& picture) {
 void CalendarWindow::retire() {
     retired_ = true;
     timer_.stop();
+    settle_.stop();
+    wallpaper_.reset();
     hide();
 }
 

@@ -8,9 +8,16 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 #include "window/state.h"
 
+namespace hinatama::x11 {
+class WallpaperWatch;
+}
+
 class QPainter;
+class QScreen;
 
 namespace hinatama {
 
@@ -34,6 +41,14 @@ public:
     // Retires the window and deletes it later, once none of its own event
     // handlers is running (it may be called from deep inside one).
     void dispose();
+
+    // A new wallpaper, or screens added, removed or resized: a burst of
+    // these notes (a wallpaper setter changes two properties, a new monitor
+    // resizes every screen) becomes one new backdrop shortly after.
+    void note_wallpaper_changed();
+    void note_screens_changed();
+    // True while a noted change waits for its new backdrop.
+    bool change_pending() const { return settle_.isActive(); }
 
     // The topmost visible cell under a point of the window, in pixels.
     // panel 1 before, 2 now, 3 after, 4 the weekday headers; 0 the bare
@@ -64,9 +79,14 @@ protected:
 private:
     Twips twips() const;
     void paint_background(QPainter& painter);
+    void watch_screen(QScreen* screen);
+    void settle_changes();
 
     Program& p_;
     QTimer timer_;
+    QTimer settle_;  // single shot: the end of a burst of changes
+    bool screens_changed_ = false;
+    std::unique_ptr<x11::WallpaperWatch> wallpaper_;
     QImage backdrop_;
     bool translucent_ = false;
     bool retired_ = false;

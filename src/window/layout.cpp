@@ -1,6 +1,9 @@
 // The calendar window's controls as designed, its place on the screen, the
 // run-time cells, and the twip arithmetic that sizes and places them.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "runtime/numbers.h"
 #include "window/procedures.h"
@@ -31,6 +34,47 @@ int pixels_to_twips(double pixels, double twips_per_pixel) {
 
 Twips screen_twips(const Program& p) {
     return p.services.screen ? p.services.screen->twips() : Twips{};
+}
+
+// The squared distance between two rectangles that do not meet.
+int64_t gap_squared(const QRect& a, const QRect& b) {
+    const int64_t dx = std::max<int64_t>({0, int64_t{b.left()} - a.right(), int64_t{a.left()} - b.right()});
+    const int64_t dy = std::max<int64_t>({0, int64_t{b.top()} - a.bottom(), int64_t{a.top()} - b.bottom()});
+    return dx * dx + dy * dy;
+}
+
+// The start of a span of size length moved inside [low, low + room): as
+// far as it must and no further; a span longer than the room starts at low.
+int clamp_span(int start, int length, int low, int room) {
+    const int high = low + std::max(0, room - length);
+    return std::clamp(start, low, high);
+}
+
+// A place wholly outside every screen (a monitor unplugged since the
+// place was stored) would leave the window and its menus out of reach:
+// for this run it goes to the nearest place inside the nearest screen.
+void keep_reachable(Program& p, const Twips& tw) {
+    if (!p.services.screen) return;
+    const std::vector<QRect> screens = p.services.screen->screens_px();
+    const QRect window(round_even(p.form.left / tw.per_pixel_x), round_even(p.form.top / tw.per_pixel_y),
+                       std::max<int>(1, round_even(p.form.width / tw.per_pixel_x)),
+                       std::max<int>(1, round_even(p.form.height / tw.per_pixel_y)));
+    const QRect* nearest = nullptr;
+    int64_t nearest_gap = 0;
+    for (const QRect& screen : screens) {
+        if (screen.isEmpty()) continue;
+        if (screen.intersects(window)) return;
+        const int64_t gap = gap_squared(window, screen);
+        if (!nearest || gap < nearest_gap) {
+            nearest = &screen;
+            nearest_gap = gap;
+        }
+    }
+    if (!nearest) return;
+    const int x = clamp_span(window.x(), window.width(), nearest->x(), nearest->width());
+    const int y = clamp_span(window.y(), window.height(), nearest->y(), nearest->height());
+    p.form.left = pixels_to_twips(x, tw.per_pixel_x);
+    p.form.top = pixels_to_twips(y, tw.per_pixel_y);
 }
 
 }  // namespace
@@ -78,6 +122,7 @@ void place_calendar(Program& p) {
     const Twips tw = screen_twips(p);
     p.form.left = pixels_to_twips(p.left, tw.per_pixel_x);
     p.form.top = pixels_to_twips(p.top, tw.per_pixel_y);
+    keep_reachable(p, tw);
 }
 
 void load_cells(Program& p) {

@@ -20,6 +20,10 @@ void set_font(Cell& cell, const std::string& font_name, double font_size,
 // "Now", "After", the model header "Week") at their design places, visible
 // as designed (layout_calendar hides "Week"; the day cells start hidden).
 void load_calendar_form(Program& p);
+// The form's place in twips from the stored left and top (pixels). A place
+// wholly outside every screen is moved, for this run only, to the nearest
+// place inside the nearest screen; left and top are left as stored. Uses
+// the form's size as it stands: call it after layout_calendar.
 void place_calendar(Program& p);
 void load_cells(Program& p);
 void layout_calendar(Program& p);
@@ -41,6 +45,14 @@ QImage grab_screen(Program& p);
 void paint_backdrop(Program& p);
 // Timer1, every 60 000 ms.
 void timer_tick(Program& p);
+// A new backdrop at once, as an interval choice takes it (the wallpaper
+// changed): off the screen, the count from 0, captured, back on the
+// screen; the shown month is kept.
+void recapture_backdrop(Program& p);
+// The screens were added, removed or resized: the window placed again (it
+// may now lie outside every screen, or back on a screen plugged in again)
+// and a new backdrop taken.
+void follow_screens(Program& p);
 
 // --- hover popup ----------------------------------------------------------
 void hover_cell(Program& p, int panel, int index);

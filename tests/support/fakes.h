@@ -30,15 +30,19 @@ public:
     QRect desktop{0, 0, 1024, 768};
     bool fail = false;
     int calls = 0;
+    // Off for long runs: the requests would pile up without bound.
+    bool record = true;
     std::vector<QRect> requests;
     static QRgb pixel_at(int x, int y) { return qRgb(x & 0xff, y & 0xff, ((x >> 8) << 4) | (y >> 8)); }
     QImage grab(const QRect& rect) override {
         ++calls;
-        requests.push_back(rect);
+        if (record) requests.push_back(rect);
         if (fail) return {};
         QImage img(rect.size(), QImage::Format_RGB32);
-        for (int y = 0; y < rect.height(); ++y)
-            for (int x = 0; x < rect.width(); ++x) img.setPixel(x, y, pixel_at(rect.x() + x, rect.y() + y));
+        for (int y = 0; y < rect.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < rect.width(); ++x) line[x] = pixel_at(rect.x() + x, rect.y() + y);
+        }
         return img;
     }
 };

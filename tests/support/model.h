@@ -25,9 +25,9 @@ struct ModelCalendar {
         load_calendar_form(p);
         p.capture_count = 0;
         p.hover_index = 0;
-        place_calendar(p);
         load_cells(p);
         layout_calendar(p);
+        place_calendar(p);
         paint_backdrop(p);
         refresh_calendar(p);
         show_calendar(p);

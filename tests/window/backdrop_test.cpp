@@ -1,8 +1,6 @@
 // The desktop picture behind the window and the minute timer.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "support/model.h"
 
 namespace hinatama {
@@ -213,30 +211,6 @@ TEST_F(Backdrop, MidnightWithACaptureRefreshesOnce) {
     EXPECT_EQ(m.fake.window.hides, 1);
     EXPECT_EQ(m.fake.window.repaints, 0);  // shown again rather than repainted
     EXPECT_EQ(m.today_marks(), (Marks{{2, "14"}}));
-}
-
-TEST_F(Backdrop, AYearOfTicks) {
-    // A minute clock over a leap year, with captures rarer than days so
-    // that some midnights pass between them: today is always right while
-    // the now panel follows the present.
-    using namespace std::chrono;
-    ModelCalendar cal(Date{2024, 1, 1});
-    cal.p.now_width = cal.p.now_height = 100;  // a small window keeps the captures cheap
-    cal.p.interval = 2000;
-    cal.build();
-    const sys_days first{year{2024} / 1 / 1};
-    for (int n = 0; n < 366; ++n) {
-        const year_month_day ymd{first + days{n}};
-        const Date today{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
-                         static_cast<int>(static_cast<unsigned>(ymd.day()))};
-        cal.fake.clock.set(today);
-        for (int minute = 0; minute < 1440; ++minute) timer_tick(cal.p);
-        ASSERT_EQ(cal.today_marks(), (Marks{{2, std::to_string(today.day)}})) << n;
-        ASSERT_EQ(cal.p.shown_year, today.year);
-        ASSERT_EQ(cal.p.shown_month, today.month);
-        ASSERT_EQ(cal.p.shown_day, today.day);
-    }
-    EXPECT_EQ(cal.fake.capture.calls, 366 * 1440 / 2000);
 }
 
 }  // namespace

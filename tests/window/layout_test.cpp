@@ -210,6 +210,8 @@ TEST(Layout, PlaceFollowsTwipsPerPixel) {
         m.p.left = c.left;
         m.p.top = c.top;
         m.p.form.width = 1234;
+        // A desktop that holds every place, so none is brought nearer.
+        m.fake.screen.screens = {QRect(-100, -100, 4000, 1000)};
         place_calendar(m.p);
         EXPECT_EQ(m.p.form.left, c.want_left) << c.per_pixel;
         EXPECT_EQ(m.p.form.top, c.want_top) << c.per_pixel;

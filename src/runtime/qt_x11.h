@@ -27,15 +27,14 @@ void wait_until_off_screen(unsigned long window, int budget_ms);
 // Calls changed whenever the desktop's wallpaper changes: wallpaper setters
 // put the picture's pixmap in the root window's _XROOTPMAP_ID and
 // ESETROOT_PMAP_ID properties. Several calls may come for one change.
-// Watches from construction to destruction, on the Qt event loop.
+// Watches from construction to destruction, on the Qt event loop; does
+// nothing off X11.
 class WallpaperWatch {
 public:
     explicit WallpaperWatch(std::function<void()> changed);
     ~WallpaperWatch();
     WallpaperWatch(const WallpaperWatch&) = delete;
     WallpaperWatch& operator=(const WallpaperWatch&) = delete;
-    // False where there is nothing to watch (no X11).
-    bool watching() const { return filter_ != nullptr; }
 
 private:
     class Filter;

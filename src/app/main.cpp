@@ -2,6 +2,9 @@
 // first start, then the calendar on the desktop until "おわり".
 #include <QApplication>
 
+#include <filesystem>
+#include <system_error>
+
 #include <iostream>
 
 #include "runtime/dates.h"
@@ -53,7 +56,13 @@ int main(int argc, char** argv) {
 
     // First start: a full settings file beside the program; one line on
     // standard error when its folder cannot be written.
-    prepare_settings(settings_path(p.program_dir), japanese_sans_face(), screen.desktop_px().width(), std::cerr);
+    // The face is only looked for when a file is to be made: going through
+    // every installed font costs a start several milliseconds.
+    const std::string ini_path = settings_path(p.program_dir);
+    std::error_code missing;
+    const bool first_start = !std::filesystem::exists(std::filesystem::path(ini_path), missing) && !missing;
+    prepare_settings(ini_path, first_start ? japanese_sans_face() : std::string(), screen.desktop_px().width(),
+                     std::cerr);
 
     start_up(p);
     return QApplication::exec();

@@ -114,10 +114,7 @@ void get_dkt_click(Program& p, int index) {
     p.interval = minutes;
     p.menu.get_dkt.fill(false);
     p.menu.get_dkt[static_cast<size_t>(index)] = true;
-    hide_calendar(p);
-    p.capture_count = 0;
-    paint_backdrop(p);
-    show_calendar(p);
+    recapture_backdrop(p);
 }
 
 void menu_view_click(Program& p, int index) {

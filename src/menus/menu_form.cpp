@@ -13,9 +13,12 @@ using Click = void (*)(Program&, int);
 
 }  // namespace
 
-MenuForm::MenuForm(Program& p)
-    : p_(p), options_(std::make_unique<QMenu>(QStringLiteral("menu_bar_0"))),
-      navigation_(std::make_unique<QMenu>(QStringLiteral("menu_bar_1"))) {
+MenuForm::MenuForm(Program& p) : p_(p) {}
+
+void MenuForm::build() {
+    if (options_) return;
+    options_ = std::make_unique<QMenu>(QStringLiteral("menu_bar_0"));
+    navigation_ = std::make_unique<QMenu>(QStringLiteral("menu_bar_1"));
     // An item of a menu array: its caption, its array's handler, its index.
     auto item = [this](QMenu& menu, const char* caption, Click click, int index) {
         QAction* action = menu.addAction(QString::fromUtf8(caption));
@@ -63,13 +66,15 @@ MenuForm::MenuForm(Program& p)
 MenuForm::~MenuForm() = default;
 
 void MenuForm::sync_checks() {
+    if (!options_) return;  // built at the first opening, checks set then
     for (size_t i = 0; i < get_dkt_.size(); ++i) get_dkt_[i]->setChecked(p_.menu.get_dkt[i]);
     menu_view_->setChecked(p_.menu.menu_view);
 }
 
 void MenuForm::open_menu(int position, QPoint screen_px) {
-    QMenu* menu = position == 0 ? options_.get() : position == 1 ? navigation_.get() : nullptr;
-    if (!menu || !p_.services.popup_menu) return;
+    if ((position != 0 && position != 1) || !p_.services.popup_menu) return;
+    build();
+    QMenu* menu = position == 0 ? options_.get() : navigation_.get();
     sync_checks();
     p_.services.popup_menu->popup(*menu, screen_px);
 }

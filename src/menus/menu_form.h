@@ -31,10 +31,13 @@ public:
     // holds them.
     void sync_checks();
 
-    QMenu& options_menu() { return *options_; }
-    QMenu& navigation_menu() { return *navigation_; }
+    QMenu& options_menu() { build(); return *options_; }
+    QMenu& navigation_menu() { build(); return *navigation_; }
 
 private:
+    // The menus are made at their first use: start-up does not wait for them.
+    void build();
+
     Program& p_;
     std::unique_ptr<QMenu> options_;     // menu_bar(0)
     std::unique_ptr<QMenu> navigation_;  // menu_bar(1)

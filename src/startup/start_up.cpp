@@ -73,7 +73,10 @@ void start_up(Program& p) {
     // A file without a face still shows Japanese text. Without any file
     // every key would warn; prepare_settings has said why in one line.
     std::ostream quiet(nullptr);
-    read_settings(p, file_exists(p.ini_path) ? std::cerr : quiet, japanese_sans_face());
+    read_settings(p, file_exists(p.ini_path) ? std::cerr : quiet);
+    // An empty face gives the platform's Japanese sans-serif, looked for
+    // only then: the search through every installed font is slow.
+    if (p.fontname.empty()) p.fontname = japanese_sans_face();
 
     // The form with its design controls, hidden; its timer runs from here.
     auto window = std::make_unique<CalendarWindow>(p);

@@ -40,7 +40,6 @@ ShowUp::ShowUp(const Screen* screen)
       memo_(new QLabel(this)) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
-    memo_->setFont(make_font(face().toStdString(), 9, false, false));
     memo_->setAutoFillBackground(true);
     QPalette colours = memo_->palette();
     colours.setColor(QPalette::Window, background());
@@ -57,6 +56,12 @@ ShowUp::~ShowUp() = default;
 
 void ShowUp::show_name(const std::string& text, double left_twips, double middle_twips) {
     const Twips tw = screen_ ? screen_->twips() : Twips{};
+    // The face is looked up at the first name shown: the search through the
+    // installed fonts would otherwise hold up start-up.
+    if (!font_set_) {
+        memo_->setFont(make_font(face().toStdString(), 9, false, false));
+        font_set_ = true;
+    }
     memo_->setText(QString::fromStdString(text));
     memo_->adjustSize();
     resize(memo_->size());

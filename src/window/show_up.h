@@ -32,6 +32,7 @@ public:
 private:
     const Screen* screen_;
     QLabel* memo_;  // owned by this widget
+    bool font_set_ = false;  // the face is set at the first name shown
 };
 
 }  // namespace hinatama

@@ -80,4 +80,25 @@ struct ModelCalendar {
     }
 };
 
+// A capture that notes whether the window was on screen at each grab.
+struct WatchedCapture : FakeCapture {
+    const FakeWindow* window = nullptr;
+    std::vector<bool> window_visible;
+    QImage grab(const QRect& rect) override {
+        window_visible.push_back(window && window->visible);
+        return FakeCapture::grab(rect);
+    }
+};
+
+// Builds the calendar with the capture watching its window, then forgets
+// the start-up capture.
+inline void build_watched(ModelCalendar& m, WatchedCapture& capture) {
+    capture.window = &m.fake.window;
+    m.p.services.capture = &capture;
+    m.build();
+    capture.calls = 0;
+    capture.requests.clear();
+    capture.window_visible.clear();
+}
+
 }  // namespace hinatama::testing

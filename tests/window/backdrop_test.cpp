@@ -8,30 +8,15 @@ namespace {
 
 using testing::FakeCapture;
 using testing::ModelCalendar;
+using testing::WatchedCapture;
+using testing::build_watched;
 
 using Marks = std::vector<std::pair<int, std::string>>;
-
-// Notes whether the window was on screen at each capture.
-struct WatchedCapture : FakeCapture {
-    const testing::FakeWindow* window = nullptr;
-    std::vector<bool> window_visible;
-    QImage grab(const QRect& rect) override {
-        window_visible.push_back(window && window->visible);
-        return FakeCapture::grab(rect);
-    }
-};
 
 struct Backdrop : ::testing::Test {
     ModelCalendar m;
     WatchedCapture capture;
-    void SetUp() override {
-        capture.window = &m.fake.window;
-        m.p.services.capture = &capture;
-        m.build();
-        capture.calls = 0;
-        capture.requests.clear();
-        capture.window_visible.clear();
-    }
+    void SetUp() override { build_watched(m, capture); }
     void place(int left, int top, int width, int height) {
         m.p.form.left = left;
         m.p.form.top = top;

@@ -18,6 +18,8 @@ namespace {
 
 using testing::FakeCapture;
 using testing::ModelCalendar;
+using testing::WatchedCapture;
+using testing::build_watched;
 
 // The window's rectangle in screen pixels, as the Qt window places it.
 QRect window_px(const Program& p, const Twips& tw) {
@@ -25,15 +27,6 @@ QRect window_px(const Program& p, const Twips& tw) {
                  round_even(p.form.width / tw.per_pixel_x), round_even(p.form.height / tw.per_pixel_y));
 }
 
-// Notes whether the window was on screen at each capture.
-struct WatchedCapture : FakeCapture {
-    const testing::FakeWindow* window = nullptr;
-    std::vector<bool> window_visible;
-    QImage grab(const QRect& rect) override {
-        window_visible.push_back(window && window->visible);
-        return FakeCapture::grab(rect);
-    }
-};
 
 // --- placing ------------------------------------------------------------------
 
@@ -115,14 +108,7 @@ TEST(Reachable, TheBackdropIsTakenAtThePlaceShown) {
 struct Changes : ::testing::Test {
     ModelCalendar m;
     WatchedCapture capture;
-    void SetUp() override {
-        capture.window = &m.fake.window;
-        m.p.services.capture = &capture;
-        m.build();
-        capture.calls = 0;
-        capture.requests.clear();
-        capture.window_visible.clear();
-    }
+    void SetUp() override { build_watched(m, capture); }
 };
 
 TEST_F(Changes, ANewWallpaperIsCapturedAtOnceAndTheMonthKept) {

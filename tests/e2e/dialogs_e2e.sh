@@ -94,7 +94,10 @@ green_in_window() {
 
 # 15 June 2011 is cell 18 (1 June a Wednesday).
 today_cell=18
-[ "$(green_in_cell $today_cell)" -gt 5 ] || e2e_fail "today is not marked at start"
+# The first frame may come well after the window is mapped (fonts load
+# slowly under the sanitizers): wait for it.
+today_marked() { [ "$(green_in_cell $today_cell)" -gt 5 ]; }
+e2e_wait 20 today_marked || e2e_fail "today is not marked at start"
 
 # --- the jump dialog: 平成, 1, 0, month 3, day 13, "実行" ----------------------
 e2e_log "jump"
@@ -132,9 +135,8 @@ e2e_wait 5 window_gone "表示位置" || e2e_fail "the position dialog stayed op
 e2e_wait 10 e2e_window_at 600 300 || e2e_fail "the calendar did not reappear at 600, 300"
 [ "$(e2e_ini_get "$ini" calendar left)" = 600 ] || e2e_fail "[calendar] left is $(e2e_ini_get "$ini" calendar left)"
 [ "$(e2e_ini_get "$ini" calendar top)" = 300 ] || e2e_fail "[calendar] top is $(e2e_ini_get "$ini" calendar top)"
-sleep 0.5
-# Rebuilt by start-up: today's month again.
-[ "$(green_in_cell $today_cell)" -gt 5 ] || e2e_fail "the rebuilt calendar does not show today"
+# Rebuilt by start-up: today's month again, once the new window has drawn.
+e2e_wait 20 today_marked || e2e_fail "the rebuilt calendar does not show today"
 
 # --- the appearance dialog: a wider cell, "更新" -------------------------------
 e2e_log "appearance"

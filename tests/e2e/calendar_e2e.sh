@@ -29,19 +29,8 @@ e2e_write_ini "$ini" \
   "interval=0" "holiday_view=-1" "before_view=-1" "after_view=-1" \
   "[data]" "dir=$E2E_WORK/" "[load]" "app=zettamo"
 
-# The layout in twips (15 to the pixel at 96 dpi).
-r() { e2e_round "$1"; }
-Tb=$(r "$(awk -v h=$H -v f=$side -v m=$month 'BEGIN {print h * f * m}')")
-Hb=$(r "$(awk -v h=$H -v f=$side 'BEGIN {print h * f}')")
-Wb=$(r "$(awk -v w=$W -v f=$side 'BEGIN {print w * f}')")
-Tn=$(r "$(awk -v h=$H -v m=$month 'BEGIN {print h * m}')")
-Hw=$(r "$(awk -v h=$H -v k=$week 'BEGIN {print h * k}')")
-Ta=$Tb Ha=$Hb
-y=$((50 + Tb + 7 * Hb))                 # the now title's top
-rows=$((y + Tn + Hw))                   # the now panel's first row
-y2=$((rows + 6 * H))
-bottom=$((y2 + 2 * Ta + 6 * Ha))
-px() { e2e_round "$(awk -v t="$1" 'BEGIN {print t / 15}')"; }
+e2e_layout "$W" "$H" "$side" "$week" "$month"
+px() { e2e_px "$1"; }
 want_w=$(px $((100 + 7 * W)))
 want_h=$(px $((50 + bottom)))
 # A cell of the now panel, or of the before panel, as "X Y W H" in window

@@ -143,3 +143,24 @@ e2e_ini_get() {
 
 # Round half to even, as the calendar's twip arithmetic does.
 e2e_round() { awk -v x="$1" 'BEGIN {f = int(x); r = x - f; if (r > 0.5 || (r == 0.5 && f % 2)) f++; print f}'; }
+
+# The calendar's layout in twips (15 to the pixel at 96 dpi) from the cell
+# size and the factors, with both side panels: sets Tb Hb Wb Tn Hw Ta Ha,
+# y (the now title's top), rows (the now panel's first row), y2 (the end
+# of the now grid) and bottom. Usage: e2e_layout W H SIDE WEEK MONTH
+e2e_layout() {
+  local w=$1 h=$2 side=$3 week=$4 month=$5
+  Tb=$(e2e_round "$(awk -v h="$h" -v f="$side" -v m="$month" 'BEGIN {print h * f * m}')")
+  Hb=$(e2e_round "$(awk -v h="$h" -v f="$side" 'BEGIN {print h * f}')")
+  Wb=$(e2e_round "$(awk -v w="$w" -v f="$side" 'BEGIN {print w * f}')")
+  Tn=$(e2e_round "$(awk -v h="$h" -v m="$month" 'BEGIN {print h * m}')")
+  Hw=$(e2e_round "$(awk -v h="$h" -v k="$week" 'BEGIN {print h * k}')")
+  Ta=$Tb Ha=$Hb
+  y=$((50 + Tb + 7 * Hb))
+  rows=$((y + Tn + Hw))
+  y2=$((rows + 6 * h))
+  bottom=$((y2 + 2 * Ta + 6 * Ha))
+}
+
+# Twips to whole pixels at 15 twips a pixel, an exact half to even.
+e2e_px() { e2e_round "$(awk -v t="$1" 'BEGIN {print t / 15}')"; }

@@ -33,15 +33,8 @@ write_settings() {  # INTERVAL
     "[data]" "dir=$E2E_WORK/" "[load]" "app=zettamo"
 }
 
-# The layout in twips (15 to the pixel at 96 dpi), as the calendar e2e.
-r() { e2e_round "$1"; }
-Tb=$(r "$(awk -v h=$H -v f=$side -v m=$month 'BEGIN {print h * f * m}')")
-Hb=$(r "$(awk -v h=$H -v f=$side 'BEGIN {print h * f}')")
-Tn=$(r "$(awk -v h=$H -v m=$month 'BEGIN {print h * m}')")
-Hw=$(r "$(awk -v h=$H -v k=$week 'BEGIN {print h * k}')")
-y=$((50 + Tb + 7 * Hb))  # the now title's top
-rows=$((y + Tn + Hw))    # the now panel's first row
-px() { e2e_round "$(awk -v t="$1" 'BEGIN {print t / 15}')"; }
+e2e_layout "$W" "$H" "$side" "$week" "$month"
+px() { e2e_px "$1"; }
 # A cell of the now panel as "X Y W H" in window pixels; cell = first
 # weekday - 1 + day.
 now_cell() { local c=$((($1 - 1) % 7)) w=$((($1 - 1) / 7)); echo "$(px $((50 + c * W))) $(px $((rows + w * H))) $(px $W) $(px $H)"; }

@@ -19,27 +19,28 @@ e2e_cleanup() {
   wait 2>/dev/null || true
 }
 
-# Starts Xvfb -noreset at 96 dpi on the first free display from :97 on and
-# points DISPLAY at it. Usage: e2e_start_x WIDTH HEIGHT
+# Starts Xvfb -noreset at 96 dpi on a display the server itself picks as
+# free (so two runs at once never share one) and points DISPLAY at it.
+# Usage: e2e_start_x WIDTH HEIGHT
 e2e_start_x() {
-  local n
-  for n in $(seq 97 160); do
-    if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
-    Xvfb ":$n" -screen 0 "${1}x${2}x24" -dpi 96 -noreset -nolisten tcp >"$E2E_WORK/xvfb-$n.log" 2>&1 &
-    E2E_XVFB_PID=$!
-    export DISPLAY=":$n"
-    local _
-    for _ in $(seq 100); do
-      if xdpyinfo >/dev/null 2>&1; then return 0; fi
-      # Another server took the display first: try the next one.
-      kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
-      sleep 0.05
-    done
-    kill "$E2E_XVFB_PID" 2>/dev/null || true
-    wait "$E2E_XVFB_PID" 2>/dev/null || true
-    E2E_XVFB_PID=""
+  local number="" _
+  : >"$E2E_WORK/xvfb.display"
+  Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -dpi 96 -noreset -nolisten tcp \
+    3>"$E2E_WORK/xvfb.display" >"$E2E_WORK/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  for _ in $(seq 200); do
+    number=$(tr -dc '0-9' <"$E2E_WORK/xvfb.display")
+    if [ -n "$number" ]; then break; fi
+    kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+    sleep 0.05
   done
-  e2e_fail "no X display could be started"
+  [ -n "$number" ] || e2e_fail "no X display could be started"
+  export DISPLAY=":$number"
+  for _ in $(seq 100); do
+    if xdpyinfo >/dev/null 2>&1; then return 0; fi
+    sleep 0.05
+  done
+  e2e_fail "the X display :$number does not answer"
 }
 
 # Runs until the command succeeds or the seconds pass. Usage: e2e_wait SECONDS CMD...

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# A portable install into a folder of one's own: the program and its tool
+# side by side, the desktop entry naming the installed program, the icon.
+# Usage: install.sh PATH_OF_HINATAMA_CAL (the build tree is found from it)
+set -euo pipefail
+build=$(cd "$(dirname "$1")/.." && pwd)
+prefix=$(mktemp -d)/"my apps"/hinatama
+trap 'rm -rf "$(dirname "$(dirname "$prefix")")"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+fail() { echo "FAIL: $*" >&2; exit 1; }
+[ -x "$prefix/hinatama" ] || fail "no hinatama in the install folder"
+[ -x "$prefix/hinatama-cal" ] || fail "no hinatama-cal beside it"
+entry="$prefix/share/applications/hinatama.desktop"
+[ -f "$entry" ] || fail "no desktop entry"
+grep -qx 'Name=ﾋﾅﾀﾏ' "$entry" || fail "the entry is not named ﾋﾅﾀﾏ"
+grep -qx "Exec=\"$prefix/hinatama\"" "$entry" || fail "the entry does not start the installed program: $(grep ^Exec "$entry")"
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[ -f "$icon" ] || fail "the entry's icon $icon is missing"
+out=$("$prefix/hinatama-cal" era 1998-03-13)
+[ "$out" = "$(printf '平成\tH\t10')" ] || fail "the installed tool answered: $out"
+echo "installed and working in $prefix"

@@ -38,7 +38,7 @@ can_make_read_only() {
 }
 if ! can_make_read_only; then
   e2e_log "skipped: no way to make a folder read-only here"
-  exit 0
+  exit 77  # ctest reports it as skipped, not passed
 fi
 
 e2e_start_x 1024 768

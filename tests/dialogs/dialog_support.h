@@ -69,18 +69,6 @@ inline std::vector<std::string> keys_in_order(const std::string& path, const std
     return keys;
 }
 
-// Records whether the calendar window was up at each capture: a capture
-// must never show the calendar itself.
-class WindowAwareCapture : public FakeCapture {
-public:
-    FakeWindow* window = nullptr;
-    std::vector<bool> visible_at_grab;
-    QImage grab(const QRect& rect) override {
-        visible_at_grab.push_back(window->visible);
-        return FakeCapture::grab(rect);
-    }
-};
-
 // A program wired to the fakes with the calendar form built (cells loaded
 // and laid out), its settings file in a scratch directory.
 struct DialogFixture : public ::testing::Test {

@@ -303,13 +303,13 @@ TEST_F(PlaceTest, AFailedCaptureWritesNoFile) {
 }
 
 TEST_F(PlaceTest, TheCaptureIsTakenWithTheCalendarHidden) {
-    WindowAwareCapture capture;
+    WatchedCapture capture;
     capture.window = &fake.window;
     p.services.capture = &capture;
     fake.window.visible = true;
     ViewPlace d(p);
-    ASSERT_EQ(capture.visible_at_grab.size(), 1u);
-    EXPECT_FALSE(capture.visible_at_grab[0]);
+    ASSERT_EQ(capture.window_visible.size(), 1u);
+    EXPECT_FALSE(capture.window_visible[0]);
     EXPECT_TRUE(fake.window.visible);
     EXPECT_EQ(capture.requests.back(), fake.screen.desktop);
 }

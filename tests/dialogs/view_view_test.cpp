@@ -366,13 +366,13 @@ TEST_F(ViewTest, TitleTextsFollowTheStyle) {
 }
 
 TEST_F(ViewTest, SampleBackgroundIsTheDesktopWithoutTheCalendar) {
-    WindowAwareCapture capture;
+    WatchedCapture capture;
     capture.window = &fake.window;
     p.services.capture = &capture;
     fake.window.visible = true;
     ViewView d(p);
-    ASSERT_EQ(capture.visible_at_grab.size(), 1u);
-    EXPECT_FALSE(capture.visible_at_grab[0]);
+    ASSERT_EQ(capture.window_visible.size(), 1u);
+    EXPECT_FALSE(capture.window_visible[0]);
     EXPECT_TRUE(fake.window.visible);
     ASSERT_FALSE(d.Picture1->desktop.isNull());
     EXPECT_EQ(d.Picture1->desktop.size(), QSize(1024, 768));

@@ -130,6 +130,17 @@ public:
     void set_backdrop(const QImage& img) override { ++backdrops; backdrop = img; }
 };
 
+// A capture that notes whether the calendar window was on screen at each
+// grab: a capture must never show the calendar itself.
+struct WatchedCapture : FakeCapture {
+    const FakeWindow* window = nullptr;
+    std::vector<bool> window_visible;
+    QImage grab(const QRect& rect) override {
+        window_visible.push_back(window && window->visible);
+        return FakeCapture::grab(rect);
+    }
+};
+
 class FakePopup : public HolidayPopup {
 public:
     bool visible = false;

@@ -80,16 +80,6 @@ struct ModelCalendar {
     }
 };
 
-// A capture that notes whether the window was on screen at each grab.
-struct WatchedCapture : FakeCapture {
-    const FakeWindow* window = nullptr;
-    std::vector<bool> window_visible;
-    QImage grab(const QRect& rect) override {
-        window_visible.push_back(window && window->visible);
-        return FakeCapture::grab(rect);
-    }
-};
-
 // Builds the calendar with the capture watching its window, then forgets
 // the start-up capture.
 inline void build_watched(ModelCalendar& m, WatchedCapture& capture) {

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     SystemClock clock;
     QtScreen screen;
     QtScreenCapture capture;
+    QtDesktop desktop;
     QtMessageBox message_box;
     QtPopupMenu popup_menu;
     QtModalRunner modal;
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     p.services.clock = &clock;
     p.services.screen = &screen;
     p.services.capture = &capture;
+    p.services.desktop = &desktop;
     p.services.message_box = &message_box;
     p.services.popup_menu = &popup_menu;
     p.services.modal = &modal;
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
     prepare_settings(ini_path, first_start ? japanese_sans_face() : std::string(), screen.desktop_px().width(),
                      std::cerr);
 
+    desktop.tell_limits(std::cerr);
     start_up(p);
     return QApplication::exec();
 }

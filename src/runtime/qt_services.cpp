@@ -58,7 +58,7 @@ std::string japanese_sans_face() {
 
 bool desktop_composites() {
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return true;
-    return x11::compositor_running();
+    return x11::xwayland() || x11::compositor_running();
 }
 
 // --- Screen ---------------------------------------------------------------
@@ -84,9 +84,26 @@ std::vector<QRect> QtScreen::screens_px() const {
 
 // --- ScreenCapture --------------------------------------------------------
 
+namespace {
+
+bool on_wayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+// The primary screen's device pixels per logical pixel.
+qreal device_ratio() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+// A logical rectangle of the virtual desktop in device pixels.
+QRect to_device(const QRect& rect, qreal ratio) {
+    return QRect(QPoint(qRound(rect.x() * ratio), qRound(rect.y() * ratio)), rect.size() * ratio);
+}
+
+}  // namespace
+
 QImage QtScreenCapture::grab(const QRect& rect) {
     // Wayland keeps the screen from its clients.
-    if (rect.isEmpty() || QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return {};
+    if (rect.isEmpty() || on_wayland()) return {};
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return {};
     // Only what lies on a screen can be read: reading past the root
@@ -102,17 +119,41 @@ QImage QtScreenCapture::grab(const QRect& rect) {
     trace_event("capture-end");
     if (shot.isNull()) return {};
     QImage image = shot.toImage().convertToFormat(QImage::Format_RGB32);
-    if (part == rect && image.size() == rect.size()) return image;
-    // Part of the request off every screen, or a scaled screen: compose
-    // the request's logical size.
-    QImage whole(rect.size(), QImage::Format_RGB32);
+    // The device pixels as they are: a scaled screen's picture is drawn
+    // back one to one, never resampled.
+    const qreal ratio = image.width() > 0 ? static_cast<qreal>(image.width()) / part.width() : 1.0;
+    image.setDevicePixelRatio(ratio);
+    if (part == rect) return image;
+    // Part of the request off every screen: that part is black.
+    QImage whole(rect.size() * ratio, QImage::Format_RGB32);
+    whole.setDevicePixelRatio(ratio);
     whole.fill(Qt::black);
-    image.setDevicePixelRatio(1.0);
     QPainter painter(&whole);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(part.topLeft() - rect.topLeft(), part.size()), image);
+    painter.drawImage(QPointF(part.topLeft() - rect.topLeft()), image);
     painter.end();
     return whole;
+}
+
+// --- Desktop --------------------------------------------------------------
+
+BackdropMode QtDesktop::mode() {
+    if (on_wayland() || x11::xwayland() || x11::compositor_running()) return BackdropMode::see_through;
+    if (x11::root_pixmap()) return BackdropMode::wallpaper;
+    return BackdropMode::grab;
+}
+
+QImage QtDesktop::wallpaper(const QRect& rect) {
+    if (rect.isEmpty()) return {};
+    const qreal ratio = device_ratio();
+    QImage image = x11::read_root_pixmap(to_device(rect, ratio));
+    if (!image.isNull()) image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+void QtDesktop::tell_limits(std::ostream& out) const {
+    if (on_wayland())
+        out << "hinatama: on Wayland the compositor chooses where the window goes and may put it above "
+               "other windows; the stored place is not used\n";
 }
 
 // --- MessageBox -----------------------------------------------------------

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QFont>
 
+#include <ostream>
+
 #include "runtime/services.h"
 
 namespace hinatama {
@@ -40,10 +42,24 @@ public:
 
 // Reads the desktop as shown. Coordinates are of the virtual desktop; the
 // part of a request outside every screen comes back black, a request
-// wholly outside (or a platform that forbids reading the screen) empty.
+// wholly outside (or a platform that forbids reading the screen) empty. A
+// scaled screen gives its device pixels, tagged with their ratio.
 class QtScreenCapture final : public ScreenCapture {
 public:
     QImage grab(const QRect& rect_px) override;
+};
+
+// What the desktop can do: see-through on Wayland, on XWayland and under an
+// X compositing manager; the root window's wallpaper pixmap read directly
+// on a plain X server that has one; a screen grab otherwise.
+class QtDesktop final : public Desktop {
+public:
+    BackdropMode mode() override;
+    QImage wallpaper(const QRect& rect_px) override;
+    // One line on what this desktop does not let the calendar do, when
+    // there is such a thing to say (Wayland keeps the window's place and
+    // stacking to itself).
+    void tell_limits(std::ostream& out) const;
 };
 
 class QtMessageBox final : public MessageBox {

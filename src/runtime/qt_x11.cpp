@@ -20,6 +20,10 @@
 // last, and only here.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#ifdef HINATAMA_HAVE_XSHAPE
+#include <X11/extensions/shape.h>
+#endif
 #endif
 
 namespace hinatama::x11 {
@@ -71,17 +75,142 @@ bool viewable(Display* d, Window window) {
     return attributes.map_state == IsViewable;
 }
 
+Window selection_owner(Display* d, const char* prefix) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%d", prefix, DefaultScreen(d));
+    return XGetSelectionOwner(d, XInternAtom(d, name, False));
+}
+
+// The one pixmap id in a root window property, 0 when it names none.
+Pixmap pixmap_property(Display* d, const char* name) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Pixmap pixmap = 0;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, name, False), 0, 1, False, XA_PIXMAP, &type,
+                           &format, &count, &after, &data) == Success &&
+        data) {
+        if (type == XA_PIXMAP && format == 32 && count == 1) pixmap = *reinterpret_cast<const unsigned long*>(data);
+        XFree(data);
+    }
+    return pixmap;
+}
+
+// A channel of an X pixel by its mask, as 8 bits.
+int channel(unsigned long pixel, unsigned long mask) {
+    if (!mask) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1ul)) ++shift;
+    const unsigned long top = mask >> shift;
+    const unsigned long value = (pixel & mask) >> shift;
+    return static_cast<int>(value * 255ul / top);
+}
+
 }  // namespace
 
 bool available() { return display() != nullptr; }
 
-bool compositor_running() {
+bool xwayland() {
     Display* d = display();
     if (!d) return false;
-    char name[32];
-    std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(d));
-    const Atom selection = XInternAtom(d, name, False);
-    return XGetSelectionOwner(d, selection) != 0;
+    int opcode = 0, event = 0, error = 0;
+    return XQueryExtension(d, "XWAYLAND", &opcode, &event, &error);
+}
+
+unsigned long root_pixmap() {
+    Display* d = display();
+    if (!d) return 0;
+    QuietErrors quiet;
+    for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
+        const Pixmap pixmap = pixmap_property(d, name);
+        if (!pixmap) continue;
+        // A setter that exited may have taken its pixmap along.
+        Window root = 0;
+        int x = 0, y = 0;
+        unsigned int w = 0, h = 0, border = 0, depth = 0;
+        if (XGetGeometry(d, pixmap, &root, &x, &y, &w, &h, &border, &depth) && w > 0 && h > 0) return pixmap;
+    }
+    return 0;
+}
+
+QImage read_root_pixmap(const QRect& rect) {
+    Display* d = display();
+    if (!d || rect.isEmpty()) return {};
+    const Pixmap pixmap = root_pixmap();
+    if (!pixmap) return {};
+    QuietErrors quiet;
+    Window root = 0;
+    int px = 0, py = 0;
+    unsigned int pw = 0, ph = 0, border = 0, depth = 0;
+    if (!XGetGeometry(d, pixmap, &root, &px, &py, &pw, &ph, &border, &depth)) return {};
+    QImage out(rect.size(), QImage::Format_RGB32);
+    out.fill(Qt::black);
+    // Reading past the pixmap's edge is an error, not black.
+    const QRect part = rect.intersected(QRect(0, 0, static_cast<int>(pw), static_cast<int>(ph)));
+    if (part.isEmpty()) return out;
+    XImage* image = XGetImage(d, pixmap, part.x(), part.y(), static_cast<unsigned int>(part.width()),
+                              static_cast<unsigned int>(part.height()), AllPlanes, ZPixmap);
+    if (!image) return {};
+    const Visual* visual = DefaultVisual(d, DefaultScreen(d));
+    const unsigned long red = visual->red_mask, green = visual->green_mask, blue = visual->blue_mask;
+    const bool plain = image->bits_per_pixel == 32 && red == 0xff0000ul && green == 0xff00ul && blue == 0xfful &&
+                       image->byte_order == LSBFirst;
+    const int dx = part.x() - rect.x(), dy = part.y() - rect.y();
+    for (int y = 0; y < part.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(dy + y)) + dx;
+        if (plain) {
+            const auto* source = reinterpret_cast<const uint32_t*>(image->data + y * image->bytes_per_line);
+            for (int x = 0; x < part.width(); ++x) line[x] = 0xff000000u | source[x];
+        } else {
+            for (int x = 0; x < part.width(); ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                line[x] = qRgb(channel(pixel, red), channel(pixel, green), channel(pixel, blue));
+            }
+        }
+    }
+    XDestroyImage(image);
+    return out;
+}
+
+unsigned long window_manager() {
+    Display* d = display();
+    return d ? selection_owner(d, "WM_S") : 0;
+}
+
+bool viewable(unsigned long window) {
+    Display* d = display();
+    if (!d || !window) return false;
+    QuietErrors quiet;
+    return viewable(d, window);
+}
+
+void set_input_shape(unsigned long window, const std::vector<QRect>& rects) {
+#ifndef HINATAMA_HAVE_XSHAPE
+    (void)window;
+    (void)rects;
+#else
+    Display* d = display();
+    if (!d || !window) return;
+    int event = 0, error = 0;
+    if (!XShapeQueryExtension(d, &event, &error)) return;
+    std::vector<XRectangle> shape;
+    shape.reserve(rects.size());
+    for (const QRect& r : rects) {
+        if (r.isEmpty()) continue;
+        shape.push_back(XRectangle{static_cast<short>(r.x()), static_cast<short>(r.y()),
+                                   static_cast<unsigned short>(r.width()), static_cast<unsigned short>(r.height())});
+    }
+    QuietErrors quiet;
+    XShapeCombineRectangles(d, window, ShapeInput, 0, 0, shape.data(), static_cast<int>(shape.size()), ShapeSet,
+                            Unsorted);
+    XFlush(d);
+#endif
+}
+
+bool compositor_running() {
+    Display* d = display();
+    return d && selection_owner(d, "_NET_WM_CM_S") != 0;
 }
 
 void set_desktop_hints(unsigned long window) {
@@ -113,6 +242,12 @@ void set_desktop_hints(unsigned long window) {
     }
     XChangeProperty(d, window, state, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+
+    // Compositors draw shadows round windows and fade them in and out;
+    // the calendar is to look printed on the wallpaper.
+    const unsigned long none = 0;
+    XChangeProperty(d, window, XInternAtom(d, "_COMPTON_SHADOW", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&none), 1);
 
     const Atom desktop = XInternAtom(d, "_NET_WM_DESKTOP", False);
     const unsigned long every_desktop = 0xFFFFFFFFul;
@@ -194,6 +329,12 @@ WallpaperWatch::~WallpaperWatch() = default;
 
 bool available() { return false; }
 bool compositor_running() { return false; }
+bool xwayland() { return false; }
+unsigned long root_pixmap() { return 0; }
+QImage read_root_pixmap(const QRect&) { return {}; }
+unsigned long window_manager() { return 0; }
+bool viewable(unsigned long) { return false; }
+void set_input_shape(unsigned long, const std::vector<QRect>&) {}
 void set_desktop_hints(unsigned long) {}
 void wait_until_off_screen(unsigned long, int) {}
 

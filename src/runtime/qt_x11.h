@@ -3,8 +3,12 @@
 // program does not run on X11, e.g. on the offscreen platform of the tests.
 #pragma once
 
+#include <QImage>
+#include <QRect>
+
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace hinatama::x11 {
 
@@ -14,9 +18,33 @@ bool available();
 // True when a compositing manager owns the _NET_WM_CM_S<screen> selection.
 bool compositor_running();
 
+// True when the X server is XWayland: a Wayland compositor composites the
+// X windows, whether or not an X compositing manager is announced.
+bool xwayland();
+
+// The pixmap a wallpaper setter left in the root window's _XROOTPMAP_ID
+// (or ESETROOT_PMAP_ID) property, when it still exists; 0 otherwise.
+unsigned long root_pixmap();
+
+// A rectangle of the root pixmap, in the server's own pixels; what lies
+// outside the pixmap is black. Empty when there is no pixmap to read.
+QImage read_root_pixmap(const QRect& rect);
+
+// The window manager: the owner of the WM_S<screen> selection, 0 when
+// none runs (a window manager replaced gets a new owner).
+unsigned long window_manager();
+
+// True when the window is mapped and all its ancestors are.
+bool viewable(unsigned long window);
+
+// Clicks and the pointer reach this window only inside the rectangles
+// (server pixels); elsewhere they fall through to what lies below.
+void set_input_shape(unsigned long window, const std::vector<QRect>& rects);
+
 // For a window not yet mapped: no task-bar or pager entry, shown on every
-// workspace, kept below normal windows (window managers read these hints
-// when the window is mapped, and drop them when it is withdrawn).
+// workspace, kept below normal windows, no shadow or fade from a
+// compositor (window managers read these hints when the window is mapped,
+// and drop them when it is withdrawn).
 void set_desktop_hints(unsigned long window);
 
 // After the window was unmapped: waits until it, or the frame a window

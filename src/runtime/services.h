@@ -34,11 +34,35 @@ public:
 };
 
 // Copies part of the desktop as it is on screen now. An empty image means
-// no capture was possible.
+// no capture was possible. On a scaled screen the picture holds the device
+// pixels and carries the device-pixel ratio, so it is drawn back unscaled.
 class ScreenCapture {
 public:
     virtual ~ScreenCapture() = default;
     virtual QImage grab(const QRect& rect_px) = 0;
+};
+
+// How the window's background is got, by what the desktop can do.
+enum class BackdropMode {
+    // A compositor draws what lies under a translucent window, live: no
+    // picture is taken at all.
+    see_through,
+    // No compositor, but the wallpaper's own picture can be read: the
+    // window stays on the screen and nothing above the wallpaper is copied.
+    wallpaper,
+    // Neither: the window leaves the screen while the screen is read.
+    grab,
+};
+
+// What the desktop under the calendar can give it. The answer may change
+// while the program runs (a compositor started or stopped).
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    virtual BackdropMode mode() = 0;
+    // Part of the wallpaper's picture as it lies on the desktop; empty when
+    // the desktop has none to read. Scaled screens as with ScreenCapture.
+    virtual QImage wallpaper(const QRect& rect_px) = 0;
 };
 
 enum class MessageStyle { critical = 16, exclamation = 48 };
@@ -96,6 +120,7 @@ struct Services {
     Clock* clock = nullptr;
     Screen* screen = nullptr;
     ScreenCapture* capture = nullptr;
+    Desktop* desktop = nullptr;  // none: every backdrop is a screen grab
     MessageBox* message_box = nullptr;
     PopupMenu* popup_menu = nullptr;
     ModalRunner* modal = nullptr;

@@ -1,25 +1,70 @@
 // The desktop picture behind the window, the minute timer that renews it
 // and keeps today's mark right across midnight, and the fresh captures a
 // new wallpaper or a change of screens asks for.
+#include <QPainter>
+
 #include "runtime/numbers.h"
 #include "window/procedures.h"
 
 namespace hinatama {
 
-QImage grab_screen(Program& p) {
-    if (!p.services.capture || !p.services.screen) return {};
-    return p.services.capture->grab(p.services.screen->desktop_px());
+bool choose_backdrop(Program& p) {
+    const BackdropMode mode = p.services.desktop ? p.services.desktop->mode() : BackdropMode::grab;
+    const bool changed = mode != p.form.backdrop;
+    p.form.backdrop = mode;
+    return changed;
 }
+
+QImage grab_screen(Program& p) {
+    if (!p.services.screen) return {};
+    const QRect desktop = p.services.screen->desktop_px();
+    // Where the window need not leave the screen, the wallpaper is what the
+    // dialogs' thumbnails want; the screen is read only when it is missing.
+    if (p.services.desktop && p.form.backdrop != BackdropMode::grab) {
+        QImage wallpaper = p.services.desktop->wallpaper(desktop);
+        if (!wallpaper.isNull()) return wallpaper;
+    }
+    if (!p.services.capture) return {};
+    return p.services.capture->grab(desktop);
+}
+
+QRect calendar_rect_px(const Program& p) {
+    if (p.form.window) {
+        if (const std::optional<QRect> placed = p.form.window->placed_px()) return *placed;
+    }
+    const Twips tw = p.services.screen ? p.services.screen->twips() : Twips{};
+    return QRect(round_even(p.form.left / tw.per_pixel_x), round_even(p.form.top / tw.per_pixel_y),
+                 round_even(p.form.width / tw.per_pixel_x), round_even(p.form.height / tw.per_pixel_y));
+}
+
+namespace {
+
+// The part of the window's rectangle that lies on the desktop, read, then
+// set in a picture of the whole rectangle; the rest is black and never seen.
+// Scaled pictures keep their device pixels.
+QImage picture_of(const QRect& window, const QRect& readable, const QImage& part) {
+    if (part.isNull() || readable == window) return part;
+    const qreal ratio = part.devicePixelRatio();
+    QImage whole(window.size() * ratio, QImage::Format_RGB32);
+    whole.setDevicePixelRatio(ratio);
+    whole.fill(Qt::black);
+    QPainter painter(&whole);
+    painter.drawImage(QPointF(readable.topLeft() - window.topLeft()), part);
+    painter.end();
+    return whole;
+}
+
+}  // namespace
 
 void paint_backdrop(Program& p) {
     if (!p.form.window) return;
-    if (!p.services.capture || !p.services.screen) {
+    const BackdropMode mode = p.form.backdrop;
+    // A compositor shows the desktop through the window: no picture.
+    if (mode == BackdropMode::see_through || !p.services.screen) {
         p.form.window->set_backdrop(QImage());
         return;
     }
-    const Twips tw = p.services.screen->twips();
-    const QRect window(round_even(p.form.left / tw.per_pixel_x), round_even(p.form.top / tw.per_pixel_y),
-                       round_even(p.form.width / tw.per_pixel_x), round_even(p.form.height / tw.per_pixel_y));
+    const QRect window = calendar_rect_px(p);
     // Only the window's own rectangle is needed, and only the part of it
     // that lies on the desktop can be read; the rest is never seen.
     const QRect readable = window.intersected(p.services.screen->desktop_px());
@@ -27,10 +72,12 @@ void paint_backdrop(Program& p) {
         p.form.window->set_backdrop(QImage());
         return;
     }
-    QImage picture = p.services.capture->grab(readable);
-    if (!picture.isNull() && readable != window)
-        picture = picture.copy(QRect(window.topLeft() - readable.topLeft(), window.size()));
-    p.form.window->set_backdrop(picture);
+    QImage part;
+    if (mode == BackdropMode::wallpaper && p.services.desktop)
+        part = p.services.desktop->wallpaper(readable);
+    else if (p.services.capture)
+        part = p.services.capture->grab(readable);
+    p.form.window->set_backdrop(picture_of(window, readable, part));
 }
 
 namespace {

@@ -28,6 +28,8 @@ constexpr int off_screen_budget_ms = 250;
 // setter's two properties and its repaint of the root window.
 constexpr int settle_ms = 120;
 
+constexpr int desktop_watch_ms = 1000;
+
 constexpr Qt::WindowFlags window_flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint |
                                          Qt::WindowDoesNotAcceptFocus;
 
@@ -76,10 +78,12 @@ CalendarWindow::CalendarWindow(Program& p) : QWidget(nullptr, window_flags), p_(
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
-    // The see-through fallback needs a window with an alpha channel, which
-    // must be chosen before the window exists; without a compositor such a
-    // window would show black instead.
-    translucent_ = desktop_composites();
+    // A see-through window needs an alpha channel, which must be chosen
+    // before the window exists; without a compositor such a window would
+    // show black instead.
+    choose_backdrop(p_);
+    mode_ = p_.form.backdrop;
+    translucent_ = mode_ == BackdropMode::see_through;
     if (translucent_)
         setAttribute(Qt::WA_TranslucentBackground);
     else
@@ -95,6 +99,15 @@ CalendarWindow::CalendarWindow(Program& p) : QWidget(nullptr, window_flags), p_(
     settle_.setInterval(settle_ms);
     connect(&settle_, &QTimer::timeout, this, [this] { settle_changes(); });
     wallpaper_ = std::make_unique<x11::WallpaperWatch>([this] { note_wallpaper_changed(); });
+    // A compositor that starts or stops, a window manager that comes late
+    // (an autostart at login) or is replaced: asked once a second, a few
+    // round trips to the server.
+    if (p_.services.desktop && x11::available()) {
+        window_manager_ = x11::window_manager();
+        desktop_watch_.setInterval(desktop_watch_ms);
+        connect(&desktop_watch_, &QTimer::timeout, this, [this] { check_desktop(); });
+        desktop_watch_.start();
+    }
     if (qGuiApp) {
         for (QScreen* screen : QGuiApplication::screens()) watch_screen(screen);
         connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
@@ -125,6 +138,11 @@ void CalendarWindow::note_screens_changed() {
     if (!settle_.isActive()) settle_.start();
 }
 
+void CalendarWindow::note_moved() {
+    if (retired_ || mode_ == BackdropMode::see_through) return;
+    if (!settle_.isActive()) settle_.start();
+}
+
 void CalendarWindow::settle_changes() {
     if (retired_) return;
     const bool screens = screens_changed_;
@@ -136,6 +154,57 @@ void CalendarWindow::settle_changes() {
         recapture_backdrop(p_);
 }
 
+void CalendarWindow::check_desktop() {
+    if (retired_) return;
+    if (choose_backdrop(p_)) use_mode(p_.form.backdrop);
+    const unsigned long manager = x11::window_manager();
+    const bool new_manager = manager != window_manager_;
+    window_manager_ = manager;
+    // A window manager that came up just as the window was mapped may
+    // leave it unmapped and unmanaged; one that replaced another manages
+    // the window afresh. Either way: mapped again, with its hints.
+    const bool lost = wanted_on_screen_ && isVisible() && internalWinId() && !x11::viewable(internalWinId());
+    // A window manager takes a moment to map a window it was asked to:
+    // unmapped at two checks running is lost.
+    unmapped_checks_ = lost ? unmapped_checks_ + 1 : 0;
+    if (wanted_on_screen_ && isVisible() && internalWinId() && (new_manager || unmapped_checks_ >= 2)) {
+        unmapped_checks_ = 0;
+        trace_event("map-again");
+        hide();
+        x11::set_desktop_hints(winId());
+        show();
+        if (mode_ == BackdropMode::grab) lower();
+    }
+}
+
+void CalendarWindow::use_mode(BackdropMode mode) {
+    trace_event(mode == BackdropMode::see_through ? "mode-see-through"
+                : mode == BackdropMode::wallpaper ? "mode-wallpaper"
+                                                  : "mode-grab");
+    const bool translucent = mode == BackdropMode::see_through;
+    const bool shown = isVisible();
+    // The one new backdrop is taken with the window off the screen only
+    // where it is a grab.
+    if (translucent != translucent_) {
+        // The window's visual is chosen when it is made: a new native
+        // window, with or without an alpha channel. Qt makes it anew when
+        // the flags are set again, and hides the widget meanwhile.
+        translucent_ = translucent;
+        setAttribute(Qt::WA_TranslucentBackground, translucent);
+        setAttribute(Qt::WA_NoSystemBackground, translucent);
+        setAttribute(Qt::WA_OpaquePaintEvent, !translucent);
+        setWindowFlags(window_flags);
+        apply_geometry();
+        mode_ = mode;
+        p_.capture_count = 0;
+        paint_backdrop(p_);
+        if (shown) show_window();
+        return;
+    }
+    mode_ = mode;
+    recapture_backdrop(p_);
+}
+
 Twips CalendarWindow::twips() const { return p_.services.screen ? p_.services.screen->twips() : Twips{}; }
 
 // --- FormWindow -----------------------------------------------------------
@@ -145,6 +214,7 @@ void CalendarWindow::hide_window() {
     // window's own background.
     if (p_.show_up) p_.show_up->hide_popup();
     trace_event("hide");
+    wanted_on_screen_ = false;
     const bool was_on_screen = isVisible();
     hide();
     if (was_on_screen && internalWinId()) x11::wait_until_off_screen(internalWinId(), off_screen_budget_ms);
@@ -152,13 +222,32 @@ void CalendarWindow::hide_window() {
 
 void CalendarWindow::show_window() {
     if (retired_) return;
-    if (!isVisible()) x11::set_desktop_hints(winId());
+    wanted_on_screen_ = true;
+    if (isVisible()) {
+        update();
+        update_input_shape();
+        return;
+    }
+    x11::set_desktop_hints(winId());
     show();
+    update_input_shape();
+    // Mapped again, a window comes back on top of the others unless a
+    // window manager keeps it below; without one nothing would.
+    if (mode_ == BackdropMode::grab) lower();
     trace_event("show");
 }
 
+std::optional<QRect> CalendarWindow::placed_px() const {
+    // Qt follows the window's real place from the server's notes; before
+    // the window exists, the place asked for is all there is.
+    if (!testAttribute(Qt::WA_WState_Created)) return std::nullopt;
+    return geometry();
+}
+
 void CalendarWindow::repaint_window() {
-    if (!retired_) update();
+    if (retired_) return;
+    update();
+    update_input_shape();
 }
 
 void CalendarWindow::apply_geometry() {
@@ -181,13 +270,41 @@ void CalendarWindow::apply_geometry() {
 
 void CalendarWindow::set_backdrop(const QImage& picture) {
     backdrop_ = picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
+    backdrop_at_ = pos();
     update();
+}
+
+void CalendarWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // Only a move the window did not ask for in apply_geometry, once it is
+    // on the screen, needs a new picture from its new place.
+    if (isVisible() && backdrop_at_ && *backdrop_at_ != pos()) {
+        trace_event("moved");
+        note_moved();
+    }
+}
+
+void CalendarWindow::update_input_shape() {
+    if (!internalWinId() || !x11::available()) return;
+    // The visible cells with text: elsewhere the desktop below takes the
+    // clicks and the pointer.
+    const qreal ratio = devicePixelRatioF();
+    std::vector<QRect> rects;
+    each_cell_bottom_up(p_.form, [&](int, int, const Cell& cell) {
+        if (!cell.visible || cell.caption.empty()) return;
+        const QRectF r = cell_rect(cell);
+        rects.push_back(QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio)
+                            .toAlignedRect()
+                            .intersected(QRect(QPoint(0, 0), size() * ratio)));
+    });
+    x11::set_input_shape(internalWinId(), rects);
 }
 
 void CalendarWindow::retire() {
     retired_ = true;
     timer_.stop();
     settle_.stop();
+    desktop_watch_.stop();
     wallpaper_.reset();
     hide();
 }
@@ -240,7 +357,8 @@ CalendarWindow::Hit CalendarWindow::cell_at(QPointF point_px) const {
 // --- painting -------------------------------------------------------------
 
 void CalendarWindow::paint_background(QPainter& painter) {
-    const bool covered = !backdrop_.isNull() && backdrop_.width() >= width() && backdrop_.height() >= height();
+    const QSizeF backdrop_size = backdrop_.deviceIndependentSize();
+    const bool covered = !backdrop_.isNull() && backdrop_size.width() >= width() && backdrop_size.height() >= height();
     if (!covered) {
         if (translucent_) {
             painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -318,6 +436,13 @@ void CalendarWindow::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     const Hit hit = cell_at(event->position());
     if (hit.panel == 1 || hit.panel == 3) side_panel_double_click(p_);
+}
+
+void CalendarWindow::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    // Off every cell: where the window shows no text the pointer is on the
+    // desktop below, as if it had moved over the bare window.
+    if (!retired_) hover_off(p_);
 }
 
 void CalendarWindow::mouseMoveEvent(QMouseEvent* event) {

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 #include "window/state.h"
 
@@ -34,6 +35,7 @@ public:
     void repaint_window() override;
     void apply_geometry() override;
     void set_backdrop(const QImage& picture) override;
+    std::optional<QRect> placed_px() const override;
 
     // Stops the timer and takes the window off the screen for good; events
     // still queued for it are ignored.
@@ -47,8 +49,18 @@ public:
     // resizes every screen) becomes one new backdrop shortly after.
     void note_wallpaper_changed();
     void note_screens_changed();
+    // The window was moved (by a window manager, a panel that appeared, the
+    // user's Alt+drag): a new backdrop for the new place.
+    void note_moved();
     // True while a noted change waits for its new backdrop.
     bool change_pending() const { return settle_.isActive(); }
+
+    // Asks the desktop again what it can do (a compositor started or
+    // stopped) and whether a window manager came or was replaced, and
+    // follows: a see-through window or one with a picture, a window shown
+    // again that a new window manager left unmapped.
+    void check_desktop();
+    BackdropMode mode() const { return mode_; }
 
     // The topmost visible cell under a point of the window, in pixels.
     // panel 1 before, 2 now, 3 after, 4 the weekday headers; 0 the bare
@@ -63,7 +75,7 @@ public:
     // A cell's rectangle in window pixels.
     QRectF cell_rect(const Cell& cell) const;
 
-    // See-through where the desktop composites and no backdrop is set.
+    // See-through where the desktop composites.
     bool translucent() const { return translucent_; }
     const QImage& backdrop() const { return backdrop_; }
     QTimer& minute_timer() { return timer_; }
@@ -71,21 +83,31 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     Twips twips() const;
     void paint_background(QPainter& painter);
     void watch_screen(QScreen* screen);
     void settle_changes();
+    void use_mode(BackdropMode mode);
+    void update_input_shape();
 
     Program& p_;
     QTimer timer_;
     QTimer settle_;  // single shot: the end of a burst of changes
+    QTimer desktop_watch_;
     bool screens_changed_ = false;
+    BackdropMode mode_ = BackdropMode::grab;
+    unsigned long window_manager_ = 0;
+    int unmapped_checks_ = 0;
+    bool wanted_on_screen_ = false;  // shown, and not hidden for a capture
+    std::optional<QPoint> backdrop_at_;  // where the window was when its backdrop was taken
     std::unique_ptr<x11::WallpaperWatch> wallpaper_;
     QImage backdrop_;
     bool translucent_ = false;

@@ -107,7 +107,11 @@ void refresh_calendar(Program& p) {
 }
 
 void hide_calendar(Program& p) {
-    if (p.form.window) p.form.window->hide_window();
+    if (!p.form.window) return;
+    if (p.form.backdrop == BackdropMode::grab)
+        p.form.window->hide_window();
+    else if (p.show_up)
+        p.show_up->hide_popup();
 }
 
 void show_calendar(Program& p) {

@@ -39,9 +39,19 @@ void refresh_calendar(Program& p);
 void fill_and_mark_all(Program& p);
 
 // --- backdrop and timer ---------------------------------------------------
-// The whole desktop as it is now (empty when no capture is possible).
+// Asks the desktop what it can do now and sets the form's backdrop mode (a
+// screen grab when the program knows nothing of the desktop); true when
+// the mode changed.
+bool choose_backdrop(Program& p);
+// The whole desktop as it is now (empty when no capture is possible): the
+// wallpaper where it can be read without the window leaving the screen.
 QImage grab_screen(Program& p);
-// Captures the desktop under the (hidden) window and makes it the backdrop.
+// The window's rectangle on the screen in pixels: where it really is when
+// the window knows, else the form's place and size.
+QRect calendar_rect_px(const Program& p);
+// Makes the desktop under the window its backdrop: nothing where a
+// compositor shows the desktop through it, the wallpaper's picture where
+// it can be read, else a capture of the screen (the window hidden).
 void paint_backdrop(Program& p);
 // Timer1, every 60 000 ms.
 void timer_tick(Program& p);
@@ -65,7 +75,10 @@ void after_label_mouse_up(Program& p, int index, int button);
 void before_label_mouse_up(Program& p, int index, int button);
 void side_panel_double_click(Program& p);
 
-// Hide and show the window when one exists.
+// Hide and show the window when one exists. Only where the backdrop is a
+// screen grab does the window really leave the screen (the grab must not
+// see it); elsewhere hiding takes the holiday popup away and showing
+// repaints, so the window never blinks.
 void hide_calendar(Program& p);
 void show_calendar(Program& p);
 void repaint_calendar(Program& p);

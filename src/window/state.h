@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ public:
     virtual void repaint_window() = 0;   // the cells changed
     virtual void apply_geometry() = 0;   // form left/top/width/height changed
     virtual void set_backdrop(const QImage& picture) = 0;  // the window-sized picture; empty = none
+    // Where the window really lies on the screen, in pixels: a window
+    // manager may have put it elsewhere than it asked. None when the
+    // platform tells nothing; the form's own place stands for it then.
+    virtual std::optional<QRect> placed_px() const { return std::nullopt; }
 };
 
 // The calendar form: its place and size in twips and its label arrays.
@@ -56,6 +61,8 @@ struct CalendarForm {
     std::vector<Cell> A_label;
     std::vector<Cell> N_week;
     FormWindow* window = nullptr;  // not owned; null in model tests
+    // How its backdrop is got on this desktop (choose_backdrop).
+    BackdropMode backdrop = BackdropMode::grab;
 };
 
 // The two menus' check marks; the Qt menu form mirrors them.

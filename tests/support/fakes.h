@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,32 @@ public:
         }
         return img;
     }
+};
+
+// A desktop that says what it can do; its wallpaper is coloured like the
+// fake capture's screen, so a test tells which part was read, and from
+// which of the two.
+class FakeDesktop : public Desktop {
+public:
+    BackdropMode answer = BackdropMode::wallpaper;
+    bool has_wallpaper = true;
+    qreal ratio = 1.0;  // device pixels per pixel
+    std::vector<QRect> requests;
+    BackdropMode mode() override { return answer; }
+    QImage wallpaper(const QRect& rect) override {
+        requests.push_back(rect);
+        if (!has_wallpaper) return {};
+        const QSize size(qRound(rect.width() * ratio), qRound(rect.height() * ratio));
+        QImage img(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                line[x] = FakeCapture::pixel_at(qRound(rect.x() * ratio) + x, qRound(rect.y() * ratio) + y) ^ 0x800000u;
+        }
+        img.setDevicePixelRatio(ratio);
+        return img;
+    }
+    static QRgb pixel_at(int x, int y) { return FakeCapture::pixel_at(x, y) ^ 0x800000u; }
 };
 
 class FakeMessageBox : public MessageBox {
@@ -123,6 +150,8 @@ public:
     int hides = 0, shows = 0, repaints = 0, geometry = 0, backdrops = 0;
     bool visible = false;
     QImage backdrop;
+    std::optional<QRect> placed;  // where a window manager put it; none: where asked
+    std::optional<QRect> placed_px() const override { return placed; }
     void hide_window() override { ++hides; visible = false; }
     void show_window() override { ++shows; visible = true; }
     void repaint_window() override { ++repaints; }

@@ -198,5 +198,151 @@ TEST_F(Backdrop, MidnightWithACaptureRefreshesOnce) {
     EXPECT_EQ(m.today_marks(), (Marks{{2, "14"}}));
 }
 
+// --- what the desktop can do ------------------------------------------------
+
+struct DesktopModes : Backdrop {
+    testing::FakeDesktop desktop;
+    void use(BackdropMode mode) {
+        desktop.answer = mode;
+        m.p.services.desktop = &desktop;
+        choose_backdrop(m.p);
+        m.forget();
+        capture.calls = 0;
+        capture.requests.clear();
+        capture.window_visible.clear();
+        desktop.requests.clear();
+    }
+    // The window's rectangle in pixels as the form places it.
+    QRect form_rect() const { return calendar_rect_px(m.p); }
+};
+
+TEST_F(DesktopModes, TheModeFollowsTheDesktopAndSaysWhenItChanged) {
+    m.p.services.desktop = nullptr;
+    EXPECT_FALSE(choose_backdrop(m.p));
+    EXPECT_EQ(m.p.form.backdrop, BackdropMode::grab);  // nothing known: the screen is read
+    m.p.services.desktop = &desktop;
+    const std::pair<BackdropMode, bool> steps[] = {
+        {BackdropMode::grab, false},        {BackdropMode::see_through, true},
+        {BackdropMode::see_through, false}, {BackdropMode::wallpaper, true},
+        {BackdropMode::grab, true},
+    };
+    for (const auto& [mode, changed] : steps) {
+        desktop.answer = mode;
+        EXPECT_EQ(choose_backdrop(m.p), changed) << static_cast<int>(mode);
+        EXPECT_EQ(m.p.form.backdrop, mode);
+    }
+}
+
+// Every trigger of a new backdrop, in the modes where the window stays on
+// the screen: no hide, no screen grab; the panels still do what each
+// trigger asks of them.
+TEST_F(DesktopModes, WhereTheWindowStaysOnTheScreenNoTriggerHidesIt) {
+    for (BackdropMode mode : {BackdropMode::see_through, BackdropMode::wallpaper}) {
+        use(mode);
+        const bool reads = mode == BackdropMode::wallpaper;
+        m.show_month(2005, 9);
+        m.p.interval = 1;
+        timer_tick(m.p);  // a timed capture: back to today
+        EXPECT_EQ(m.p.shown_year, 1998);
+        EXPECT_EQ(m.today_marks(), (Marks{{2, "13"}}));
+        m.show_month(2005, 9);
+        recapture_backdrop(m.p);  // an interval chosen: the month is kept
+        EXPECT_EQ(m.p.shown_year, 2005);
+        EXPECT_EQ(m.fake.window.hides, 0) << static_cast<int>(mode);
+        EXPECT_TRUE(m.fake.window.visible);
+        EXPECT_EQ(capture.calls, 0) << "no screen grab";
+        EXPECT_EQ(desktop.requests.size(), reads ? 2u : 0u);
+        EXPECT_EQ(m.fake.window.backdrops, 2);
+        EXPECT_EQ(m.fake.window.backdrop.isNull(), !reads) << "see-through holds no picture";
+    }
+}
+
+TEST_F(DesktopModes, ThePopupStillGoesBeforeARepaint) {
+    use(BackdropMode::wallpaper);
+    m.fake.popup.visible = true;
+    hide_calendar(m.p);
+    EXPECT_FALSE(m.fake.popup.visible);
+    EXPECT_EQ(m.fake.window.hides, 0);
+}
+
+TEST_F(DesktopModes, TheWallpaperIsReadAtTheWindowsRealPlace) {
+    use(BackdropMode::wallpaper);
+    place(1500, 750, 800, 2500);
+    struct Case {
+        std::optional<QRect> placed;
+        QRect want;
+    };
+    const Case cases[] = {
+        {std::nullopt, QRect(100, 50, 53, 167)},             // where it asked to be
+        {QRect(130, 90, 53, 167), QRect(130, 90, 53, 167)},  // a window manager moved it
+    };
+    for (const Case& c : cases) {
+        m.fake.window.placed = c.placed;
+        paint_backdrop(m.p);
+        ASSERT_FALSE(desktop.requests.empty());
+        EXPECT_EQ(desktop.requests.back(), c.want);
+        const QImage& b = m.fake.window.backdrop;
+        ASSERT_EQ(b.size(), c.want.size());
+        EXPECT_EQ(b.pixel(0, 0), testing::FakeDesktop::pixel_at(c.want.x(), c.want.y()));
+        EXPECT_EQ(b.pixel(b.width() - 1, b.height() - 1),
+                  testing::FakeDesktop::pixel_at(c.want.right(), c.want.bottom()));
+    }
+    // The stored place is the user's: nothing here rewrites it.
+    EXPECT_EQ(m.p.left, 100);
+    EXPECT_EQ(m.p.top, 50);
+    EXPECT_EQ(m.p.form.left, 1500);
+}
+
+TEST_F(DesktopModes, AScreenGrabAlsoTakesTheRealPlace) {
+    use(BackdropMode::grab);
+    place(1500, 750, 800, 2500);
+    m.fake.window.placed = QRect(300, 20, 53, 167);
+    recapture_backdrop(m.p);
+    ASSERT_EQ(capture.requests.size(), 1u);
+    EXPECT_EQ(capture.requests[0], QRect(300, 20, 53, 167));
+    EXPECT_EQ(capture.window_visible, std::vector<bool>{false});
+    EXPECT_EQ(m.fake.window.hides, 1);
+}
+
+TEST_F(DesktopModes, DevicePixelsAreKeptOneToOne) {
+    // A screen at twice the pixels, the window partly off the desktop's
+    // right edge: the picture keeps every device pixel, black beyond.
+    use(BackdropMode::wallpaper);
+    desktop.ratio = 2.0;
+    place(1000 * 15, 50 * 15, 50 * 15, 20 * 15);
+    paint_backdrop(m.p);
+    ASSERT_EQ(desktop.requests.size(), 1u);
+    EXPECT_EQ(desktop.requests[0], QRect(1000, 50, 24, 20));
+    const QImage& b = m.fake.window.backdrop;
+    EXPECT_EQ(b.size(), QSize(100, 40));
+    EXPECT_EQ(b.devicePixelRatio(), 2.0);
+    for (const QPoint at : {QPoint(0, 0), QPoint(1, 1), QPoint(47, 39)})
+        EXPECT_EQ(b.pixel(at), testing::FakeDesktop::pixel_at(2000 + at.x(), 100 + at.y())) << at.x();
+    EXPECT_EQ(b.pixel(48, 0) & 0xffffff, 0u);
+}
+
+TEST_F(DesktopModes, TheDialogsTakeTheWallpaperWhereItCanBeRead) {
+    struct Case {
+        BackdropMode mode;
+        bool has_wallpaper;
+        bool from_wallpaper;
+    };
+    const Case cases[] = {
+        {BackdropMode::wallpaper, true, true},
+        {BackdropMode::see_through, true, true},
+        {BackdropMode::see_through, false, false},  // none to read: the screen
+        {BackdropMode::grab, true, false},
+    };
+    for (const Case& c : cases) {
+        use(c.mode);
+        desktop.has_wallpaper = c.has_wallpaper;
+        const QImage all = grab_screen(m.p);
+        ASSERT_EQ(all.size(), QSize(1024, 768));
+        const QRgb want = c.from_wallpaper ? testing::FakeDesktop::pixel_at(5, 7) : FakeCapture::pixel_at(5, 7);
+        EXPECT_EQ(all.pixel(5, 7), want) << static_cast<int>(c.mode);
+        EXPECT_EQ(capture.calls, c.from_wallpaper ? 0 : 1);
+    }
+}
+
 }  // namespace
 }  // namespace hinatama

@@ -431,5 +431,51 @@ TEST(CalendarWindowDispose, OutsideAnyHandlerItGoesAtTheNextDeferredDelete) {
     EXPECT_TRUE(watch.isNull());
 }
 
+// The window built over a desktop that can do more than a screen grab.
+struct DesktopWindowCase {
+    BackdropMode mode;
+    bool translucent;
+};
+
+class CalendarWindowOnADesktop : public ::testing::TestWithParam<DesktopWindowCase> {
+protected:
+    CalendarWindowOnADesktop() {
+        testing::ensure_application();
+        desktop.answer = GetParam().mode;
+        m.p.services.desktop = &desktop;
+        window = std::make_unique<CalendarWindow>(m.p);
+        m.p.form.window = window.get();
+        m.build();
+        window->apply_geometry();
+    }
+    ~CalendarWindowOnADesktop() override { window.reset(); }
+    ModelCalendar m;
+    testing::FakeDesktop desktop;
+    std::unique_ptr<CalendarWindow> window;
+};
+
+TEST_P(CalendarWindowOnADesktop, StaysOnTheScreenAndFollowsAMove) {
+    EXPECT_EQ(window->mode(), GetParam().mode);
+    EXPECT_EQ(window->translucent(), GetParam().translucent);
+    ASSERT_TRUE(window->isVisible());
+    // Every command's hide and show: the window never leaves the screen.
+    hide_calendar(m.p);
+    EXPECT_TRUE(window->isVisible());
+    show_calendar(m.p);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->backdrop().isNull(), GetParam().translucent);
+
+    // Put elsewhere than it asked: a new picture from the new place, unless
+    // the compositor shows the desktop through it anyway.
+    const QPoint asked = window->pos();
+    window->move(asked + QPoint(40, 30));
+    EXPECT_EQ(window->change_pending(), !GetParam().translucent);
+    EXPECT_EQ(calendar_rect_px(m.p).topLeft(), asked + QPoint(40, 30));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CalendarWindowOnADesktop,
+                         ::testing::Values(DesktopWindowCase{BackdropMode::see_through, true},
+                                           DesktopWindowCase{BackdropMode::wallpaper, false}));
+
 }  // namespace
 }  // namespace hinatama

@@ -111,6 +111,12 @@ stop_calendar
 e2e_log "interval 1, the clock sixty times fast: a capture every second"
 write_settings 1
 hsetroot -add '#203050' -add '#406090' -gradient 30 >/dev/null
+# With the wallpaper's pixmap named on the root window the backdrop is
+# read in place and the window never leaves the screen; without it every
+# capture is a screen grab that unmaps and maps the window, which is what
+# this run counts.
+xprop -root -remove _XROOTPMAP_ID
+xprop -root -remove ESETROOT_PMAP_ID
 start_calendar "2024-02-28 23:56:00 x60"
 # Every capture takes the window off the screen and back: its map events
 # count them.

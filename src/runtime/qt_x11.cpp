@@ -249,6 +249,16 @@ void set_desktop_hints(unsigned long window) {
     XChangeProperty(d, window, XInternAtom(d, "_COMPTON_SHADOW", False), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&none), 1);
 
+    // A splash window survives "show desktop" on openbox and xfwm4, which
+    // hide utility windows, and is neither decorated, focused nor moved;
+    // with the below state it still lies over the desktop's own window
+    // (its icons) and under every normal window. A window manager that
+    // knows no splash windows takes the utility type that follows.
+    const Atom types[] = {XInternAtom(d, "_NET_WM_WINDOW_TYPE_SPLASH", False),
+                          XInternAtom(d, "_NET_WM_WINDOW_TYPE_UTILITY", False)};
+    XChangeProperty(d, window, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(types), 2);
+
     const Atom desktop = XInternAtom(d, "_NET_WM_DESKTOP", False);
     const unsigned long every_desktop = 0xFFFFFFFFul;
     XChangeProperty(d, window, desktop, XA_CARDINAL, 32, PropModeReplace,

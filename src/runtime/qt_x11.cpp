@@ -267,6 +267,31 @@ void set_desktop_hints(unsigned long window) {
     XFlush(d);
 }
 
+void keep_frame_unshadowed(unsigned long window) {
+    Display* d = display();
+    if (!d || !window) return;
+    QuietErrors quiet;
+    const Window top = top_level_of(d, window);
+    if (top == window) return;
+    const Atom shadow = XInternAtom(d, "_COMPTON_SHADOW", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool set = false;
+    if (XGetWindowProperty(d, top, shadow, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        set = type == XA_CARDINAL && format == 32 && count == 1 && *reinterpret_cast<const unsigned long*>(data) == 0;
+        XFree(data);
+    }
+    if (set) return;
+    const unsigned long none = 0;
+    XChangeProperty(d, top, shadow, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&none),
+                    1);
+    XFlush(d);
+}
+
 void wait_until_off_screen(unsigned long window, int budget_ms) {
     Display* d = display();
     if (!d || !window) return;
@@ -347,6 +372,7 @@ bool viewable(unsigned long) { return false; }
 void set_input_shape(unsigned long, const std::vector<QRect>&) {}
 void set_desktop_hints(unsigned long) {}
 void wait_until_off_screen(unsigned long, int) {}
+void keep_frame_unshadowed(unsigned long) {}
 
 #endif
 

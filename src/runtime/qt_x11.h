@@ -47,6 +47,11 @@ void set_input_shape(unsigned long window, const std::vector<QRect>& rects);
 // and drop them when it is withdrawn).
 void set_desktop_hints(unsigned long window);
 
+// Compositors read the shadow property from the top-level window they
+// draw, which is the frame a reparenting window manager made: the frame
+// gets it too, once there is one (does nothing before).
+void keep_frame_unshadowed(unsigned long window);
+
 // After the window was unmapped: waits until it, or the frame a window
 // manager put around it, is off the screen, then gives the windows beneath
 // (or a compositor) a moment to repaint. Returns after budget_ms at most.

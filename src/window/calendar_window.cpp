@@ -156,6 +156,7 @@ void CalendarWindow::settle_changes() {
 
 void CalendarWindow::check_desktop() {
     if (retired_) return;
+    if (wanted_on_screen_ && internalWinId()) x11::keep_frame_unshadowed(internalWinId());
     if (choose_backdrop(p_)) use_mode(p_.form.backdrop);
     const unsigned long manager = x11::window_manager();
     const bool new_manager = manager != window_manager_;
@@ -234,6 +235,10 @@ void CalendarWindow::show_window() {
     // Mapped again, a window comes back on top of the others unless a
     // window manager keeps it below; without one nothing would.
     if (mode_ == BackdropMode::grab) lower();
+    // The window manager's frame, if it makes one, comes a moment later.
+    QTimer::singleShot(150, this, [this] {
+        if (!retired_ && internalWinId()) x11::keep_frame_unshadowed(internalWinId());
+    });
     trace_event("show");
 }
 

@@ -66,6 +66,13 @@ bool desktop_composites() {
 Twips QtScreen::twips() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return {};
+    // The desktop's own dots per inch count in device pixels, whatever
+    // further scale is asked of Qt on top (QT_SCALE_FACTOR with Xft.dpi
+    // would otherwise scale the window twice).
+    if (const double dpi = x11::xft_dpi(); dpi > 0) {
+        const double per_pixel = 1440.0 / dpi * screen->devicePixelRatio();
+        return {per_pixel, per_pixel};
+    }
     return Twips::from_dpi(screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY());
 }
 

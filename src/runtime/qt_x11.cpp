@@ -9,6 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <cstdio>
 #include <vector>
 
@@ -171,6 +175,28 @@ QImage read_root_pixmap(const QRect& rect) {
     }
     XDestroyImage(image);
     return out;
+}
+
+double xft_dpi() {
+    Display* d = display();
+    if (!d) return 0;
+    const char* resources = XResourceManagerString(d);
+    if (!resources) return 0;
+    // One "name:\tvalue" line each.
+    for (const char* line = resources; *line;) {
+        const char* end = std::strchr(line, '\n');
+        const std::string_view text(line, end ? static_cast<size_t>(end - line) : std::strlen(line));
+        constexpr std::string_view key = "Xft.dpi:";
+        if (text.substr(0, key.size()) == key) {
+            const std::string value(text.substr(key.size()));
+            char* rest = nullptr;
+            const double dpi = std::strtod(value.c_str(), &rest);
+            return rest != value.c_str() && dpi >= 24 && dpi <= 1200 ? dpi : 0;
+        }
+        if (!end) break;
+        line = end + 1;
+    }
+    return 0;
 }
 
 unsigned long window_manager() {
@@ -367,7 +393,30 @@ bool compositor_running() { return false; }
 bool xwayland() { return false; }
 unsigned long root_pixmap() { return 0; }
 QImage read_root_pixmap(const QRect&) { return {}; }
+double xft_dpi() {
+    Display* d = display();
+    if (!d) return 0;
+    const char* resources = XResourceManagerString(d);
+    if (!resources) return 0;
+    // One "name:\tvalue" line each.
+    for (const char* line = resources; *line;) {
+        const char* end = std::strchr(line, '\n');
+        const std::string_view text(line, end ? static_cast<size_t>(end - line) : std::strlen(line));
+        constexpr std::string_view key = "Xft.dpi:";
+        if (text.substr(0, key.size()) == key) {
+            const std::string value(text.substr(key.size()));
+            char* rest = nullptr;
+            const double dpi = std::strtod(value.c_str(), &rest);
+            return rest != value.c_str() && dpi >= 24 && dpi <= 1200 ? dpi : 0;
+        }
+        if (!end) break;
+        line = end + 1;
+    }
+    return 0;
+}
+
 unsigned long window_manager() { return 0; }
+double xft_dpi() { return 0; }
 bool viewable(unsigned long) { return false; }
 void set_input_shape(unsigned long, const std::vector<QRect>&) {}
 void set_desktop_hints(unsigned long) {}

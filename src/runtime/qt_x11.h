@@ -30,6 +30,10 @@ unsigned long root_pixmap();
 // outside the pixmap is black. Empty when there is no pixmap to read.
 QImage read_root_pixmap(const QRect& rect);
 
+// The dots per inch the desktop asks fonts to be drawn at (the Xft.dpi
+// resource), in the server's own pixels; 0 when it names none.
+double xft_dpi();
+
 // The window manager: the owner of the WM_S<screen> selection, 0 when
 // none runs (a window manager replaced gets a new owner).
 unsigned long window_manager();

@@ -381,6 +381,11 @@ void CalendarWindow::paintEvent(QPaintEvent*) {
     paint_background(painter);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
+    // Points follow the same dots per inch as the twips, which may differ
+    // from the one Qt draws fonts at (a scale asked of Qt on top of the
+    // desktop's own).
+    const double logical_dpi = screen() ? screen()->logicalDotsPerInchY() : 0;
+    const double font_scale = logical_dpi > 0 ? (1440.0 / twips().per_pixel_y) / logical_dpi : 1.0;
     // Neighbouring cells share their font; make it once per run of them.
     using FontKey = std::tuple<std::string, double, bool, bool>;
     FontKey current{"", -1.0, false, false};
@@ -388,7 +393,7 @@ void CalendarWindow::paintEvent(QPaintEvent*) {
         if (!cell.visible || cell.caption.empty()) return;
         const FontKey key{cell.font_name, cell.font_size, cell.bold, cell.italic};
         if (key != current) {
-            painter.setFont(make_font(cell.font_name, cell.font_size, cell.bold, cell.italic));
+            painter.setFont(make_font(cell.font_name, cell.font_size * font_scale, cell.bold, cell.italic));
             current = key;
         }
         painter.setPen(qcolor_from_value(cell.color));

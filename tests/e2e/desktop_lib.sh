@@ -69,7 +69,8 @@ desk_stop() {
 
 # The now panel's empty last row, as "X Y W H" on the screen.
 desk_empty_row() {
-  echo "$((wx + $(desk_px 50) + 2)) $((wy + $(desk_px $((rows + 5 * desk_H))) + 2)) $(($(desk_px $((7 * desk_W))) - 4)) $(($(desk_px "$desk_H") - 4))"
+  # A few pixels in from its edges: scaled screens round the cells' places.
+  echo "$((wx + $(desk_px 50) + 4)) $((wy + $(desk_px $((rows + 5 * desk_H))) + 4)) $(($(desk_px $((7 * desk_W))) - 8)) $(($(desk_px "$desk_H") - 8))"
 }
 
 # True when the window's bare parts (left and bottom margins, the empty
@@ -162,10 +163,15 @@ desk_check_move() {
     e2e_fail "a move rewrote the stored place"
 }
 
-# The whole round of checks on one running desktop. Usage: desk_round GRAB
+# The whole round of checks on one running desktop; DEPTH is the window's
+# colour depth: 32 where it is see-through, 24 where it draws a picture.
+# Usage: desk_round GRAB DEPTH
 desk_round() {
   desk_start
   [ "$wx $wy" = "$desk_left $desk_top" ] || e2e_fail "window at $wx,$wy, stored $desk_left,$desk_top"
+  local depth
+  depth=$(xwininfo -id "$desk_id" | awk '/Depth:/ {print $2}')
+  [ "$depth" = "$2" ] || e2e_fail "the window has depth $depth, not $2"
   e2e_wait 5 desk_has_text || e2e_fail "no text on the calendar"
   desk_expect_bare started "the bare parts of the window are not the wallpaper"
   desk_check_no_ring ring

@@ -22,7 +22,7 @@ e2e_start openbox >"$E2E_WORK/wm.out" 2>&1
 e2e_wait 10 wmctrl -m >/dev/null 2>&1 || e2e_fail "openbox did not come up"
 
 e2e_log "round of checks"
-desk_round 0
+desk_round 0 24
 
 e2e_log "show desktop"
 desk_start

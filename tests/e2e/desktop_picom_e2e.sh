@@ -20,5 +20,5 @@ e2e_wait 10 wmctrl -m >/dev/null 2>&1 || e2e_fail "openbox did not come up"
 e2e_start picom -c --backend xrender >"$E2E_WORK/compositor.out" 2>&1
 sleep 1
 e2e_screenshot "$E2E_WORK/wallpaper.png"
-desk_round 0
+desk_round 0 32
 e2e_log "all checks passed; screenshots in $E2E_WORK"

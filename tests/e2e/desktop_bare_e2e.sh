@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The calendar on an X server without a window manager: with a wallpaper
+# pixmap it is read in place; with only a solid root colour (no pixmap)
+# the window leaves the screen for each grab and is lowered again after
+# it, so it never comes back above an xterm.
+# Usage: desktop_bare_e2e.sh PATH_OF_HINATAMA SCRATCH_DIR
+set -euo pipefail
+bin=$1
+E2E_WORK=$2
+rm -rf "$E2E_WORK"
+mkdir -p "$E2E_WORK"
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/desktop_lib.sh"
+trap e2e_cleanup EXIT
+desk_need xterm xsetroot xprop
+desk_prepare
+
+e2e_log "a wallpaper pixmap, no window manager"
+e2e_start_x 1024 768
+desk_wallpaper
+e2e_screenshot "$E2E_WORK/wallpaper.png"
+desk_round 0 24
+
+e2e_log "a solid root colour, no pixmap, no window manager"
+desk_new_x 1024 768
+xsetroot -solid '#306040'
+[ -z "$(xprop -root _XROOTPMAP_ID | grep -i pixmap)" ] || e2e_fail "the fresh server names a root pixmap"
+e2e_screenshot "$E2E_WORK/wallpaper.png"
+desk_round 1 24
+e2e_log "all checks passed; screenshots in $E2E_WORK"

@@ -188,13 +188,13 @@ void CalendarWindow::use_mode(BackdropMode mode) {
     // where it is a grab.
     if (translucent != translucent_) {
         // The window's visual is chosen when it is made: a new native
-        // window, with or without an alpha channel. Qt makes it anew when
-        // the flags are set again, and hides the widget meanwhile.
+        // window, with or without an alpha channel, made at the next show.
         translucent_ = translucent;
+        hide();
+        destroy(true, true);
         setAttribute(Qt::WA_TranslucentBackground, translucent);
         setAttribute(Qt::WA_NoSystemBackground, translucent);
         setAttribute(Qt::WA_OpaquePaintEvent, !translucent);
-        setWindowFlags(window_flags);
         apply_geometry();
         mode_ = mode;
         p_.capture_count = 0;

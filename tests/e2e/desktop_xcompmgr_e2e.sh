@@ -17,8 +17,29 @@ e2e_start_x 1024 768
 desk_wallpaper
 e2e_start openbox >"$E2E_WORK/wm.out" 2>&1
 e2e_wait 10 wmctrl -m >/dev/null 2>&1 || e2e_fail "openbox did not come up"
-e2e_start xcompmgr -c -f -F >"$E2E_WORK/compositor.out" 2>&1
-sleep 1
 e2e_screenshot "$E2E_WORK/wallpaper.png"
+
+e2e_log "a compositor starts and stops under the running calendar"
+desk_start
+depth_is() { [ "$(xwininfo -id "$(xwininfo -name "ﾋﾅﾀﾏ" | awk '/Window id:/ {print $4}')" | awk '/Depth:/ {print $2}')" = "$1" ]; }
+depth_is 24 || e2e_fail "without a compositor the window is not opaque"
+e2e_start xcompmgr -c -f -F >"$E2E_WORK/compositor.out" 2>&1
+compositor=$E2E_LAST_PID
+e2e_wait 10 depth_is 32 || e2e_fail "the window did not become see-through when the compositor started"
+read -r wx wy ww wh < <(e2e_window_geometry "ﾋﾅﾀﾏ")
+[ "$wx $wy" = "$desk_left $desk_top" ] || e2e_fail "made anew, the window is at $wx,$wy"
+desk_id=$(xwininfo -name "ﾋﾅﾀﾏ" | awk '/Window id:/ {print $4}')
+e2e_wait 5 desk_has_text || e2e_fail "made anew, the window shows no text"
+desk_expect_bare composited "see-through, the bare parts are not the wallpaper"
+kill "$compositor"
+wait "$compositor" 2>/dev/null || true
+e2e_wait 10 depth_is 24 || e2e_fail "the window stayed see-through after the compositor stopped"
+e2e_wait 5 desk_has_text || e2e_fail "made anew without a compositor, the window shows no text"
+desk_expect_bare uncomposited "after the compositor stopped, the bare parts are not the wallpaper"
+desk_stop
+
+e2e_log "round of checks under xcompmgr"
+e2e_start xcompmgr -c -f -F >>"$E2E_WORK/compositor.out" 2>&1
+sleep 1
 desk_round 0 32
 e2e_log "all checks passed; screenshots in $E2E_WORK"

@@ -107,6 +107,19 @@ desk_check_no_ring() {
     e2e_fail "a ring round the window is not the wallpaper (a shadow?)"
 }
 
+# Where the window shows no text the pointer is on the desktop below (the
+# root window takes it); on a title it is on the calendar.
+desk_check_input_shape() {
+  local root ex ey ew eh
+  root=$(($(xwininfo -root | awk '/Window id:/ {print $4}')))
+  under() { xdotool mousemove "$1" "$2" getmouselocation --shell | awk -F= '$1 == "WINDOW" {print $2}'; }
+  read -r ex ey ew eh <<<"$(desk_empty_row)"
+  [ "$(under $((wx + 1)) $((wy + wh / 2)))" = "$root" ] || e2e_fail "the pointer on the bare margin is not on the desktop"
+  [ "$(under $((ex + ew / 2)) $((ey + eh / 2)))" = "$root" ] || e2e_fail "the pointer on the empty row is not on the desktop"
+  [ "$(under $((wx + $(desk_px 80))) $((wy + $(desk_px $((y + Tn / 2))))))" != "$root" ] ||
+    e2e_fail "the pointer on the title went through to the desktop"
+}
+
 # 壁紙取込 from the options menu at the now panel's title.
 desk_capture_now() {
   local tx=$((wx + $(desk_px 80))) ty=$((wy + $(desk_px $((y + Tn / 2)))))
@@ -175,6 +188,7 @@ desk_round() {
   e2e_wait 5 desk_has_text || e2e_fail "no text on the calendar"
   desk_expect_bare started "the bare parts of the window are not the wallpaper"
   desk_check_no_ring ring
+  desk_check_input_shape
   desk_check_xterm "$1"
   desk_check_move
   desk_stop

@@ -293,6 +293,36 @@ void set_desktop_hints(unsigned long window) {
     XFlush(d);
 }
 
+std::optional<QPoint> root_position(unsigned long window) {
+    Display* d = display();
+    if (!d || !window) return std::nullopt;
+    QuietErrors quiet;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child)) return std::nullopt;
+    return QPoint(x, y);
+}
+
+bool frame_shape_follows(unsigned long window) {
+#ifndef HINATAMA_HAVE_XSHAPE
+    (void)window;
+    return true;
+#else
+    Display* d = display();
+    if (!d || !window) return true;
+    QuietErrors quiet;
+    const Window top = top_level_of(d, window);
+    if (top == window) return true;
+    int count[2] = {0, 0}, ordering = 0;
+    const Window windows[2] = {window, top};
+    for (int k = 0; k < 2; ++k) {
+        XRectangle* rects = XShapeGetRectangles(d, windows[k], ShapeInput, &count[k], &ordering);
+        if (rects) XFree(rects);
+    }
+    return count[0] == count[1];
+#endif
+}
+
 void keep_frame_unshadowed(unsigned long window) {
     Display* d = display();
     if (!d || !window) return;
@@ -422,6 +452,8 @@ void set_input_shape(unsigned long, const std::vector<QRect>&) {}
 void set_desktop_hints(unsigned long) {}
 void wait_until_off_screen(unsigned long, int) {}
 void keep_frame_unshadowed(unsigned long) {}
+bool frame_shape_follows(unsigned long) { return true; }
+std::optional<QPoint> root_position(unsigned long) { return std::nullopt; }
 
 #endif
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace hinatama::x11 {
@@ -44,6 +45,16 @@ bool viewable(unsigned long window);
 // Clicks and the pointer reach this window only inside the rectangles
 // (server pixels); elsewhere they fall through to what lies below.
 void set_input_shape(unsigned long window, const std::vector<QRect>& rects);
+
+// The window's top-left corner on the root window, in the server's own
+// pixels, as the server has it now (Qt's own record lags behind a window
+// manager's reparenting); none off X11.
+std::optional<QPoint> root_position(unsigned long window);
+
+// False when a window manager's frame round the window has not taken the
+// window's input shape over (it was set while the manager was taking the
+// window on): clicks on the frame's bare parts would not fall through.
+bool frame_shape_follows(unsigned long window);
 
 // For a window not yet mapped: no task-bar or pager entry, shown on every
 // workspace, kept below normal windows, no shadow or fade from a

@@ -156,7 +156,11 @@ void CalendarWindow::settle_changes() {
 
 void CalendarWindow::check_desktop() {
     if (retired_) return;
-    if (wanted_on_screen_ && internalWinId()) x11::keep_frame_unshadowed(internalWinId());
+    if (wanted_on_screen_ && internalWinId()) {
+        x11::keep_frame_unshadowed(internalWinId());
+        // Set anew, the shape reaches the frame with the next note of it.
+        if (!x11::frame_shape_follows(internalWinId())) update_input_shape();
+    }
     if (choose_backdrop(p_)) use_mode(p_.form.backdrop);
     const unsigned long manager = x11::window_manager();
     const bool new_manager = manager != window_manager_;
@@ -237,7 +241,9 @@ void CalendarWindow::show_window() {
     if (mode_ == BackdropMode::grab) lower();
     // The window manager's frame, if it makes one, comes a moment later.
     QTimer::singleShot(150, this, [this] {
-        if (!retired_ && internalWinId()) x11::keep_frame_unshadowed(internalWinId());
+        if (retired_ || !internalWinId()) return;
+        x11::keep_frame_unshadowed(internalWinId());
+        if (!x11::frame_shape_follows(internalWinId())) update_input_shape();
     });
     trace_event("show");
 }
@@ -246,6 +252,14 @@ std::optional<QRect> CalendarWindow::placed_px() const {
     // Qt follows the window's real place from the server's notes; before
     // the window exists, the place asked for is all there is.
     if (!testAttribute(Qt::WA_WState_Created)) return std::nullopt;
+    // The server's word first: Qt's record of the place lags behind a
+    // window manager taking the window into its frame.
+    if (internalWinId()) {
+        if (const std::optional<QPoint> at = x11::root_position(internalWinId())) {
+            const qreal ratio = devicePixelRatioF();
+            return QRect(QPoint(qRound(at->x() / ratio), qRound(at->y() / ratio)), size());
+        }
+    }
     return geometry();
 }
 
@@ -275,15 +289,25 @@ void CalendarWindow::apply_geometry() {
 
 void CalendarWindow::set_backdrop(const QImage& picture) {
     backdrop_ = picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
-    backdrop_at_ = pos();
+    backdrop_at_ = placed_px().value_or(geometry()).topLeft();
+#ifdef HINATAMA_TRACE
+    const std::string where = "backdrop-at " + std::to_string(backdrop_at_->x()) + " " + std::to_string(backdrop_at_->y());
+    trace_event(where.c_str());
+#endif
     update();
 }
 
 void CalendarWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    // Only a move the window did not ask for in apply_geometry, once it is
+    if (!isVisible() || !backdrop_at_) return;
+    // Only a move to another place than the backdrop's, once the window is
     // on the screen, needs a new picture from its new place.
-    if (isVisible() && backdrop_at_ && *backdrop_at_ != pos()) {
+    const QPoint at = placed_px().value_or(geometry()).topLeft();
+#ifdef HINATAMA_TRACE
+    const std::string where = "move-to " + std::to_string(at.x()) + " " + std::to_string(at.y());
+    trace_event(where.c_str());
+#endif
+    if (*backdrop_at_ != at) {
         trace_event("moved");
         note_moved();
     }

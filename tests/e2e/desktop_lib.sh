@@ -114,7 +114,9 @@ desk_check_input_shape() {
   root=$(($(xwininfo -root | awk '/Window id:/ {print $4}')))
   under() { xdotool mousemove "$1" "$2" getmouselocation --shell | awk -F= '$1 == "WINDOW" {print $2}'; }
   read -r ex ey ew eh <<<"$(desk_empty_row)"
-  [ "$(under $((wx + 1)) $((wy + wh / 2)))" = "$root" ] || e2e_fail "the pointer on the bare margin is not on the desktop"
+  local at
+  at=$(under $((wx + 1)) $((wy + wh / 2)))
+  [ "$at" = "$root" ] || e2e_fail "the pointer on the bare margin is on window $at, not on the desktop $root ($(xwininfo -root -tree | grep -i -B2 "$(printf "0x%x" "$at")" | tr -s " " | head -3))"
   [ "$(under $((ex + ew / 2)) $((ey + eh / 2)))" = "$root" ] || e2e_fail "the pointer on the empty row is not on the desktop"
   [ "$(under $((wx + $(desk_px 80))) $((wy + $(desk_px $((y + Tn / 2))))))" != "$root" ] ||
     e2e_fail "the pointer on the title went through to the desktop"

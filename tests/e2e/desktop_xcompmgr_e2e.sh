@@ -21,7 +21,13 @@ e2e_screenshot "$E2E_WORK/wallpaper.png"
 
 e2e_log "a compositor starts and stops under the running calendar"
 desk_start
-depth_is() { [ "$(xwininfo -id "$(xwininfo -name "ﾋﾅﾀﾏ" | awk '/Window id:/ {print $4}')" | awk '/Depth:/ {print $2}')" = "$1" ]; }
+# The window is made anew at each change: for a moment there is none (and
+# xwininfo without an id would wait for a click).
+depth_is() {
+  local id
+  id=$(xwininfo -name "ﾋﾅﾀﾏ" 2>/dev/null | awk '/Window id:/ {print $4}')
+  [ -n "$id" ] && [ "$(xwininfo -id "$id" 2>/dev/null | awk '/Depth:/ {print $2}')" = "$1" ]
+}
 depth_is 24 || e2e_fail "without a compositor the window is not opaque"
 e2e_start xcompmgr -c -f -F >"$E2E_WORK/compositor.out" 2>&1
 compositor=$E2E_LAST_PID

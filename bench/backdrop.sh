@@ -96,9 +96,10 @@ measure() {
   rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
   kill "$pid"; wait "$pid" 2>/dev/null || true
   local total_m own_m
-  total_m=$(printf '%s\n' "${totals[@]:-}" | grep -v '^$' | median)
-  own_m=$(printf '%s\n' "${own[@]:-}" | grep -v '^$' | median)
-  echo "| $name | ${total_m} ms | ${own_m} ms | ${gaps} ms ($unmaps hides) | ${rss} kB |"
+  total_m=$(printf '%s\n' "${totals[@]:-}" | awk NF | median)
+  own_m=$(printf '%s\n' "${own[@]:-}" | awk NF | median)
+  if [ "$follows" = 1 ]; then total_m="$total_m ms" own_m="$own_m ms"; else total_m="not followed" own_m="–"; fi
+  echo "| $name | ${total_m} | ${own_m} | ${gaps} ms ($unmaps hides) | ${rss} kB |"
 }
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')

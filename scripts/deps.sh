@@ -9,7 +9,7 @@ run_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev libx11-dev fonts-ipaf
           libxext-dev)
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
            xvfb hsetroot xdotool imagemagick faketime x11-utils
-           openbox xfwm4 xcompmgr picom wmctrl x11-xserver-utils xterm weston xwayland)
+           openbox xfwm4 xcompmgr picom wmctrl x11-xserver-utils xterm weston xwayland dbus)
 
 pkgs=("${run_pkgs[@]}")
 if [ "${1:-run}" = "test" ]; then pkgs+=("${test_pkgs[@]}"); fi

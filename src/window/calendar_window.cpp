@@ -276,6 +276,9 @@ void CalendarWindow::apply_geometry() {
                   at_least_one(round_even(p_.form.height / tw.per_pixel_y)));
     // A fixed size also tells window managers that the user cannot resize it.
     setFixedSize(r.size());
+    // The picture was for the old place; whoever moves the window here
+    // takes the new one (start-up and a change of screens do).
+    backdrop_at_.reset();
     move(r.topLeft());
 #ifdef HINATAMA_TRACE
     if (!p_.form.N_label.empty()) {

@@ -446,7 +446,9 @@ protected:
         window = std::make_unique<CalendarWindow>(m.p);
         m.p.form.window = window.get();
         m.build();
+        // Placed, then the backdrop for the place, as start-up does.
         window->apply_geometry();
+        paint_backdrop(m.p);
     }
     ~CalendarWindowOnADesktop() override { window.reset(); }
     ModelCalendar m;

@@ -9,10 +9,16 @@
 #include <iconv.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <iostream>
+#include <signal.h>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -127,9 +133,16 @@ struct Line {
     size_t next = 0;  // after the line ending
 };
 
+constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
+
+// A leading UTF-8 byte order mark is no part of the first line's text: an
+// editor that adds it must not hide the first section. It stays in the file
+// (every write copies the bytes before the first line).
+size_t bom_length(std::string_view data) { return data.substr(0, utf8_bom.size()) == utf8_bom ? utf8_bom.size() : 0; }
+
 std::vector<Line> split_lines(std::string_view data) {
     std::vector<Line> lines;
-    size_t pos = 0;
+    size_t pos = bom_length(data);
     while (pos < data.size()) {
         size_t nl = data.find('\n', pos);
         Line l;
@@ -225,37 +238,127 @@ Place locate(std::string_view data, std::string_view section, std::string_view k
 
 // ---- files -----------------------------------------------------------------
 
+// A read of the whole file: its bytes and what the system said of it.
+struct Snapshot {
+    bool exists = false;
+    int error = 0;  // errno of a failed read (EISDIR, say, for anything not a regular file)
+    std::string data;
+    struct stat info {};
+};
+
+bool same_identity(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+bool same_read(const Snapshot& a, const Snapshot& b) {
+    return a.exists == b.exists && a.error == b.error && (!a.exists || same_identity(a.info, b.info)) &&
+           a.data == b.data;
+}
+
+// One read of a regular file. A file whose size or times change while it
+// is read is reported as EAGAIN: someone is writing it in place.
+Snapshot read_once(const std::string& path) {
+    Snapshot s;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        s.exists = errno != ENOENT && errno != ENOTDIR;
+        s.error = s.exists ? errno : 0;
+        return s;
+    }
+    s.exists = true;
+    if (fstat(fd, &s.info) != 0) {
+        s.error = errno;
+    } else if (!S_ISREG(s.info.st_mode)) {
+        s.error = S_ISDIR(s.info.st_mode) ? EISDIR : EINVAL;
+    } else {
+        char buffer[65536];
+        for (;;) {
+            ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                s.error = errno;
+                break;
+            }
+            if (n == 0) break;
+            s.data.append(buffer, static_cast<size_t>(n));
+        }
+        struct stat after {};
+        if (s.error == 0 && (fstat(fd, &after) != 0 || !same_identity(s.info, after) ||
+                             static_cast<off_t>(s.data.size()) != after.st_size))
+            s.error = EAGAIN;
+    }
+    close(fd);
+    if (s.error) s.data.clear();
+    return s;
+}
+
+// The kernel's own clock, the one file times are stamped with; a clock
+// shifted for this process alone (a preloaded library, say) must not make
+// a fresh write look old.
+timespec file_clock_now() {
+    timespec now {};
+    if (syscall(SYS_clock_gettime, CLOCK_REALTIME, &now) != 0) clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
+// Changed in the last moments: a writer that rewrites the file in place
+// may be between two of its pieces. File times are coarse (a clock tick),
+// hence the generous window.
+constexpr long fresh_window_ns = 30'000'000;
+constexpr useconds_t settle_gap_us = 4000;  // longer than a writer's pause between two pieces
+constexpr int settle_rounds = 50;
+
+bool modified_lately(const struct stat& st) {
+    const timespec now = file_clock_now();
+    auto age = [&](const timespec& t) {
+        return (static_cast<long long>(now.tv_sec) - t.tv_sec) * 1'000'000'000LL + (now.tv_nsec - t.tv_nsec);
+    };
+    const long long m = age(st.st_mtim), c = age(st.st_ctim);
+    return (m >= 0 && m < fresh_window_ns) || (c >= 0 && c < fresh_window_ns);
+}
+
+// The file as it stands once nobody is writing it: a file changed lately
+// is read again until two reads agree. EAGAIN when it never settled.
+Snapshot settled_read(const std::string& path) {
+    Snapshot last = read_once(path);
+    for (int round = 0; round < settle_rounds; ++round) {
+        if (last.error != EAGAIN && !(last.exists && last.error == 0 && modified_lately(last.info))) return last;
+        usleep(settle_gap_us);
+        Snapshot again = read_once(path);
+        if (again.error != EAGAIN && same_read(last, again)) return again;
+        last = std::move(again);
+    }
+    last.error = EAGAIN;
+    last.data.clear();
+    return last;
+}
+
+// UTF-16 text (either byte order, with or without its mark): its ASCII
+// characters put a NUL in every other byte, which CP932 text never has.
+bool looks_utf16(std::string_view data) {
+    if (data.size() >= 2 && ((data[0] == '\xFF' && data[1] == '\xFE') || (data[0] == '\xFE' && data[1] == '\xFF')))
+        return true;
+    const size_t pairs = std::min<size_t>(data.size(), 64) / 2;
+    if (pairs < 2) return false;
+    size_t zero_even = 0, zero_odd = 0;
+    for (size_t i = 0; i < pairs; ++i) {
+        zero_even += data[2 * i] == '\0';
+        zero_odd += data[2 * i + 1] == '\0';
+    }
+    return 2 * zero_even >= pairs || 2 * zero_odd >= pairs;
+}
+
 // Reads a regular file whole. nullopt when it cannot be read; *exists tells
 // a missing file from one that cannot be read.
 std::optional<std::string> read_file(const std::string& path, bool* exists, struct stat* info) {
-    if (exists) *exists = false;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT && exists) return std::string();
-        if (exists && errno != ENOENT) *exists = true;
-        return std::nullopt;
-    }
-    if (exists) *exists = true;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return std::nullopt;
-    }
-    if (info) *info = st;
-    std::string data;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        data.append(buffer, static_cast<size_t>(n));
-    }
-    close(fd);
-    return data;
+    Snapshot s = settled_read(path);
+    if (exists) *exists = s.exists;
+    if (s.error) return std::nullopt;
+    if (!s.exists) return exists ? std::optional<std::string>(std::string()) : std::nullopt;
+    if (info) *info = s.info;
+    return std::move(s.data);
 }
 
 bool write_all(int fd, std::string_view data) {
@@ -302,9 +405,16 @@ TempFile make_temp(const std::string& target, mode_t mode) {
 // Writes all, flushes to disk and closes; false (temp removed) on any error.
 bool fill_temp(TempFile& t, std::string_view data) {
     bool ok = write_all(t.fd, data) && fsync(t.fd) == 0;
-    if (close(t.fd) != 0) ok = false;
+    int error = ok ? 0 : errno;
+    if (close(t.fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
     t.fd = -1;
-    if (!ok) unlink(t.path.c_str());
+    if (!ok) {
+        unlink(t.path.c_str());
+        errno = error;
+    }
     return ok;
 }
 
@@ -377,7 +487,7 @@ std::string replace_or_add(std::string_view data, std::string_view section, std:
         out.append(data.substr(after.next));
     } else {
         out.append(data);
-        if (!data.empty() && data.back() != '\n') out.append(eol);
+        if (data.size() > bom_length(data) && data.back() != '\n') out.append(eol);
         out.append("[").append(section).append("]").append(eol);
         out.append(key).append("=").append(value).append(eol);
     }
@@ -410,7 +520,7 @@ std::string ini_get(const std::string& section, const std::string& key, const st
     if (s.empty() || k.empty()) return "";
 
     std::optional<std::string> data = read_file(path, nullptr, nullptr);
-    if (!data) return "";
+    if (!data || looks_utf16(*data)) return "";  // UTF-16: nothing in it can be matched
     Place at = locate(*data, s, k);
     if (at.key_line < 0) return "";
 
@@ -429,59 +539,195 @@ std::string ini_get(const std::string& section, const std::string& key, const st
     return cp932_to_utf8(value);
 }
 
-std::string ini_put(const std::string& section, const std::string& key, const std::string& value,
-                    const std::string& path) {
+namespace {
+
+// What a failed write says, in the user's words.
+std::string cause_of(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return "the disk is full";
+        case EACCES:
+        case EPERM: return "permission denied";
+        case EROFS: return "the file system is read-only";
+        case EISDIR:
+        case EINVAL: return "it is not a regular file";
+        case EAGAIN: return "the file kept changing under us";
+        default: return std::strerror(error);
+    }
+}
+
+constexpr int write_attempts = 8;
+
+}  // namespace
+
+WriteResult ini_write(const std::string& section, const std::string& key, const std::string& value,
+                      const std::string& path) {
     // Refused outright: anything that would add lines, or a name that could
     // not be found again by the reader.
-    if (path.empty() || has_line_break_or_nul(section) || has_line_break_or_nul(key) ||
-        has_line_break_or_nul(value))
-        return "0";
+    if (path.empty()) return {false, "no settings file"};
+    if (has_line_break_or_nul(section) || has_line_break_or_nul(key) || has_line_break_or_nul(value))
+        return {false, "a line break cannot be stored"};
     std::optional<std::string> s_bytes = to_cp932(section);
     std::optional<std::string> k_bytes = to_cp932(key);
     std::optional<std::string> v_bytes = to_cp932(value);
-    if (!s_bytes || !k_bytes || !v_bytes) return "0";
+    if (!s_bytes || !k_bytes || !v_bytes) return {false, "the text cannot be stored in CP932"};
     std::string_view s = trim(*s_bytes);
     std::string_view k = trim(*k_bytes);
     if (s.empty() || k.empty() || k.find('=') != std::string_view::npos || k.front() == ';' || k.front() == '[')
-        return "0";
+        return {false, "not a usable name"};
 
     std::optional<std::string> target = write_target(path);
-    if (!target) return "0";
+    if (!target) return {false, "the link leads nowhere"};
     WriteLock lock(*target);
 
-    // Read the file as it is at this moment, so that a key the companion
-    // wrote since our last access is kept.
-    bool exists = false;
-    struct stat info {};
-    std::optional<std::string> data = read_file(*target, &exists, &info);
-    if (!data) return "0";
-    if (exists && access(target->c_str(), W_OK) != 0) return "0";  // a read-only file stays as it is
+    for (int attempt = 0; attempt < write_attempts; ++attempt) {
+        if (attempt > 0) usleep(2000 * static_cast<useconds_t>(attempt));
+        // Read the file as it is at this moment, so that a key the companion
+        // wrote since our last access is kept.
+        Snapshot read = settled_read(*target);
+        if (read.error == EAGAIN) continue;
+        if (read.error) return {false, cause_of(read.error)};
+        if (read.exists) {
+            if (looks_utf16(read.data)) return {false, "the file is UTF-16 text, which is never written"};
+            // The mode bits hold even for root, whom access() lets through.
+            if ((read.info.st_mode & 0222) == 0) return {false, "the file is read-only"};
+            if (access(target->c_str(), W_OK) != 0) return {false, cause_of(errno)};
+        }
 
-    std::string updated = replace_or_add(*data, s, k, *v_bytes);
-    if (exists && updated == *data) return "1";  // already holds that value
+        std::string updated = replace_or_add(read.data, s, k, *v_bytes);
+        if (read.exists && updated == read.data) return {true, ""};  // already holds that value
 
-    mode_t mode = exists ? (info.st_mode & 07777) : 0666;
-    TempFile temp = make_temp(*target, mode);
-    if (temp.fd < 0) return "0";
-    if (exists) {
-        if (fchmod(temp.fd, mode) != 0) {
-            close(temp.fd);
+        mode_t mode = read.exists ? (read.info.st_mode & 07777) : 0666;
+        TempFile temp = make_temp(*target, mode);
+        if (temp.fd < 0) return {false, cause_of(errno)};
+        if (read.exists) {
+            if (fchmod(temp.fd, mode) != 0) {
+                const int error = errno;
+                close(temp.fd);
+                unlink(temp.path.c_str());
+                return {false, cause_of(error)};
+            }
+            // Keep the owner too where we may (as root, say); otherwise the file
+            // becomes ours, which is all an ordinary user can do.
+            if ((read.info.st_uid != geteuid() || read.info.st_gid != getegid()) &&
+                fchown(temp.fd, read.info.st_uid, read.info.st_gid) != 0) {
+            }
+        }
+        if (!fill_temp(temp, updated)) return {false, cause_of(errno)};
+        // A last look: the file must still be the one the change was made
+        // to. A writer that rewrote it in place meanwhile (or was half-way
+        // through) would otherwise lose its lines for good by our rename.
+        Snapshot now = read_once(*target);
+        if (!same_read(read, now)) {
             unlink(temp.path.c_str());
-            return "0";
+            continue;
         }
-        // Keep the owner too where we may (as root, say); otherwise the file
-        // becomes ours, which is all an ordinary user can do.
-        if ((info.st_uid != geteuid() || info.st_gid != getegid()) &&
-            fchown(temp.fd, info.st_uid, info.st_gid) != 0) {
+        if (rename(temp.path.c_str(), target->c_str()) != 0) {
+            const int error = errno;
+            unlink(temp.path.c_str());
+            return {false, cause_of(error)};
         }
+        sync_directory(directory_of(*target));
+        return {true, ""};
     }
-    if (!fill_temp(temp, updated)) return "0";
-    if (rename(temp.path.c_str(), target->c_str()) != 0) {
-        unlink(temp.path.c_str());
-        return "0";
+    return {false, cause_of(EAGAIN)};
+}
+
+std::string ini_put(const std::string& section, const std::string& key, const std::string& value,
+                    const std::string& path) {
+    const WriteResult r = ini_write(section, key, value, path);
+    if (!r.ok) std::cerr << "hinatama: cannot save [" << section << "] " << key << ": " << r.cause << '\n';
+    return r.ok ? "1" : "0";
+}
+
+namespace {
+
+bool valid_utf8_with_multibyte(std::string_view s) {
+    bool multibyte = false;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size() || (n == 2 && c < 0xC2)) return false;
+        for (size_t j = 1; j < n; ++j)
+            if ((static_cast<unsigned char>(s[i + j]) & 0xC0) != 0x80) return false;
+        multibyte = multibyte || n > 1;
+        i += n;
     }
-    sync_directory(directory_of(*target));
-    return "1";
+    return multibyte;
+}
+
+}  // namespace
+
+FileState inspect_settings_file(const std::string& path) {
+    FileState state;
+    std::optional<std::string> target = write_target(path);
+    if (!target) {
+        state.exists = true;
+        state.unreadable = state.unwritable = "the link leads nowhere";
+        return state;
+    }
+    Snapshot read = settled_read(*target);
+    state.exists = read.exists;
+    if (!read.exists) return state;
+    if (read.error) {
+        state.unreadable = state.unwritable = cause_of(read.error);
+        return state;
+    }
+    if (looks_utf16(read.data)) {
+        state.unreadable = state.unwritable = "the file is UTF-16 text, which is never written";
+        return state;
+    }
+    if ((read.info.st_mode & 0222) == 0)
+        state.unwritable = "the file is read-only";
+    else if (access(target->c_str(), W_OK) != 0)
+        state.unwritable = cause_of(errno);
+    if (valid_utf8_with_multibyte(read.data.substr(bom_length(read.data))))
+        state.note = "it holds UTF-8 text, which is read as CP932";
+    return state;
+}
+
+constexpr long leftover_age_s = 60;
+
+int remove_leftover_temps(const std::string& path) {
+    std::optional<std::string> target = write_target(path);
+    if (!target) return 0;
+    const std::string dir = directory_of(*target);
+    const std::string prefix = "." + base_of(*target) + ".";
+    int removed = 0;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return 0;
+    while (dirent* e = readdir(d)) {
+        const std::string_view name = e->d_name;
+        // .<file>.<pid>.<counter>.<stamp>.tmp, as make_temp names them
+        if (name.size() <= prefix.size() + 4 || name.substr(0, prefix.size()) != prefix ||
+            name.substr(name.size() - 4) != ".tmp")
+            continue;
+        const std::string_view rest = name.substr(prefix.size());
+        const size_t dot = rest.find('.');
+        if (dot == 0 || dot == std::string_view::npos) continue;
+        long long pid = 0;
+        bool digits = true;
+        for (char c : rest.substr(0, dot)) {
+            if (c < '0' || c > '9' || pid > 1'000'000'000) {
+                digits = false;
+                break;
+            }
+            pid = pid * 10 + (c - '0');
+        }
+        if (!digits || pid <= 0) continue;
+        // A writer still running may be about to rename it in.
+        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+        const std::string full = dir + "/" + std::string(name);
+        struct stat st {};
+        if (lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+        // A process number may belong to another namespace sharing the
+        // folder: only a file left for a while is surely abandoned.
+        if (file_clock_now().tv_sec - st.st_mtim.tv_sec < leftover_age_s) continue;
+        if (unlink(full.c_str()) == 0) ++removed;
+    }
+    closedir(d);
+    return removed;
 }
 
 bool ini_create(const std::string& path, const std::vector<std::string>& lines) {

@@ -39,19 +39,23 @@ bool folder_writable(const std::string& folder) {
     return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-bool file_exists(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::path(path), error) && !error;
-}
-
 }  // namespace
 
 void prepare_settings(const std::string& ini_path, const std::string& font_name, int desktop_width_px,
                       std::ostream& warn) {
-    const bool exists = file_exists(ini_path);
+    const FileState file = inspect_settings_file(ini_path);
     const std::string folder = folder_of(ini_path);
+    // Temporary files of writers killed in the middle; never the live one
+    // of a writer still running.
+    remove_leftover_temps(ini_path);
+    if (file.exists && !file.unreadable.empty()) {
+        warn << "hinatama: cannot read " << ini_path << ": " << file.unreadable
+             << ": running on built-in fallbacks, the file is left as it is\n";
+        return;
+    }
+    if (file.exists && !file.note.empty()) warn << "hinatama: " << ini_path << ": " << file.note << '\n';
     if (!folder_writable(folder)) {
-        if (exists)
+        if (file.exists)
             warn << "hinatama: cannot write the settings folder " << folder << ": running on " << settings_file_name
                  << " as it is, changes will not be saved\n";
         else
@@ -59,8 +63,13 @@ void prepare_settings(const std::string& ini_path, const std::string& font_name,
                  << " can be made, running on built-in fallbacks\n";
         return;
     }
-    if (exists) return;
-    if (!create_default_settings(ini_path, font_name, desktop_width_px))
+    if (file.exists) {
+        if (!file.unwritable.empty())
+            warn << "hinatama: cannot replace " << ini_path << ": " << file.unwritable
+                 << ": running on it as it is, changes will not be saved\n";
+        return;
+    }
+    if (!create_default_settings(ini_path, font_name, desktop_width_px, warn))
         warn << "hinatama: cannot create " << ini_path << ": running on built-in fallbacks\n";
 }
 
@@ -72,8 +81,11 @@ void start_up(Program& p) {
     p.ini_path = settings_path(p.program_dir);
     // A file without a face still shows Japanese text. Without any file
     // every key would warn; prepare_settings has said why in one line.
+    // A file that cannot be read at all has been named once, with its cause;
+    // a line for each of its keys would hide that cause.
     std::ostream quiet(nullptr);
-    read_settings(p, file_exists(p.ini_path) ? std::cerr : quiet);
+    const FileState file = inspect_settings_file(p.ini_path);
+    read_settings(p, file.exists && file.unreadable.empty() ? std::cerr : quiet);
     // An empty face gives the platform's Japanese sans-serif, looked for
     // only then: the search through every installed font is slow.
     if (p.fontname.empty()) p.fontname = japanese_sans_face();

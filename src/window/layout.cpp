@@ -111,8 +111,11 @@ void keep_title_reachable(Program& p, const Twips& tw) {
     if (!nearest) return;
     const int x = clamp_span(box.x(), box.width(), nearest->x(), nearest->width());
     const int y = clamp_span(box.y(), box.height(), nearest->y(), nearest->height());
-    p.form.left = pixels_to_twips(x, tw.per_pixel_x) - title.left;
-    p.form.top = pixels_to_twips(y, tw.per_pixel_y) - title.top;
+    // Moved by whole pixels, so that the window stays on a pixel place.
+    const int window_x = round_even(p.form.left / tw.per_pixel_x);
+    const int window_y = round_even(p.form.top / tw.per_pixel_y);
+    p.form.left = pixels_to_twips(window_x + (x - box.x()), tw.per_pixel_x);
+    p.form.top = pixels_to_twips(window_y + (y - box.y()), tw.per_pixel_y);
 }
 
 }  // namespace

@@ -179,10 +179,10 @@ TEST_F(Changes, AScreenUnpluggedAndPluggedBack) {
     m.fake.screen.screens = {primary, second};
     m.fake.screen.desktop = primary.united(second);
     m.p.left = 1500;
-    m.p.top = 900;
+    m.p.top = 800;  // its title wholly on the second screen
     follow_screens(m.p);
     const QRect on_second = window_px(m.p, m.fake.screen.tw);
-    EXPECT_EQ(on_second.topLeft(), QPoint(1500, 900));
+    EXPECT_EQ(on_second.topLeft(), QPoint(1500, 800));
 
     // Unplugged: the window comes onto the primary screen, the new
     // backdrop taken there while the window is off the screen.
@@ -204,13 +204,13 @@ TEST_F(Changes, AScreenUnpluggedAndPluggedBack) {
     EXPECT_TRUE(m.fake.window.visible);
     EXPECT_EQ(m.p.shown_month, 9);
     EXPECT_EQ(m.p.left, 1500);
-    EXPECT_EQ(m.p.top, 900);
+    EXPECT_EQ(m.p.top, 800);
 
     // Plugged back: the stored place again.
     m.fake.screen.screens = {primary, second};
     m.fake.screen.desktop = primary.united(second);
     follow_screens(m.p);
-    EXPECT_EQ(window_px(m.p, m.fake.screen.tw).topLeft(), QPoint(1500, 900));
+    EXPECT_EQ(window_px(m.p, m.fake.screen.tw).topLeft(), QPoint(1500, 800));
 }
 
 // --- the Qt window turns bursts of notes into one capture -------------------------

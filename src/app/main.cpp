@@ -1,4 +1,4 @@
-// The program: one copy per program file, the settings file created at the
+// The program: one copy per settings file, the settings file created at the
 // first start, then the calendar on the desktop until "おわり".
 #include <QApplication>
 
@@ -6,10 +6,14 @@
 #include <system_error>
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "runtime/dates.h"
 #include "runtime/instance_lock.h"
+#include "runtime/qt_display.h"
 #include "runtime/qt_services.h"
+#include "startup/command_line.h"
 #include "startup/keys.h"
 #include "startup/start_up.h"
 #include "window/state.h"
@@ -17,7 +21,19 @@
 int main(int argc, char** argv) {
     using namespace hinatama;
 
-    QApplication app(argc, argv);
+    // The user's arguments are the program's alone; Qt gets only the
+    // program's name.
+    const CommandLine command_line = read_command_line(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                                                       std::cerr);
+    if (!command_line.run) return command_line.exit_status;
+    // Without a display Qt would abort; say what was tried, touch nothing.
+    if (const std::string problem = display_problem(); !problem.empty()) {
+        std::cerr << problem << '\n';
+        return 1;
+    }
+    int qt_argc = 1;
+    char* qt_argv[] = {argv[0], nullptr};
+    QApplication app(qt_argc, qt_argv);
     // The calendar's windows are tool windows that come and go; only
     // "おわり" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -32,9 +48,10 @@ int main(int argc, char** argv) {
     QtFontDialog font_dialog;
     QtProgramExit exit;
 
-    // Step 1: a copy of this program file already running refuses this one
+    // Step 1: a copy already running on the same settings file (this
+    // program file, a link to it, or a copy beside it) refuses this one
     // before anything is read or written.
-    InstanceLock lock(program_file_path());
+    InstanceLock lock(settings_path(program_directory()));
     if (!lock.acquire()) {
         message_box.show("2重起動は禁止されています。", "ﾒｯｾｰｼﾞ", MessageStyle::critical);
         exit.exit_now(1);

@@ -307,8 +307,14 @@ timespec file_clock_now() {
 // may be between two of its pieces. File times are coarse (a clock tick),
 // hence the generous window.
 constexpr long fresh_window_ns = 30'000'000;
-constexpr useconds_t settle_gap_us = 4000;  // longer than a writer's pause between two pieces
-constexpr int settle_rounds = 50;
+constexpr useconds_t settle_gap_us = 5000;  // longer than a writer's pause between two pieces
+constexpr long long settle_limit_ns = 250'000'000;
+
+long long now_ns() {
+    timespec t {};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+}
 
 bool modified_lately(const struct stat& st) {
     const timespec now = file_clock_now();
@@ -322,9 +328,11 @@ bool modified_lately(const struct stat& st) {
 // The file as it stands once nobody is writing it: a file changed lately
 // is read again until two reads agree. EAGAIN when it never settled.
 Snapshot settled_read(const std::string& path) {
+    const long long give_up = now_ns() + settle_limit_ns;
     Snapshot last = read_once(path);
-    for (int round = 0; round < settle_rounds; ++round) {
+    for (;;) {
         if (last.error != EAGAIN && !(last.exists && last.error == 0 && modified_lately(last.info))) return last;
+        if (now_ns() > give_up) break;
         usleep(settle_gap_us);
         Snapshot again = read_once(path);
         if (again.error != EAGAIN && same_read(last, again)) return again;
@@ -334,6 +342,62 @@ Snapshot settled_read(const std::string& path) {
     last.data.clear();
     return last;
 }
+
+// A read lease on the file: while it is held, nobody opens the file for
+// writing without the kernel breaking it (their open waits until we let
+// go, which is within milliseconds). So a writer that rewrites the file in
+// place, however slowly, is never read half-way: either it has the file
+// open (no lease), or it opens it while we work (the lease is broken and
+// the write is redone). Where leases are not to be had (another user's
+// file, a network file system) the settling reads above are all there is.
+class ReadLease {
+public:
+    explicit ReadLease(const std::string& path) {
+        fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd_ < 0) return;
+        struct stat st {};
+        if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
+        ignore_lease_signal();
+        if (fcntl(fd_, F_SETLEASE, F_RDLCK) == 0) {
+            held_ = true;
+            dev_ = st.st_dev;
+            ino_ = st.st_ino;
+        } else {
+            busy_ = errno == EAGAIN;  // open for writing by someone right now
+        }
+    }
+    ~ReadLease() {
+        if (held_) fcntl(fd_, F_SETLEASE, F_UNLCK);
+        if (fd_ >= 0) close(fd_);
+    }
+    ReadLease(const ReadLease&) = delete;
+    ReadLease& operator=(const ReadLease&) = delete;
+
+    bool busy() const { return busy_; }
+    // Still held on the file that was read: nobody has opened it for
+    // writing since.
+    bool unbroken(const struct stat& read) const {
+        if (!held_) return true;  // nothing to tell
+        return read.st_dev == dev_ && read.st_ino == ino_ && fcntl(fd_, F_GETLEASE) == F_RDLCK;
+    }
+
+private:
+    // A broken lease is signalled (SIGIO), whose default would end the
+    // program; we ask the lease itself instead.
+    static void ignore_lease_signal() {
+        static const bool done = [] {
+            struct sigaction old {};
+            if (sigaction(SIGIO, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) signal(SIGIO, SIG_IGN);
+            return true;
+        }();
+        (void)done;
+    }
+    int fd_ = -1;
+    bool held_ = false;
+    bool busy_ = false;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+};
 
 // UTF-16 text (either byte order, with or without its mark): its ASCII
 // characters put a NUL in every other byte, which CP932 text never has.
@@ -557,7 +621,7 @@ std::string cause_of(int error) {
     }
 }
 
-constexpr int write_attempts = 8;
+constexpr long long write_limit_ns = 600'000'000;  // then the one write is given up
 
 }  // namespace
 
@@ -581,8 +645,11 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
     if (!target) return {false, "the link leads nowhere"};
     WriteLock lock(*target);
 
-    for (int attempt = 0; attempt < write_attempts; ++attempt) {
-        if (attempt > 0) usleep(2000 * static_cast<useconds_t>(attempt));
+    const long long give_up = now_ns() + write_limit_ns;
+    for (int attempt = 0; attempt == 0 || now_ns() < give_up; ++attempt) {
+        if (attempt > 0) usleep(1000 + 500 * static_cast<useconds_t>(std::min(attempt, 8)));
+        ReadLease lease(*target);
+        if (lease.busy()) continue;
         // Read the file as it is at this moment, so that a key the companion
         // wrote since our last access is kept.
         Snapshot read = settled_read(*target);
@@ -619,7 +686,7 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
         // to. A writer that rewrote it in place meanwhile (or was half-way
         // through) would otherwise lose its lines for good by our rename.
         Snapshot now = read_once(*target);
-        if (!same_read(read, now)) {
+        if (!same_read(read, now) || (read.exists && !lease.unbroken(read.info))) {
             unlink(temp.path.c_str());
             continue;
         }

@@ -219,7 +219,7 @@ bool create_default_settings(const std::string& path, const std::string& font_na
         const size_t eq = line.find('=');
         const std::string name = line.substr(0, eq);
         storable.push_back(name + "=");
-        warn << "hinatama: cannot store " << name << " in " << path
+        warn << "hinatama: cannot store " << name << " in " << shown_path(path)
              << " (a line break or a character outside CP932): it is left empty\n";
     }
     return ini_create(path, storable);

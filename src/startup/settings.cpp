@@ -704,7 +704,7 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
 std::string ini_put(const std::string& section, const std::string& key, const std::string& value,
                     const std::string& path) {
     const WriteResult r = ini_write(section, key, value, path);
-    if (!r.ok) std::cerr << "hinatama: cannot save [" << section << "] " << key << ": " << r.cause << '\n';
+    if (!r.ok) std::cerr << "hinatama: cannot save [" << shown_path(section) << "] " << shown_path(key) << ": " << r.cause << '\n';
     return r.ok ? "1" : "0";
 }
 
@@ -752,6 +752,24 @@ FileState inspect_settings_file(const std::string& path) {
     if (valid_utf8_with_multibyte(read.data.substr(bom_length(read.data))))
         state.note = "it holds UTF-8 text, which is read as CP932";
     return state;
+}
+
+std::string shown_path(const std::string& path) {
+    std::string out;
+    for (unsigned char c : path) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c < 0x20 || c == 0x7F) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
 }
 
 constexpr long leftover_age_s = 60;

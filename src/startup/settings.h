@@ -34,6 +34,10 @@ struct FileState {
 };
 FileState inspect_settings_file(const std::string& path);
 
+// A path as it goes into a one-line message: control characters (a line
+// break in a folder name) written as \n, \r, \t or \xNN.
+std::string shown_path(const std::string& path);
+
 // Removes the temporary files that writes of this file left behind when
 // their writer was killed (our own naming, a writer no longer running).
 // Returns how many went.

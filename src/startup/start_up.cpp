@@ -49,28 +49,28 @@ void prepare_settings(const std::string& ini_path, const std::string& font_name,
     // of a writer still running.
     remove_leftover_temps(ini_path);
     if (file.exists && !file.unreadable.empty()) {
-        warn << "hinatama: cannot read " << ini_path << ": " << file.unreadable
+        warn << "hinatama: cannot read " << shown_path(ini_path) << ": " << file.unreadable
              << ": running on built-in fallbacks, the file is left as it is\n";
         return;
     }
-    if (file.exists && !file.note.empty()) warn << "hinatama: " << ini_path << ": " << file.note << '\n';
+    if (file.exists && !file.note.empty()) warn << "hinatama: " << shown_path(ini_path) << ": " << file.note << '\n';
     if (!folder_writable(folder)) {
         if (file.exists)
-            warn << "hinatama: cannot write the settings folder " << folder << ": running on " << settings_file_name
+            warn << "hinatama: cannot write the settings folder " << shown_path(folder) << ": running on " << settings_file_name
                  << " as it is, changes will not be saved\n";
         else
-            warn << "hinatama: cannot write the settings folder " << folder << ": no " << settings_file_name
+            warn << "hinatama: cannot write the settings folder " << shown_path(folder) << ": no " << settings_file_name
                  << " can be made, running on built-in fallbacks\n";
         return;
     }
     if (file.exists) {
         if (!file.unwritable.empty())
-            warn << "hinatama: cannot replace " << ini_path << ": " << file.unwritable
+            warn << "hinatama: cannot replace " << shown_path(ini_path) << ": " << file.unwritable
                  << ": running on it as it is, changes will not be saved\n";
         return;
     }
     if (!create_default_settings(ini_path, font_name, desktop_width_px, warn))
-        warn << "hinatama: cannot create " << ini_path << ": running on built-in fallbacks\n";
+        warn << "hinatama: cannot create " << shown_path(ini_path) << ": running on built-in fallbacks\n";
 }
 
 void start_up(Program& p) {

@@ -309,6 +309,21 @@ TEST_F(PlaceTest, ASymbolicLinkThereIsNeverFollowed) {
     EXPECT_FALSE(exists_at(dangling));
 }
 
+// In a shared sticky folder root could delete anybody's temp.bmp; it
+// leaves it and shows the capture from memory.
+TEST_F(PlaceTest, AnotherUsersFileOfThatNameIsNeverDeleted) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    { std::ofstream(temp_bmp()) << "someone else's"; }
+    ASSERT_EQ(::chown(temp_bmp().c_str(), 65534, 65534), 0);
+    ViewPlace d(p);
+    EXPECT_FALSE(d.loaded_from_file());
+    EXPECT_EQ(d.Image1->picture, d.back_p);
+    EXPECT_EQ(read_bytes(temp_bmp()), "someone else's");
+    struct stat st {};
+    ASSERT_EQ(::lstat(temp_bmp().c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+}
+
 TEST_F(PlaceTest, AFailedCaptureWritesNoFile) {
     fake.capture.fail = true;
     ViewPlace d(p);

@@ -108,7 +108,12 @@ void start_up(Program& p) {
     paint_backdrop(p);  // still hidden: the picture shows the desktop alone
     refresh_calendar(p);
     calendar->show_window();
-    ini_put("load", "app", "ﾋﾅﾀﾏ", p.ini_path);
+    // A file already named at the start as one that cannot be written is
+    // not named again for the identity; any other failure says why.
+    if (file.unreadable.empty() && file.unwritable.empty() && folder_writable(folder_of(p.ini_path)))
+        ini_put("load", "app", "ﾋﾅﾀﾏ", p.ini_path);
+    else
+        (void)ini_write("load", "app", "ﾋﾅﾀﾏ", p.ini_path);
 
     // The menu form is loaded once and keeps its menus for the whole run.
     if (!p.menu_form_owner) {

@@ -321,8 +321,10 @@ bool modified_lately(const struct stat& st) {
     auto age = [&](const timespec& t) {
         return (static_cast<long long>(now.tv_sec) - t.tv_sec) * 1'000'000'000LL + (now.tv_nsec - t.tv_nsec);
     };
-    const long long m = age(st.st_mtim), c = age(st.st_ctim);
-    return (m >= 0 && m < fresh_window_ns) || (c >= 0 && c < fresh_window_ns);
+    // The modification time alone: every piece an in-place writer puts
+    // in renews it, while a change of mode or owner is no half-written text.
+    const long long m = age(st.st_mtim);
+    return m >= 0 && m < fresh_window_ns;
 }
 
 // The file as it stands once nobody is writing it: a file changed lately
@@ -664,6 +666,9 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
 
         std::string updated = replace_or_add(read.data, s, k, *v_bytes);
         if (read.exists && updated == read.data) return {true, ""};  // already holds that value
+        // NUL bytes moved up by a shorter value could make the file look
+        // like UTF-16, after which nothing in it would be read again.
+        if (looks_utf16(updated)) return {false, "the file would read as UTF-16 text"};
 
         mode_t mode = read.exists ? (read.info.st_mode & 07777) : 0666;
         TempFile temp = make_temp(*target, mode);

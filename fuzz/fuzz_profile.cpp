@@ -111,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // has no other writer, so it is dated back rather than waited for.
     settled(path);
     (void)hinatama::ini_get(section, key, path);
-    const std::string result = hinatama::ini_put(section, key, value, path);
+    // The write itself, without the line a failure prints for the user.
+    const std::string result = hinatama::ini_write(section, key, value, path).ok ? "1" : "0";
     settled(path);
     const std::string after = read_all(path);
 

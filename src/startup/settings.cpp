@@ -376,6 +376,7 @@ public:
     ReadLease& operator=(const ReadLease&) = delete;
 
     bool busy() const { return busy_; }
+    bool held() const { return held_; }
     // Still held on the file that was read: nobody has opened it for
     // writing since.
     bool unbroken(const struct stat& read) const {
@@ -401,6 +402,27 @@ private:
     ino_t ino_ = 0;
 };
 
+// The file as it stands, read whole while no one has it open for writing:
+// under a read lease where one can be had (no settling needed, so our own
+// writes in a row cost nothing), else by settling reads.
+Snapshot careful_read(const std::string& path) {
+    const long long give_up = now_ns() + settle_limit_ns;
+    for (;;) {
+        ReadLease lease(path);
+        if (!lease.held() && !lease.busy()) return settled_read(path);
+        if (lease.held()) {
+            Snapshot s = read_once(path);
+            if (s.error != EAGAIN && (!s.exists || s.error || lease.unbroken(s.info))) return s;
+        }
+        if (now_ns() > give_up) break;
+        usleep(1000);
+    }
+    Snapshot s;
+    s.exists = true;
+    s.error = EAGAIN;
+    return s;
+}
+
 // UTF-16 text (either byte order, with or without its mark): its ASCII
 // characters put a NUL in every other byte, which CP932 text never has.
 bool looks_utf16(std::string_view data) {
@@ -419,7 +441,7 @@ bool looks_utf16(std::string_view data) {
 // Reads a regular file whole. nullopt when it cannot be read; *exists tells
 // a missing file from one that cannot be read.
 std::optional<std::string> read_file(const std::string& path, bool* exists, struct stat* info) {
-    Snapshot s = settled_read(path);
+    Snapshot s = careful_read(path);
     if (exists) *exists = s.exists;
     if (s.error) return std::nullopt;
     if (!s.exists) return exists ? std::optional<std::string>(std::string()) : std::nullopt;
@@ -653,8 +675,10 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
         ReadLease lease(*target);
         if (lease.busy()) continue;
         // Read the file as it is at this moment, so that a key the companion
-        // wrote since our last access is kept.
-        Snapshot read = settled_read(*target);
+        // wrote since our last access is kept. Under the lease one read is
+        // enough: a writer in the middle of its text would hold the file
+        // open, and one that opens it from now on breaks the lease.
+        Snapshot read = lease.held() ? read_once(*target) : settled_read(*target);
         if (read.error == EAGAIN) continue;
         if (read.error) return {false, cause_of(read.error)};
         if (read.exists) {
@@ -739,7 +763,7 @@ FileState inspect_settings_file(const std::string& path) {
         state.unreadable = state.unwritable = "the link leads nowhere";
         return state;
     }
-    Snapshot read = settled_read(*target);
+    Snapshot read = careful_read(*target);
     state.exists = read.exists;
     if (!read.exists) return state;
     if (read.error) {

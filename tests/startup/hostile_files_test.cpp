@@ -194,6 +194,27 @@ TEST(HostileFiles, AFullDiskIsNamed) {
     EXPECT_EQ(read_bytes(path), before);
 }
 
+// The folder losing its search bit while the calendar runs: the write
+// says so and the file is as it was once the bit is back.
+TEST(HostileFiles, AFolderThatLostItsSearchBitIsNamed) {
+    ScratchDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const std::string folder = dir / "program";
+    ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+    const std::string path = folder + "/ひなたま.ini";
+    write_bytes(path, plain);
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0666), 0);  // no x: nothing inside can be reached
+    EXPECT_EQ(run_unprivileged([&] {
+                  const WriteResult r = ini_write("calendar", "left", "7", path);
+                  return !r.ok && r.cause == "permission denied" ? 0 : 1;
+              }),
+              0);
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    EXPECT_EQ(read_bytes(path), plain);
+    EXPECT_EQ(entries(folder), std::set<std::string>{"ひなたま.ini"});
+}
+
 TEST(HostileFiles, AFailedPutSaysWhichKeyAndWhy) {
     ScratchDir dir;
     const std::string path = dir / "ひなたま.ini";

@@ -48,9 +48,9 @@ constexpr const char* kHelp =
     "  13*   a Sunday or a holiday\n"
     "  13+   a Saturday\n"
     " [13]   today\n"
-    "Exit status: 0 done, 1 a date before the first era, 2 bad arguments (or a\n"
-    "SOURCE_DATE_EPOCH that is no number of seconds), 3 the output could not be\n"
-    "written (a full disk, a closed pipe).\n";
+    "Exit status: 0 done, 1 a date before the first era, 2 bad arguments (or, for\n"
+    "ics, years without a holiday or a SOURCE_DATE_EPOCH that is no number of\n"
+    "seconds), 3 the output could not be written (a full disk, a closed pipe).\n";
 
 constexpr int kFirstYear = 1;
 constexpr int kLastYear = 9999;
@@ -223,6 +223,13 @@ int write_ics(int from, int to) {
                      "hinatama-cal: SOURCE_DATE_EPOCH must be whole seconds since 1970 up to "
                      "%lld, not '%s'\n",
                      static_cast<long long>(kLastIcsStamp), std::getenv("SOURCE_DATE_EPOCH"));
+        return kBadArguments;
+    }
+    // A calendar must hold at least one event. Every year of the law has a
+    // holiday, so a span is empty exactly when its last year has none.
+    if (holidays_of_year(to).empty()) {
+        std::fprintf(stderr, "hinatama-cal: no holidays in %d-%d: the holiday law begins in 1948\n",
+                     from, to);
         return kBadArguments;
     }
     put(ics_begin());

@@ -56,6 +56,18 @@ done
 SOURCE_DATE_EPOCH=253402300799 "$CAL" ics 2027 | grep -aq $'^DTSTAMP:99991231T235959Z\r$' ||
     fail "the latest stamp is not 9999-12-31 23:59:59"
 
+# Years before the law have no holiday, and a calendar without an event is
+# no valid file: refused with a message instead.
+for span in "1 1947" "1947" "1900 1947"; do
+    # shellcheck disable=SC2086
+    "$CAL" ics $span >"$scratch/out" 2>"$scratch/err"
+    status=$? err=$(cat "$scratch/err")
+    expect_status 2 "ics $span"
+    [ -s "$scratch/out" ] && fail "ics $span: output written"
+    [[ "$err" == *"no holidays"* ]] || fail "ics $span: message '$err'"
+done
+ics_round_trip 1947 1948
+
 # Every year of the calendar: CRLF lines of at most 75 octets.
 SOURCE_DATE_EPOCH=$stamp "$CAL" ics 1 9999 >"$scratch/all.ics" 2>"$scratch/err"
 status=$? err=$(cat "$scratch/err")

@@ -163,6 +163,35 @@ TEST(Equinox, EveryYearCoveredIsPlausible) {
     }
 }
 
+// The holiday table takes its equinox days from the computation in every
+// year from the law's first to the last year covered. Late in the
+// millennium an autumnal equinox can fall on 21 September when that is the
+// third Monday, 敬老の日: the day is a holiday either way and keeps the name
+// that comes first in the law.
+TEST(Equinox, HolidaysFollowTheComputation) {
+    for (int year = 1948; year <= kLastEquinoxYear; ++year) {
+        SCOPED_TRACE(year);
+        auto march = equinox_time(year, Equinox::March);
+        auto september = equinox_time(year, Equinox::September);
+        ASSERT_TRUE(march && september);
+        std::vector<std::string> equinox_days;
+        for (const Holiday& h : holidays_of_year(year)) {
+            if (h.name == "春分の日" || h.name == "秋分の日") {
+                equinox_days.push_back(std::to_string(h.month) + "-" + std::to_string(h.day) + " " + h.name);
+            }
+        }
+        std::vector<std::string> expected;
+        if (year > 1948) expected.push_back("3-" + std::to_string(day_of(*march)) + " 春分の日");
+        std::string autumn = holiday_name(year, 9, day_of(*september));
+        if (autumn == "敬老の日") {
+            ASSERT_EQ(day_of(*september), 21);
+        } else {
+            expected.push_back("9-" + std::to_string(day_of(*september)) + " 秋分の日");
+        }
+        ASSERT_EQ(equinox_days, expected);
+    }
+}
+
 TEST(Equinox, OnlyWithinTheCoveredYears) {
     for (int year : {1, 1899, 3000, 9999}) {
         EXPECT_FALSE(equinox_time(year, Equinox::March).has_value()) << year;

@@ -69,7 +69,7 @@ void start_up(Program& p) {
     // there is one calendar window at a time.
     if (p.window_owner || p.form.window) unload_calendar(p);
 
-    p.ini_path = settings_path(p.program_dir);
+    p.ini_path = settings_path(p.settings_dir.empty() ? p.program_dir : p.settings_dir);
     // A file without a face still shows Japanese text. Without any file
     // every key would warn; prepare_settings has said why in one line.
     std::ostream quiet(nullptr);

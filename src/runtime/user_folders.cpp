@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace hinatama {
 
@@ -50,6 +51,30 @@ bool make_private_folder(const std::string& folder) {
         if (end == std::string::npos) break;
     }
     return is_directory(folder);
+}
+
+bool write_whole_file(const std::string& path, const std::string& bytes, unsigned mode, bool replace) {
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return false;
+    bool ok = fchmod(fd, static_cast<mode_t>(mode)) == 0;
+    for (size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    if (ok && replace) {
+        ok = rename(temp.c_str(), path.c_str()) == 0;
+        if (ok) return true;
+    } else if (ok) {
+        // link() never replaces a file that appeared meanwhile.
+        ok = link(temp.c_str(), path.c_str()) == 0;
+    }
+    unlink(temp.c_str());
+    return ok;
 }
 
 }  // namespace hinatama

@@ -1,10 +1,8 @@
 #include "startup/program_options.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ostream>
 
@@ -37,26 +35,6 @@ constexpr const char* help_text =
     "Settings live in ひなたま.ini beside the program when its folder can be\n"
     "written, else in $XDG_CONFIG_HOME/hinatama/ (by default ~/.config/hinatama/).\n"
     "See hinatama(1).\n";
-
-// Creates or replaces path with these bytes: the old entry or the new one,
-// never half of one.
-bool replace_with(const std::string& path, const std::string& bytes) {
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, 0644) == 0;
-    for (size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-    }
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok;
-}
 
 std::string autostart_entry(const std::string& program_file) {
     return "[Desktop Entry]\n"
@@ -91,7 +69,7 @@ int autostart(bool on, const OptionPlaces& places, std::ostream& out, std::ostre
         return 1;
     }
     const std::string folder = path.substr(0, path.rfind('/'));
-    if (!make_private_folder(folder) || !replace_with(path, autostart_entry(places.program_file))) {
+    if (!make_private_folder(folder) || !write_whole_file(path, autostart_entry(places.program_file), 0644, true)) {
         err << "hinatama: cannot write " << path << ": " << std::strerror(errno) << '\n';
         return 1;
     }

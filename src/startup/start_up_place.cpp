@@ -1,10 +1,7 @@
 #include "startup/start_up_place.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -32,31 +29,11 @@ std::optional<std::string> read_all(const std::string& path) {
     return bytes;
 }
 
-// Creates path with these bytes, complete or not at all, never replacing a
-// file that is already there.
-bool create_with(const std::string& path, const std::string& bytes) {
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, 0600) == 0;
-    for (size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-    }
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    ok = ok && link(temp.c_str(), path.c_str()) == 0;
-    unlink(temp.c_str());
-    return ok;
-}
-
 // The shipped file as this user's own. The temporary picture must go to a
 // folder this user can write: a copy that names none gets this one.
 bool copy_shipped(const std::string& shipped, const std::string& ini, const std::string& folder) {
     const std::optional<std::string> bytes = read_all(shipped);
-    if (!bytes || !create_with(ini, *bytes)) return false;
+    if (!bytes || !write_whole_file(ini, *bytes, 0600, false)) return false;
     if (ini_get("data", "dir", ini).empty()) ini_put("data", "dir", folder + "/", ini);
     return true;
 }

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "runtime/user_folders.h"
@@ -74,6 +76,48 @@ TEST(UserFolders, MakesPrivateFoldersWithTheirParents) {
     EXPECT_FALSE(folder_writable(s.path + "/a-file"));
     EXPECT_FALSE(folder_writable(s.path + "/missing"));
     EXPECT_FALSE(folder_writable(""));
+}
+
+std::string bytes_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+size_t entries_in(const std::string& dir) {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
+    return n;
+}
+
+TEST(UserFolders, WholeFilesWrittenOrLeftAlone) {
+    Scratch s;
+    ASSERT_FALSE(s.path.empty());
+    const std::string file = s.path + "/entry";
+    struct Step {
+        const char* bytes;
+        unsigned mode;
+        bool replace;
+        bool ok;
+        const char* after;
+    };
+    const Step steps[] = {
+        {"first", 0600, false, true, "first"},    // made
+        {"second", 0600, false, false, "first"},  // there already: left alone
+        {"third", 0644, true, true, "third"},     // replaced
+        {"", 0644, true, true, ""},               // an empty file is a file
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(write_whole_file(file, step.bytes, step.mode, step.replace), step.ok) << step.bytes;
+        EXPECT_EQ(bytes_of(file), step.after) << step.bytes;
+        struct stat st {};
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        if (step.ok) {
+            EXPECT_EQ(st.st_mode & 0777, step.mode) << step.bytes;
+        }
+        EXPECT_EQ(entries_in(s.path), 1u) << "a temporary file was left behind";
+    }
+    EXPECT_FALSE(write_whole_file(s.path + "/missing/entry", "x", 0644, true));
+    EXPECT_EQ(entries_in(s.path), 1u);
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ constexpr const char* kHelp =
     "      programs; its DTSTAMP is SOURCE_DATE_EPOCH when that is set.\n"
     "  hinatama-cal era YYYY-MM-DD\n"
     "      The era of a date: name<TAB>initial<TAB>era year (from 1868-01-01).\n"
+    "  hinatama-cal --version\n"
+    "      The version of the tool.\n"
     "\n"
     "Years run from 1 to 9999. On a terminal, Sundays and holidays are red,\n"
     "Saturdays blue and today reversed. Otherwise each day carries a marker:\n"
@@ -275,6 +277,10 @@ int show_era(const Ymd& date) {
 int run(const std::vector<std::string_view>& args) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::printf("hinatama-cal %s\n", HINATAMA_VERSION);
         return 0;
     }
     if (!args.empty() && (args[0] == "holidays" || args[0] == "ics")) {

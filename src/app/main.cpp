@@ -2,20 +2,30 @@
 // first start, then the calendar on the desktop until "おわり".
 #include <QApplication>
 
-#include <filesystem>
-#include <system_error>
-
+#include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "runtime/dates.h"
 #include "runtime/instance_lock.h"
 #include "runtime/qt_services.h"
-#include "startup/keys.h"
+#include "runtime/user_folders.h"
+#include "startup/program_options.h"
 #include "startup/start_up.h"
+#include "startup/start_up_place.h"
 #include "window/state.h"
 
 int main(int argc, char** argv) {
     using namespace hinatama;
+
+    // --help, --version and --autostart answer at once, with no display.
+    if (std::optional<int> status = run_program_option(
+            std::vector<std::string>(argv + 1, argv + argc),
+            {program_file_path(), config_home_from(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))}, std::cout,
+            std::cerr))
+        return *status;
 
     QApplication app(argc, argv);
     // The calendar's windows are tool windows that come and go; only
@@ -52,17 +62,17 @@ int main(int argc, char** argv) {
     p.services.color_dialog = &color_dialog;
     p.services.font_dialog = &font_dialog;
     p.services.exit = &exit;
-    p.program_dir = program_directory();
+    QtProgramDirectory folders;
+    p.program_dir = folders.path();
 
-    // First start: a full settings file beside the program; one line on
-    // standard error when its folder cannot be written.
-    // The face is only looked for when a file is to be made: going through
-    // every installed font costs a start several milliseconds.
-    const std::string ini_path = settings_path(p.program_dir);
-    std::error_code missing;
-    const bool first_start = !std::filesystem::exists(std::filesystem::path(ini_path), missing) && !missing;
-    prepare_settings(ini_path, first_start ? japanese_sans_face() : std::string(), screen.desktop_px().width(),
-                     std::cerr);
+    // First start: a full settings file beside the program, or in the
+    // user's own folder when the program's cannot be written (one line on
+    // standard error names it). The face is only looked for when a file
+    // is to be made: going through every installed font costs a start
+    // several milliseconds.
+    const std::string settings_dir =
+        choose_settings_folder(folders, japanese_sans_face, screen.desktop_px().width(), std::cerr);
+    if (settings_dir != p.program_dir) p.settings_dir = settings_dir;
 
     start_up(p);
     return QApplication::exec();

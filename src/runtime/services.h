@@ -91,6 +91,19 @@ public:
     virtual void exit_now(int status) = 0;
 };
 
+// The program file's folder, whether a folder may be written, and the
+// user's configuration folder: the settings file goes beside the program,
+// or into the user's own folder when the program's cannot be written.
+class ProgramDirectory {
+public:
+    virtual ~ProgramDirectory() = default;
+    virtual std::string path() const = 0;  // ends in "/" only at the root
+    virtual bool writable(const std::string& folder) const = 0;
+    // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config; ""
+    // when neither is known.
+    virtual std::string config_home() const = 0;
+};
+
 // Everything the procedures reach the platform through. Not owned.
 struct Services {
     Clock* clock = nullptr;

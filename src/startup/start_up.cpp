@@ -3,9 +3,6 @@
 // the menus and the holiday popup.
 #include "startup/start_up.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -14,6 +11,7 @@
 #include "menus/commands.h"
 #include "menus/menu_form.h"
 #include "runtime/qt_services.h"
+#include "runtime/user_folders.h"
 #include "startup/keys.h"
 #include "startup/settings.h"
 #include "window/calendar_window.h"
@@ -31,14 +29,6 @@ std::string folder_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// Every write of the settings replaces the file through a new one beside
-// it, so what counts is the folder, not the file.
-bool folder_writable(const std::string& folder) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) return false;
-    return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
 bool file_exists(const std::string& path) {
     std::error_code error;
     return std::filesystem::exists(std::filesystem::path(path), error) && !error;
@@ -50,6 +40,8 @@ void prepare_settings(const std::string& ini_path, const std::string& font_name,
                       std::ostream& warn) {
     const bool exists = file_exists(ini_path);
     const std::string folder = folder_of(ini_path);
+    // Every write of the settings replaces the file through a new one
+    // beside it, so what counts is the folder, not the file.
     if (!folder_writable(folder)) {
         if (exists)
             warn << "hinatama: cannot write the settings folder " << folder << ": running on " << settings_file_name
@@ -69,7 +61,7 @@ void start_up(Program& p) {
     // there is one calendar window at a time.
     if (p.window_owner || p.form.window) unload_calendar(p);
 
-    p.ini_path = settings_path(p.program_dir);
+    p.ini_path = settings_path(p.settings_dir.empty() ? p.program_dir : p.settings_dir);
     // A file without a face still shows Japanese text. Without any file
     // every key would warn; prepare_settings has said why in one line.
     std::ostream quiet(nullptr);

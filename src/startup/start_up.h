@@ -14,7 +14,7 @@ namespace hinatama {
 // shown, the identity written, the menu checks set, the popup loaded. The
 // single-instance check (step 1) is main's, once: on a re-run it could
 // never stop the program.
-void start_up(Program& p);  // the path comes from p.program_dir
+void start_up(Program& p);  // the path comes from p.settings_dir, else p.program_dir
 
 // Once a run, before start_up: a first start creates the settings file
 // with good defaults (the window near the top right of a desktop that

@@ -85,6 +85,9 @@ public:
 struct Program {
     // The program file's directory (start-up builds ini_path from it).
     std::string program_dir;
+    // The settings file's folder when it is not program_dir (the user's
+    // own, as the program's folder cannot be written); "" otherwise.
+    std::string settings_dir;
 
     // Settings, named after their keys.
     std::string data_dir;

@@ -67,7 +67,14 @@ int usage_error() {
 
 // A failed write leaves the error flag on standard output; long listings
 // stop at once instead of writing on into a full disk or a closed pipe.
-bool output_failed() { return std::ferror(stdout) != 0; }
+// The cause is kept from the moment the flag is first seen: by the final
+// flush, errno may say nothing any more.
+int write_error = 0;
+bool output_failed() {
+    if (std::ferror(stdout) == 0) return false;
+    if (write_error == 0) write_error = errno;
+    return true;
+}
 
 // A run of decimal digits within [low, high].
 std::optional<int> parse_number(std::string_view s, int low, int high) {
@@ -325,9 +332,10 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string_view> args(argv + 1, argv + argc);
     int status = hinatama::run(args);
+    (void)hinatama::output_failed();  // keeps the cause of a write that failed during the run
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        int error = errno;
+        int error = hinatama::write_error != 0 ? hinatama::write_error : errno;
         std::fprintf(stderr, "hinatama-cal: cannot write the output: %s\n",
                      error != 0 ? std::strerror(error) : "write error");
         return hinatama::kWriteFailed;

@@ -10,7 +10,7 @@
 #include "runtime/dates.h"
 #include "runtime/instance_lock.h"
 #include "runtime/qt_services.h"
-#include "startup/keys.h"
+#include "settings/keys.h"
 #include "startup/start_up.h"
 #include "window/state.h"
 

@@ -15,7 +15,7 @@
 #include <cerrno>
 
 #include "runtime/numbers.h"
-#include "startup/settings.h"
+#include "profile/profile.h"
 #include "startup/start_up.h"
 #include "window/procedures.h"
 

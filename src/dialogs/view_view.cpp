@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "runtime/numbers.h"
-#include "startup/settings.h"
+#include "profile/profile.h"
 #include "startup/start_up.h"
 #include "window/procedures.h"
 

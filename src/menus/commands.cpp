@@ -5,7 +5,7 @@
 #include "dialogs/dialogs.h"
 #include "menus/commands.h"
 #include "runtime/numbers.h"
-#include "startup/settings.h"
+#include "profile/profile.h"
 #include "window/procedures.h"
 
 namespace hinatama {

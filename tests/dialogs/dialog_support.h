@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "startup/keys.h"
-#include "startup/settings.h"
+#include "settings/keys.h"
+#include "profile/profile.h"
 #include "support/fakes.h"
 #include "support/widgets.h"
 #include "window/procedures.h"

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "runtime/numbers.h"
-#include "startup/keys.h"
-#include "startup/scratch.h"
-#include "startup/settings.h"
+#include "settings/keys.h"
+#include "support/scratch.h"
+#include "profile/profile.h"
 
 namespace hinatama {
 namespace {

@@ -3,7 +3,7 @@
 // we compare or return are converted, and every line we do not change keeps
 // its bytes (invalid CP932 and line endings included).
 
-#include "startup/settings.h"
+#include "profile/profile.h"
 
 #include <fcntl.h>
 #include <iconv.h>

@@ -11,7 +11,7 @@
 
 #include "menus/commands.h"
 #include "menus/menu_form.h"
-#include "startup/settings.h"
+#include "profile/profile.h"
 #include "startup/start_up.h"
 #include "support/fakes.h"
 #include "support/widgets.h"

@@ -2,7 +2,7 @@
 // order start-up reads them, with the value each numeric key falls back to
 // for a run when the file's text cannot be used.
 
-#include "startup/keys.h"
+#include "settings/keys.h"
 
 #include <cstdint>
 #include <ostream>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "runtime/numbers.h"
-#include "startup/settings.h"
+#include "profile/profile.h"
 
 namespace hinatama {
 

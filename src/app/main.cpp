@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     prepare_settings(ini_path, first_start ? japanese_sans_face() : std::string(), screen.desktop_px().width(),
                      std::cerr);
 
-    start_up(p);
+    QtOwners owners(p);  // the Qt objects go before the program state
+    start_up(p, owners);
     return QApplication::exec();
 }

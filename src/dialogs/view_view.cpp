@@ -12,7 +12,6 @@
 
 #include "runtime/numbers.h"
 #include "profile/profile.h"
-#include "startup/start_up.h"
 #include "window/procedures.h"
 
 namespace hinatama {
@@ -321,8 +320,7 @@ void ViewView::Command1_click(int i) {
     put("before_view", Check1[0]->isChecked() ? "-1" : "0");
     put("after_view", Check1[1]->isChecked() ? "-1" : "0");
     done(QDialog::Accepted);
-    unload_calendar(p);
-    start_up(p);
+    restart_calendar(p);
 }
 
 }  // namespace hinatama

@@ -65,6 +65,15 @@ void after_label_mouse_up(Program& p, int index, int button);
 void before_label_mouse_up(Program& p, int index, int button);
 void side_panel_double_click(Program& p);
 
+// --- building ---------------------------------------------------------------
+// Start-up's steps over the window at p.form.window (hidden, or none):
+// the form and its cells loaded and laid out, the window placed, captured,
+// painted and shown; the capture count and the hover index from 0.
+void build_calendar_window(Program& p);
+// A dialog's save: the window unloaded and start-up run again, through the
+// Restart that start-up installed (none installed: nothing happens).
+void restart_calendar(Program& p);
+
 // Hide and show the window when one exists.
 void hide_calendar(Program& p);
 void show_calendar(Program& p);

@@ -6,11 +6,11 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "runtime/services.h"
+#include "settings/settings.h"
 
 namespace hinatama {
 
@@ -82,35 +82,11 @@ public:
     virtual void open_menu(int position, QPoint screen_px) = 0;
 };
 
-struct Program {
+// The program state: the settings (Settings, named after their keys) and
+// what the run adds to them.
+struct Program : Settings {
     // The program file's directory (start-up builds ini_path from it).
     std::string program_dir;
-
-    // Settings, named after their keys.
-    std::string data_dir;
-    std::string ini_path;
-    std::string country;
-    int16_t left = 0;
-    int16_t top = 0;
-    int16_t now_width = 0;
-    int16_t now_height = 0;
-    std::string fontname;
-    int16_t fontsize = 0;
-    int16_t fontitalic = 0;
-    int16_t fontbold = 0;
-    std::string fontcolor;
-    std::string suncolor;
-    std::string satcolor;
-    std::string weekcolor;
-    std::string todaycolor;
-    float before_font = 1;
-    float after_font = 1;
-    float week_font = 1;
-    float month_font = 1;
-    int16_t interval = 0;
-    int16_t holiday_view = 0;
-    int16_t before_view = 0;
-    int16_t after_view = 0;
 
     // Run state.
     int16_t shown_year = 0;
@@ -126,11 +102,8 @@ struct Program {
     MenuOpener* menu_form = nullptr;    // not owned
     Services services;
 
-    // The Qt objects behind the pointers above, when the program (not a
-    // model test) runs. Destroyed with the program.
-    std::unique_ptr<FormWindow> window_owner;
-    std::unique_ptr<MenuOpener> menu_form_owner;
-    std::unique_ptr<HolidayPopup> show_up_owner;
+    // The Qt objects behind form.window, menu_form and show_up belong to
+    // main (startup/start_up.h, QtOwners); model tests point them at fakes.
 };
 
 }  // namespace hinatama

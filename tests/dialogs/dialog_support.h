@@ -15,6 +15,7 @@
 
 #include "settings/keys.h"
 #include "profile/profile.h"
+#include "startup/start_up.h"
 #include "support/fakes.h"
 #include "support/widgets.h"
 #include "window/procedures.h"
@@ -74,11 +75,13 @@ inline std::vector<std::string> keys_in_order(const std::string& path, const std
 struct DialogFixture : public ::testing::Test {
     FakePlatform fake;
     Program p;
+    QtOwners owners{p};  // what a save's re-run of start-up builds
     ScratchDir dir;
 
     void SetUp() override {
         ensure_application();
         fake.wire(p);
+        p.services.restart = &owners;
         p.program_dir = dir.path();
         p.ini_path = settings_path(dir.path());
         p.data_dir = dir.slash();

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     QtFontDialog font_dialog;
     QtProgramExit exit;
 
-    // Step 1: a copy of this program file already running refuses this one
+    // A copy of this program file already running refuses this one
     // before anything is read or written.
     InstanceLock lock(program_file_path());
     if (!lock.acquire()) {

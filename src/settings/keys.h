@@ -15,8 +15,8 @@ inline constexpr const char* settings_file_name = "ひなたま.ini";
 // then "ひなたま.ini".
 std::string settings_path(const std::string& program_dir);
 
-// Step 3: [data] dir and the [calendar] keys in their order, with the
-// fallbacks for numeric keys (one warning line each on warn).
+// Start-up's reading: [data] dir and the [calendar] keys in their order,
+// with the fallbacks for numeric keys (one warning line each on warn).
 void read_settings(Settings& p, std::ostream& warn);
 // The same, an empty fontname giving default_font (the platform's
 // sans-serif face).

@@ -40,8 +40,8 @@ struct Settings {
 };
 
 // The file's flags, as the companion writes them: -1 is on, 0 off. A side
-// panel or the holiday marks show only for exactly -1; the font's italic
-// and bold take any value but 0.
+// panel, the holiday marks and the dialog's on show only for exactly -1;
+// a cell draws italic and bold for any value but 0.
 inline constexpr int16_t flag_on = -1;
 inline constexpr int16_t flag_off = 0;
 inline bool is_on(int16_t flag) { return flag == flag_on; }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/month.h"
 #include "runtime/services.h"
 #include "settings/settings.h"
 
@@ -44,13 +45,17 @@ public:
     virtual void set_backdrop(const QImage& picture) = 0;  // the window-sized picture; empty = none
 };
 
+// A panel's cells are loaded: its title and every day cell.
+inline bool cells_loaded(const std::vector<Cell>& cells) { return cells.size() > static_cast<size_t>(day_cells); }
+
 // The calendar form: its place and size in twips and its label arrays.
 struct CalendarForm {
     int left = 1896;
     int top = 2640;
     int width = 7704;
     int height = 2868;
-    // Element 0 as designed; load_cells adds elements 1..42 (1..7 for N_week).
+    // Element 0 as designed; load_cells adds elements 1..day_cells (1..7
+    // for N_week).
     std::vector<Cell> B_label;
     std::vector<Cell> N_label;
     std::vector<Cell> A_label;
@@ -76,6 +81,8 @@ public:
 
 // Opens menu_form's menus: position 0 the options menu, 1 the navigation
 // menu; a position without a menu does nothing.
+enum MenuPosition : int { options_menu_position = 0, navigation_menu_position = 1 };
+
 class MenuOpener {
 public:
     virtual ~MenuOpener() = default;

@@ -72,9 +72,10 @@ void MenuForm::sync_checks() {
 }
 
 void MenuForm::open_menu(int position, QPoint screen_px) {
-    if ((position != 0 && position != 1) || !p_.services.popup_menu) return;
+    if ((position != options_menu_position && position != navigation_menu_position) || !p_.services.popup_menu)
+        return;
     build();
-    QMenu* menu = position == 0 ? options_.get() : navigation_.get();
+    QMenu* menu = position == options_menu_position ? options_.get() : navigation_.get();
     sync_checks();
     p_.services.popup_menu->popup(*menu, screen_px);
 }

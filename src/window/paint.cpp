@@ -94,7 +94,8 @@ void mark_today(Program& p, int16_t year, int16_t month, int16_t day, int16_t pa
 }
 
 void fill_and_mark_all(Program& p) {
-    for (int16_t panel = panel_before; panel <= panel_after; ++panel) fill_panel(p, p.shown_year, p.shown_month, panel);
+    for (int16_t panel = panel_before; panel <= panel_after; ++panel)
+        fill_panel(p, p.shown_year, p.shown_month, panel);
     for (int16_t panel = panel_before; panel <= panel_after; ++panel)
         mark_holidays(p, p.shown_year, p.shown_month, panel);
 }

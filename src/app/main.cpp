@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     QtFontDialog font_dialog;
     QtProgramExit exit;
 
-    // Step 1: a copy of this program file already running refuses this one
+    // A copy of this program file already running refuses this one
     // before anything is read or written.
     InstanceLock lock(program_file_path());
     if (!lock.acquire()) {
@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
         choose_settings_folder(folders, japanese_sans_face, screen.desktop_px().width(), std::cerr);
     if (settings_dir != p.program_dir) p.settings_dir = settings_dir;
 
-    start_up(p);
+    QtOwners owners(p);  // the Qt objects go before the program state
+    start_up(p, owners);
     return QApplication::exec();
 }

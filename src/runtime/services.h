@@ -104,6 +104,15 @@ public:
     virtual std::string config_home() const = 0;
 };
 
+// Unloads the calendar window and runs the start-up sequence again: how the
+// appearance and position dialogs' save takes effect. Start-up installs it;
+// the dialogs sit below start-up and reach it only through here.
+class Restart {
+public:
+    virtual ~Restart() = default;
+    virtual void restart() = 0;
+};
+
 // Everything the procedures reach the platform through. Not owned.
 struct Services {
     Clock* clock = nullptr;
@@ -115,6 +124,7 @@ struct Services {
     ColorDialog* color_dialog = nullptr;
     FontDialog* font_dialog = nullptr;
     ProgramExit* exit = nullptr;
+    Restart* restart = nullptr;  // set by start-up
 };
 
 }  // namespace hinatama

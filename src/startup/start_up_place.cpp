@@ -8,8 +8,8 @@
 #include <ostream>
 
 #include "runtime/user_folders.h"
-#include "startup/keys.h"
-#include "startup/settings.h"
+#include "settings/keys.h"
+#include "profile/profile.h"
 #include "startup/start_up.h"
 
 namespace hinatama {

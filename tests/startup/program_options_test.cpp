@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "startup/program_options.h"
-#include "startup/scratch.h"
+#include "support/scratch.h"
 
 namespace hinatama {
 namespace {

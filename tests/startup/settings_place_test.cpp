@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "startup/keys.h"
-#include "startup/scratch.h"
-#include "startup/settings.h"
+#include "settings/keys.h"
+#include "support/scratch.h"
+#include "profile/profile.h"
 #include "startup/start_up_place.h"
 #include "support/fakes.h"
 

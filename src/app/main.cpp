@@ -2,9 +2,7 @@
 // first start, then the calendar on the desktop until "おわり".
 #include <QApplication>
 
-#include <filesystem>
-#include <system_error>
-
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,18 +11,24 @@
 #include "runtime/instance_lock.h"
 #include "runtime/qt_display.h"
 #include "runtime/qt_services.h"
+#include "runtime/user_folders.h"
+#include "settings/keys.h"
 #include "startup/command_line.h"
-#include "startup/keys.h"
+#include "startup/program_options.h"
 #include "startup/start_up.h"
+#include "startup/start_up_place.h"
 #include "window/state.h"
 
 int main(int argc, char** argv) {
     using namespace hinatama;
 
-    // The user's arguments are the program's alone; Qt gets only the
-    // program's name.
-    const CommandLine command_line = read_command_line(std::vector<std::string>(argv + 1, argv + argc), std::cout,
-                                                       std::cerr);
+    // --help, --version and --autostart answer at once, with no display;
+    // any other argument is refused. The user's arguments are the
+    // program's alone: Qt gets only the program's name.
+    const CommandLine command_line = read_command_line(
+        std::vector<std::string>(argv + 1, argv + argc),
+        {program_file_path(), config_home_from(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))}, std::cout,
+        std::cerr);
     if (!command_line.run) return command_line.exit_status;
     // Without a display Qt would abort; say what was tried, touch nothing.
     if (const std::string problem = display_problem(); !problem.empty()) {
@@ -48,10 +52,17 @@ int main(int argc, char** argv) {
     QtFontDialog font_dialog;
     QtProgramExit exit;
 
-    // Step 1: a copy already running on the same settings file (this
-    // program file, a link to it, or a copy beside it) refuses this one
-    // before anything is read or written.
-    InstanceLock lock(settings_path(program_directory()));
+    QtProgramDirectory folders;
+    // The settings file's folder, chosen before any settings file is read
+    // or written: beside the program, or the user's own when the program's
+    // cannot be written (one line on standard error then names it).
+    const SettingsChoice settings = pick_settings_folder(folders, std::cerr);
+
+    // A copy already running on the same settings file (this program file,
+    // a link to it, a copy beside it, or the same per-user file) refuses
+    // this one before the file is made or touched. The file may not exist
+    // yet: the lock names it by its resolved folder, as it will be.
+    InstanceLock lock(settings_path(settings.folder));
     if (!lock.acquire()) {
         message_box.show("2重起動は禁止されています。", "ﾒｯｾｰｼﾞ", MessageStyle::critical);
         exit.exit_now(1);
@@ -69,18 +80,16 @@ int main(int argc, char** argv) {
     p.services.color_dialog = &color_dialog;
     p.services.font_dialog = &font_dialog;
     p.services.exit = &exit;
-    p.program_dir = program_directory();
+    p.program_dir = folders.path();
 
-    // First start: a full settings file beside the program; one line on
-    // standard error when its folder cannot be written.
-    // The face is only looked for when a file is to be made: going through
-    // every installed font costs a start several milliseconds.
-    const std::string ini_path = settings_path(p.program_dir);
-    std::error_code missing;
-    const bool first_start = !std::filesystem::exists(std::filesystem::path(ini_path), missing) && !missing;
-    prepare_settings(ini_path, first_start ? japanese_sans_face() : std::string(), screen.desktop_px().width(),
-                     std::cerr);
+    // First start: a full settings file in the chosen folder, a copy of
+    // the shipped one in the user's folder when there is one. The face is
+    // only looked for when a file is to be made: going through every
+    // installed font costs a start several milliseconds.
+    ready_settings_file(folders, settings, japanese_sans_face, screen.desktop_px().width(), std::cerr);
+    if (settings.folder != p.program_dir) p.settings_dir = settings.folder;
 
-    start_up(p);
+    QtOwners owners(p);  // the Qt objects go before the program state
+    start_up(p, owners);
     return QApplication::exec();
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "startup/program_options.h"
+
 namespace hinatama {
 
 struct CommandLine {
@@ -14,9 +16,11 @@ struct CommandLine {
     int exit_status = 0;
 };
 
-// args are argv[1] onwards. Anything the program does not know gives one
-// usage line on err and exit status 2; out is for options that answer
-// with text.
-CommandLine read_command_line(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// args are argv[1] onwards. The options that answer at once (--help,
+// --version, --autostart) are run here, with places; anything else the
+// program does not know gives one usage line on err and exit status 2.
+// out is for options that answer with text.
+CommandLine read_command_line(const std::vector<std::string>& args, const OptionPlaces& places, std::ostream& out,
+                              std::ostream& err);
 
 }  // namespace hinatama

@@ -1,12 +1,12 @@
-// The profile reader and writer. The file is shared with the companion
-// scheduling program, so it is handled as bytes: only the names and values
-// we compare or return are converted, and every line we do not change keeps
-// its bytes (invalid CP932 and line endings included).
+// The profile reader and writer, the file side: the lock, the temporary
+// file and the rename. The file is shared with the companion scheduling
+// program, so it is handled as bytes: only the names and values we compare
+// or return are converted, and every line we do not change keeps its bytes
+// (invalid CP932 and line endings included).
 
-#include "startup/settings.h"
+#include "profile/profile.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -25,216 +25,12 @@
 #include <string_view>
 #include <vector>
 
+#include "profile/cp932.h"
+#include "profile/profile_text.h"
+
 namespace hinatama {
 
 namespace {
-
-constexpr size_t max_value_bytes = 1023;  // what a 1024-byte buffer holds before its NUL
-constexpr const char* default_eol = "\r\n";  // a new file gets Windows line endings
-
-// ---- CP932 structure -------------------------------------------------------
-
-bool is_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-bool is_trail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
-
-// Bytes of the character starting at i: a lead byte with a trail byte after
-// it makes two; anything else, valid or not, one.
-size_t unit_length(std::string_view s, size_t i) {
-    if (is_lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() &&
-        is_trail(static_cast<unsigned char>(s[i + 1])))
-        return 2;
-    return 1;
-}
-
-// Blanks never occur inside a double-byte character, so trimming bytes is
-// safe at both ends.
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Names compare with ASCII letters folded, but never inside a double-byte
-// character, whose second byte may look like a letter.
-bool names_equal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    size_t i = 0;
-    while (i < a.size()) {
-        if (unit_length(a, i) == 2) {
-            if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-            i += 2;
-        } else {
-            if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-            ++i;
-        }
-    }
-    return true;
-}
-
-// ---- conversions -----------------------------------------------------------
-
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Converter() {
-        if (ok()) iconv_close(cd_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return cd_; }
-
-private:
-    iconv_t cd_;
-};
-
-// Converts what it can; returns false at the first input it cannot convert,
-// with in/in_left pointing at it.
-bool convert_run(iconv_t cd, char*& in, size_t& in_left, std::string& out) {
-    while (in_left > 0) {
-        char buffer[4096];
-        char* o = buffer;
-        size_t o_left = sizeof buffer;
-        size_t r = iconv(cd, &in, &in_left, &o, &o_left);
-        out.append(buffer, static_cast<size_t>(o - buffer));
-        if (r == static_cast<size_t>(-1) && errno != E2BIG) return false;
-    }
-    return true;
-}
-
-std::string cp932_to_utf8(std::string_view bytes) {
-    std::string out;
-    Converter conv("UTF-8", "CP932");
-    if (!conv.ok()) return out;
-    std::string copy(bytes);
-    char* in = copy.data();
-    size_t in_left = copy.size();
-    while (!convert_run(conv.get(), in, in_left, out)) {
-        // Not CP932: one replacement character for the unit, then go on.
-        out += "\xEF\xBF\xBD";
-        size_t at = static_cast<size_t>(in - copy.data());
-        size_t skip = unit_length(copy, at);
-        in += skip;
-        in_left -= skip;
-        iconv(conv.get(), nullptr, nullptr, nullptr, nullptr);
-    }
-    return out;
-}
-
-// ---- the file as lines -----------------------------------------------------
-
-struct Line {
-    size_t begin = 0;
-    size_t end = 0;   // end of the text, before the line ending
-    size_t next = 0;  // after the line ending
-};
-
-constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
-
-// A leading UTF-8 byte order mark is no part of the first line's text: an
-// editor that adds it must not hide the first section. It stays in the file
-// (every write copies the bytes before the first line).
-size_t bom_length(std::string_view data) { return data.substr(0, utf8_bom.size()) == utf8_bom ? utf8_bom.size() : 0; }
-
-std::vector<Line> split_lines(std::string_view data) {
-    std::vector<Line> lines;
-    size_t pos = bom_length(data);
-    while (pos < data.size()) {
-        size_t nl = data.find('\n', pos);
-        Line l;
-        l.begin = pos;
-        if (nl == std::string_view::npos) {
-            l.end = l.next = data.size();
-        } else {
-            l.end = (nl > pos && data[nl - 1] == '\r') ? nl - 1 : nl;
-            l.next = nl + 1;
-        }
-        lines.push_back(l);
-        pos = l.next;
-    }
-    return lines;
-}
-
-// The line ending the file already uses; a file without one gets CRLF.
-std::string_view file_eol(std::string_view data) {
-    size_t nl = data.find('\n');
-    if (nl == std::string_view::npos) return default_eol;
-    return (nl > 0 && data[nl - 1] == '\r') ? std::string_view("\r\n") : std::string_view("\n");
-}
-
-enum class Kind { other, section, entry };
-
-struct Parsed {
-    Kind kind = Kind::other;
-    std::string_view name;  // section name or key, blanks removed
-    size_t value_begin = 0;  // offsets into the file, blanks around the value excluded
-    size_t value_end = 0;
-};
-
-Parsed parse_line(std::string_view data, const Line& line) {
-    Parsed p;
-    std::string_view text = data.substr(line.begin, line.end - line.begin);
-    size_t lead = 0;
-    while (lead < text.size() && is_blank(text[lead])) ++lead;
-    if (lead == text.size() || text[lead] == ';') return p;
-    if (text[lead] == '[') {
-        // The last "]" that is a character of its own closes the name.
-        size_t close = std::string_view::npos;
-        for (size_t i = lead + 1; i < text.size(); i += unit_length(text, i))
-            if (text[i] == ']') close = i;
-        if (close != std::string_view::npos) {
-            p.kind = Kind::section;
-            p.name = trim(text.substr(lead + 1, close - lead - 1));
-            return p;
-        }
-    }
-    size_t eq = text.find('=', lead);  // "=" is never part of a double-byte character
-    if (eq == std::string_view::npos) return p;
-    p.kind = Kind::entry;
-    p.name = trim(text.substr(lead, eq - lead));
-    size_t vb = eq + 1;
-    size_t ve = text.size();
-    while (vb < ve && is_blank(text[vb])) ++vb;
-    while (ve > vb && is_blank(text[ve - 1])) --ve;
-    p.value_begin = line.begin + vb;
-    p.value_end = line.begin + ve;
-    return p;
-}
-
-struct Place {
-    std::vector<Line> lines;
-    long section_line = -1;  // the first section of that name
-    long key_line = -1;      // the first entry of that key in it
-    long last_entry = -1;    // the section's last entry (or its header)
-    Parsed key;
-};
-
-Place locate(std::string_view data, std::string_view section, std::string_view key) {
-    Place at;
-    at.lines = split_lines(data);
-    bool inside = false;
-    for (size_t i = 0; i < at.lines.size(); ++i) {
-        Parsed p = parse_line(data, at.lines[i]);
-        if (p.kind == Kind::section) {
-            if (inside) break;  // only the first section of the name counts
-            if (names_equal(p.name, section)) {
-                inside = true;
-                at.section_line = at.last_entry = static_cast<long>(i);
-            }
-        } else if (inside && p.kind == Kind::entry) {
-            at.last_entry = static_cast<long>(i);
-            if (at.key_line < 0 && names_equal(p.name, key)) {
-                at.key_line = static_cast<long>(i);
-                at.key = p;
-            }
-        }
-    }
-    return at;
-}
 
 // ---- files -----------------------------------------------------------------
 
@@ -423,21 +219,6 @@ Snapshot careful_read(const std::string& path) {
     return s;
 }
 
-// UTF-16 text (either byte order, with or without its mark): its ASCII
-// characters put a NUL in every other byte, which CP932 text never has.
-bool looks_utf16(std::string_view data) {
-    if (data.size() >= 2 && ((data[0] == '\xFF' && data[1] == '\xFE') || (data[0] == '\xFE' && data[1] == '\xFF')))
-        return true;
-    const size_t pairs = std::min<size_t>(data.size(), 64) / 2;
-    if (pairs < 2) return false;
-    size_t zero_even = 0, zero_odd = 0;
-    for (size_t i = 0; i < pairs; ++i) {
-        zero_even += data[2 * i] == '\0';
-        zero_odd += data[2 * i + 1] == '\0';
-    }
-    return 2 * zero_even >= pairs || 2 * zero_odd >= pairs;
-}
-
 // Reads a regular file whole. nullopt when it cannot be read; *exists tells
 // a missing file from one that cannot be read.
 std::optional<std::string> read_file(const std::string& path, bool* exists, struct stat* info) {
@@ -557,46 +338,7 @@ bool has_line_break_or_nul(std::string_view s) {
     return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
-std::string replace_or_add(std::string_view data, std::string_view section, std::string_view key,
-                           std::string_view value) {
-    Place at = locate(data, section, key);
-    std::string_view eol = file_eol(data);
-    std::string out;
-    out.reserve(data.size() + section.size() + key.size() + value.size() + 8);
-    if (at.key_line >= 0) {
-        out.append(data.substr(0, at.key.value_begin));
-        out.append(value);
-        out.append(data.substr(at.key.value_end));
-    } else if (at.section_line >= 0) {
-        const Line& after = at.lines[static_cast<size_t>(at.last_entry)];
-        out.append(data.substr(0, after.next));
-        if (after.next == after.end) out.append(eol);  // the file's last line had no ending
-        out.append(key).append("=").append(value).append(eol);
-        out.append(data.substr(after.next));
-    } else {
-        out.append(data);
-        if (data.size() > bom_length(data) && data.back() != '\n') out.append(eol);
-        out.append("[").append(section).append("]").append(eol);
-        out.append(key).append("=").append(value).append(eol);
-    }
-    return out;
-}
-
 }  // namespace
-
-std::optional<std::string> to_cp932(const std::string& utf8) {
-    Converter conv("CP932", "UTF-8");
-    if (!conv.ok()) return std::nullopt;
-    std::string copy = utf8;
-    char* in = copy.data();
-    size_t in_left = copy.size();
-    std::string out;
-    if (!convert_run(conv.get(), in, in_left, out)) return std::nullopt;
-    // Some characters map onto the code of a look-alike (WAVE DASH onto
-    // FULLWIDTH TILDE): stored, they would read back as another text.
-    if (cp932_to_utf8(out) != utf8) return std::nullopt;
-    return out;
-}
 
 std::string ini_get(const std::string& section, const std::string& key, const std::string& path) {
     if (path.empty()) return "";
@@ -609,22 +351,9 @@ std::string ini_get(const std::string& section, const std::string& key, const st
 
     std::optional<std::string> data = read_file(path, nullptr, nullptr);
     if (!data || looks_utf16(*data)) return "";  // UTF-16: nothing in it can be matched
-    Place at = locate(*data, s, k);
-    if (at.key_line < 0) return "";
-
-    std::string_view value(*data);
-    value = value.substr(at.key.value_begin, at.key.value_end - at.key.value_begin);
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        value = value.substr(1, value.size() - 2);
-    size_t cut = 0;
-    while (cut < value.size()) {
-        size_t n = unit_length(value, cut);
-        if (cut + n > max_value_bytes) break;
-        cut += n;
-    }
-    value = value.substr(0, cut);
-    value = value.substr(0, value.find('\0'));  // the caller sees up to the first NUL
-    return cp932_to_utf8(value);
+    std::optional<std::string_view> value = find_value(*data, s, k);
+    if (!value) return "";
+    return cp932_to_utf8(*value);
 }
 
 namespace {
@@ -736,24 +465,6 @@ std::string ini_put(const std::string& section, const std::string& key, const st
     if (!r.ok) std::cerr << "hinatama: cannot save [" << shown_path(section) << "] " << shown_path(key) << ": " << r.cause << '\n';
     return r.ok ? "1" : "0";
 }
-
-namespace {
-
-bool valid_utf8_with_multibyte(std::string_view s) {
-    bool multibyte = false;
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size() || (n == 2 && c < 0xC2)) return false;
-        for (size_t j = 1; j < n; ++j)
-            if ((static_cast<unsigned char>(s[i + j]) & 0xC0) != 0x80) return false;
-        multibyte = multibyte || n > 1;
-        i += n;
-    }
-    return multibyte;
-}
-
-}  // namespace
 
 FileState inspect_settings_file(const std::string& path) {
     FileState state;

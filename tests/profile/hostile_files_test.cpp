@@ -16,8 +16,8 @@
 #include <set>
 #include <string>
 
-#include "startup/scratch.h"
-#include "startup/settings.h"
+#include "support/scratch.h"
+#include "profile/profile.h"
 
 namespace hinatama {
 namespace {

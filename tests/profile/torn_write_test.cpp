@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "startup/scratch.h"
-#include "startup/settings.h"
+#include "support/scratch.h"
+#include "profile/profile.h"
 
 namespace hinatama {
 namespace {

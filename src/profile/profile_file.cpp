@@ -1,5 +1,6 @@
-// The profile reader and writer, the file side: the lock, the temporary
-// file and the rename. The file is shared with the companion scheduling
+// The profile reader and writer, the file side: careful reads (a read
+// lease, or reads until two agree), the lock, the temporary file and the
+// rename. The file is shared with the companion scheduling
 // program, so it is handled as bytes: only the names and values we compare
 // or return are converted, and every line we do not change keeps its bytes
 // (invalid CP932 and line endings included).

@@ -55,7 +55,8 @@ for args in "-platform offscreen" "-reverse" "-style fusion" "--bogus" "calendar
   # shellcheck disable=SC2086 # each case is a list of words
   run_to_end "$E2E_WORK/args.err" "$folder/hinatama" $args
   [ "$status" -eq 2 ] || e2e_fail "'$args' ended with status $status, not 2"
-  one_line "$E2E_WORK/args.err" "usage: hinatama" || e2e_fail "'$args': $(cat "$E2E_WORK/args.err")"
+  one_line "$E2E_WORK/args.err" "usage: hinatama [--autostart on|off | --version | --help]" ||
+    e2e_fail "'$args': $(cat "$E2E_WORK/args.err")"
   cmp -s "$folder/ひなたま.ini" "$E2E_WORK/args.ini" || e2e_fail "'$args' touched the settings file"
   [ -z "$(ls -A "$XDG_RUNTIME_DIR")" ] || e2e_fail "'$args' took the instance lock"
 done
@@ -73,6 +74,17 @@ status=0
 [ "$status" -eq 1 ] || e2e_fail "with a display nobody serves the status is $status, not 1"
 one_line "$E2E_WORK/gone.err" 'cannot open the X display ":4711"' || e2e_fail "$(cat "$E2E_WORK/gone.err")"
 [ ! -e "$folder/ひなたま.ini" ] || e2e_fail "a settings file was made without a display"
+
+e2e_log "the options the program knows still answer, with no display"
+for option in --version --help; do
+  status=0
+  (unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM; timeout 20 "$folder/hinatama" "$option" >"$E2E_WORK/option.out" \
+    2>"$E2E_WORK/option.err") || status=$?
+  [ "$status" -eq 0 ] || e2e_fail "$option ended with status $status: $(cat "$E2E_WORK/option.err")"
+  grep -q '^\(hinatama \|usage: hinatama \)' "$E2E_WORK/option.out" || e2e_fail "$option said: $(cat "$E2E_WORK/option.out")"
+  [ ! -s "$E2E_WORK/option.err" ] || e2e_fail "$option: $(cat "$E2E_WORK/option.err")"
+done
+[ ! -e "$folder/ひなたま.ini" ] || e2e_fail "an option made a settings file"
 
 e2e_start_x 1024 768
 hsetroot -solid '#304060' >/dev/null

@@ -1,6 +1,10 @@
 // The program: one copy per program file, the settings file created at the
 // first start, then the calendar on the desktop until "おわり".
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QScreen>
+#include <QTranslator>
 
 #include <filesystem>
 #include <system_error>
@@ -21,6 +25,12 @@ int main(int argc, char** argv) {
     // The calendar's windows are tool windows that come and go; only
     // "おわり" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own dialogs (colour, font, message box buttons) in the user's
+    // language; the calendar's own texts are Japanese already.
+    QTranslator qt_texts;
+    if (qt_texts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qt_texts);
 
     SystemClock clock;
     QtScreen screen;
@@ -61,8 +71,10 @@ int main(int argc, char** argv) {
     const std::string ini_path = settings_path(p.program_dir);
     std::error_code missing;
     const bool first_start = !std::filesystem::exists(std::filesystem::path(ini_path), missing) && !missing;
-    prepare_settings(ini_path, first_start ? japanese_sans_face() : std::string(), screen.desktop_px().width(),
-                     std::cerr);
+    // The top right of the primary monitor, inside its panels.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    prepare_settings(ini_path, first_start ? japanese_sans_face() : std::string(),
+                     primary ? primary->availableGeometry() : QRect(), std::cerr);
 
     start_up(p);
     return QApplication::exec();

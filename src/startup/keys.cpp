@@ -4,6 +4,7 @@
 
 #include "startup/keys.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string_view>
@@ -153,20 +154,15 @@ bool create_default_settings(const std::string& path, const std::string& font_na
     return create_default_settings(path, font_name, 0);
 }
 
-bool create_default_settings(const std::string& path, const std::string& font_name, int desktop_width_px) {
+namespace {
+
+bool create_with_place(const std::string& path, const std::string& font_name, double left, double top) {
     std::vector<TextDefault> texts = first_start_texts(font_name);
     auto text_of = [&](std::string_view name) {
         for (const TextDefault& t : texts)
             if (name == t.name) return t.text;
         return std::string();
     };
-    // Top right of the desktop where its width is known, clear of the
-    // corner; otherwise the fallback place, which is on every screen.
-    double left = fallback_of("left");
-    if (desktop_width_px > 0) {
-        int px = desktop_width_px - window_width_px(fallback_of("now_width")) - 40;
-        left = px > 0 ? px : 0;
-    }
 
     std::vector<std::string> lines{"[calendar]"};
     for (const Key& k : keys) {
@@ -177,7 +173,9 @@ bool create_default_settings(const std::string& path, const std::string& font_na
         else if (std::holds_alternative<FloatField>(k.field))
             value = number_text(static_cast<float>(k.fallback));
         else
-            value = number_text(std::string_view(k.name) == "left" ? left : k.fallback);
+            value = number_text(std::string_view(k.name) == "left"  ? left
+                                : std::string_view(k.name) == "top" ? top
+                                                                    : k.fallback);
         lines.push_back(std::string(k.name) + "=" + value);
     }
     // The temporary picture of the position dialog goes beside the settings
@@ -188,6 +186,34 @@ bool create_default_settings(const std::string& path, const std::string& font_na
     if (!to_cp932(dir)) dir.clear();  // not storable: the dialog then uses the current folder
     lines.insert(lines.end(), {"", "[data]", "dir=" + dir, "", "[load]", "app=ﾋﾅﾀﾏ"});
     return ini_create(path, lines);
+}
+
+}  // namespace
+
+bool create_default_settings(const std::string& path, const std::string& font_name, int desktop_width_px) {
+    // Top right of the desktop where its width is known, clear of the
+    // corner; otherwise the fallback place, which is on every screen.
+    double left = fallback_of("left");
+    if (desktop_width_px > 0) {
+        int px = desktop_width_px - window_width_px(fallback_of("now_width")) - 40;
+        left = px > 0 ? px : 0;
+    }
+    return create_with_place(path, font_name, left, fallback_of("top"));
+}
+
+QPoint first_start_place(const QRect& available_px, int window_width_px) {
+    if (available_px.isEmpty())
+        return QPoint(static_cast<int>(fallback_of("left")), static_cast<int>(fallback_of("top")));
+    const int right = available_px.left() + available_px.width();
+    const int left = std::max(available_px.left(), right - window_width_px - 40);
+    // An area too low for the margin keeps the window's top on it.
+    const int top = available_px.top() + (available_px.height() > 40 ? 40 : 0);
+    return QPoint(left, top);
+}
+
+bool create_default_settings(const std::string& path, const std::string& font_name, const QRect& available_px) {
+    const QPoint at = first_start_place(available_px, window_width_px(fallback_of("now_width")));
+    return create_with_place(path, font_name, at.x(), at.y());
 }
 
 }  // namespace hinatama

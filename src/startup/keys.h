@@ -2,6 +2,9 @@
 // reading of them into the program state.
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+
 #include <iosfwd>
 #include <string>
 
@@ -29,5 +32,13 @@ bool create_default_settings(const std::string& path, const std::string& font_na
 // many pixels wide (0: near the top-left corner). An existing file is never
 // touched (false).
 bool create_default_settings(const std::string& path, const std::string& font_name, int desktop_width_px);
+// The same, placing the window at the top right of a monitor's available
+// area (the primary monitor's, inside its panels): see first_start_place.
+bool create_default_settings(const std::string& path, const std::string& font_name, const QRect& available_px);
+
+// Where a first start puts a window window_width_px wide: 40 pixels in from
+// the right and top edges of the area, never left of its left edge; an
+// empty area gives the fallback place, which is on every screen.
+QPoint first_start_place(const QRect& available_px, int window_width_px);
 
 }  // namespace hinatama

@@ -46,8 +46,11 @@ bool file_exists(const std::string& path) {
 
 }  // namespace
 
-void prepare_settings(const std::string& ini_path, const std::string& font_name, int desktop_width_px,
-                      std::ostream& warn) {
+namespace {
+
+template <class Place>
+void prepare_with(const std::string& ini_path, const std::string& font_name, const Place& place,
+                  std::ostream& warn) {
     const bool exists = file_exists(ini_path);
     const std::string folder = folder_of(ini_path);
     if (!folder_writable(folder)) {
@@ -60,8 +63,20 @@ void prepare_settings(const std::string& ini_path, const std::string& font_name,
         return;
     }
     if (exists) return;
-    if (!create_default_settings(ini_path, font_name, desktop_width_px))
+    if (!create_default_settings(ini_path, font_name, place))
         warn << "hinatama: cannot create " << ini_path << ": running on built-in fallbacks\n";
+}
+
+}  // namespace
+
+void prepare_settings(const std::string& ini_path, const std::string& font_name, int desktop_width_px,
+                      std::ostream& warn) {
+    prepare_with(ini_path, font_name, desktop_width_px, warn);
+}
+
+void prepare_settings(const std::string& ini_path, const std::string& font_name, const QRect& available_px,
+                      std::ostream& warn) {
+    prepare_with(ini_path, font_name, available_px, warn);
 }
 
 void start_up(Program& p) {

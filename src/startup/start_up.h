@@ -23,6 +23,10 @@ void start_up(Program& p);  // the path comes from p.program_dir
 // as it stands, or on the built-in fallbacks.
 void prepare_settings(const std::string& ini_path, const std::string& font_name, int desktop_width_px,
                       std::ostream& warn);
+// The same, the window at the top right of that available area (the
+// primary monitor's, inside its panels and struts).
+void prepare_settings(const std::string& ini_path, const std::string& font_name, const QRect& available_px,
+                      std::ostream& warn);
 
 // Unloads the calendar window (safe inside one of its own event handlers).
 void unload_calendar(Program& p);

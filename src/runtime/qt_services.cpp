@@ -1,11 +1,9 @@
 #include "runtime/qt_services.h"
 
-#include <QCheckBox>
+#include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFontDatabase>
-#include <QFontDialog>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -19,6 +17,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "runtime/qt_font_chooser.h"
 #include "runtime/qt_x11.h"
 #include "runtime/trace.h"
 
@@ -133,33 +132,19 @@ int QtModalRunner::run(QDialog& dialog) { return dialog.exec(); }
 // --- ColorDialog, FontDialog ----------------------------------------------
 
 std::optional<uint32_t> QtColorDialog::choose(uint32_t initial) {
-    const QColor chosen = QColorDialog::getColor(qcolor_from_value(initial));
+    // Over the dialog that asks, as its own child: no task-bar entry of its own.
+    const QColor chosen = QColorDialog::getColor(qcolor_from_value(initial), QApplication::activeModalWidget());
     if (!chosen.isValid()) return std::nullopt;
     return value_from_qcolor(chosen);
 }
 
 std::optional<FontChoice> QtFontDialog::choose(const FontChoice& initial) {
-    QFontDialog dialog(make_font(initial.name, initial.size, initial.bold, initial.italic));
-    // Qt's own dialog on every platform, so that its effects group (the
-    // underline and strike-through boxes the calendar has no use for) can
-    // be taken away.
-    dialog.setOption(QFontDialog::DontUseNativeDialog);
-    for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
-        if (!group->findChildren<QCheckBox*>().isEmpty()) group->hide();
-    }
-    // The dialog knows whole point sizes and the faces' own styles only: it
-    // shows 10.5 points as 11 and a bold drawn from a regular face as
-    // regular. What the user leaves as the dialog showed it keeps its
-    // given value.
-    const QFont shown = dialog.currentFont();
+    // Our own small chooser rather than Qt's font dialog: that one knows
+    // whole point sizes and the faces' own style files only, so it neither
+    // takes 10.5 points nor bold for a face with a single style.
+    FontChooser dialog(initial, QApplication::activeModalWidget());
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const QFont font = dialog.selectedFont();
-    FontChoice choice;
-    choice.name = font.family() == shown.family() ? initial.name : font.family().toStdString();
-    choice.size = font.pointSizeF() == shown.pointSizeF() || font.pointSizeF() <= 0 ? initial.size : font.pointSizeF();
-    choice.bold = font.bold() == shown.bold() ? initial.bold : font.bold();
-    choice.italic = font.italic() == shown.italic() ? initial.italic : font.italic();
-    return choice;
+    return dialog.choice();
 }
 
 // --- ProgramExit ----------------------------------------------------------

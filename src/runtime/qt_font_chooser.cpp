@@ -10,11 +10,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpressionValidator>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 #include "runtime/numbers.h"
+#include "runtime/qt_dialog_hints.h"
 #include "runtime/qt_services.h"
 
 namespace hinatama {
@@ -139,6 +141,13 @@ FontChoice FontChooser::choice() const {
     chosen.bold = bold->isChecked();
     chosen.italic = italic->isChecked();
     return chosen;
+}
+
+void FontChooser::showEvent(QShowEvent* e) {
+    // Like the calendar's own dialogs: no task-bar entry, nothing but its
+    // buttons to end it.
+    if (!e->spontaneous()) x11::set_dialog_hints(winId());
+    QDialog::showEvent(e);
 }
 
 void FontChooser::update_sample() {

@@ -13,6 +13,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QShowEvent;
 
 namespace hinatama {
 
@@ -36,6 +37,9 @@ public:
     QLineEdit* size_edit = nullptr;
     QListWidget* sizes = nullptr;
     QLabel* sample = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
     void update_sample();

@@ -120,6 +120,11 @@ bool FixedDialog::event(QEvent* e) {
     return QDialog::event(e);
 }
 
+void FixedDialog::changeEvent(QEvent* e) {
+    undo_minimise(*this, *e);
+    QDialog::changeEvent(e);
+}
+
 void FixedDialog::centre_framed() {
     if (centred_framed_ || !isVisible()) return;
     if (frameGeometry().size() == size()) return;  // not framed (yet)

@@ -1,6 +1,9 @@
 #include "runtime/qt_dialog_hints.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
@@ -12,6 +15,23 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #endif
+
+namespace hinatama {
+
+bool undo_minimise(QWidget& dialog, const QEvent& e) {
+    if (e.type() != QEvent::WindowStateChange || !(dialog.windowState() & Qt::WindowMinimized)) return false;
+    // Not from inside the state change itself: the window manager's
+    // iconify is finished first.
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        dialog.setWindowState(dialog.windowState() & ~Qt::WindowMinimized);
+        dialog.show();
+        dialog.raise();
+        dialog.activateWindow();
+    });
+    return true;
+}
+
+}  // namespace hinatama
 
 namespace hinatama::x11 {
 

@@ -150,6 +150,11 @@ void FontChooser::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
 }
 
+void FontChooser::changeEvent(QEvent* e) {
+    undo_minimise(*this, *e);
+    QDialog::changeEvent(e);
+}
+
 void FontChooser::update_sample() {
     const FontChoice now = choice();
     // As the calendar draws it, a sample too large for the box included.

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -52,13 +53,22 @@ FontChooser::FontChooser(const FontChoice& initial, QWidget* parent) : QDialog(p
     QStringList families;
     for (const QString& family : QFontDatabase::families())
         if (!QFontDatabase::isPrivateFamily(family)) families.push_back(family);
-    // A face this machine lacks stays on offer, so that leaving it alone
-    // keeps it.
+    // The face as stored may be another name of a listed face (the list
+    // names faces in the user's language: "IPAゴシック" for "IPAGothic"):
+    // that entry stands for it. A face this machine lacks stays on offer.
+    // Either way, leaving it alone keeps the stored name.
     const QString initial_face = QString::fromStdString(initial.name);
-    if (!initial_face.isEmpty() && !families.contains(initial_face)) families.prepend(initial_face);
+    QString shown_face = initial_face;
+    if (!initial_face.isEmpty() && !families.contains(initial_face)) {
+        const QString resolved = QFontInfo(QFont(initial_face)).family();
+        if (QFontDatabase::hasFamily(initial_face) && families.contains(resolved)) shown_face = resolved;
+        else families.prepend(initial_face);
+    }
     faces->addItems(families);
-    if (const auto found = faces->findItems(initial_face, Qt::MatchExactly); !found.isEmpty())
+    if (const auto found = faces->findItems(shown_face, Qt::MatchExactly); !found.isEmpty()) {
         faces->setCurrentItem(found.front());
+        initial_item_ = found.front();
+    }
 
     bold = new QCheckBox(qt_text("QFontDatabase", "Bold"), this);
     italic = new QCheckBox(qt_text("QFontDatabase", "Italic"), this);
@@ -136,7 +146,8 @@ FontChooser::FontChooser(const FontChoice& initial, QWidget* parent) : QDialog(p
 
 FontChoice FontChooser::choice() const {
     FontChoice chosen = initial_;
-    if (const QListWidgetItem* face = faces->currentItem()) chosen.name = face->text().toStdString();
+    const QListWidgetItem* face = faces->currentItem();
+    if (face && face != initial_item_) chosen.name = face->text().toStdString();
     if (const auto points = parse_size(size_edit->text())) chosen.size = *points;
     chosen.bold = bold->isChecked();
     chosen.italic = italic->isChecked();

@@ -13,6 +13,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QShowEvent;
 
 namespace hinatama {
@@ -46,6 +47,7 @@ private:
     void update_sample();
 
     FontChoice initial_;
+    const QListWidgetItem* initial_item_ = nullptr;  // the entry of the initial face
 };
 
 }  // namespace hinatama

@@ -112,17 +112,18 @@ open_dialog() {  # TITLE KEYS...
 window_id() { xwininfo -name "$1" | awk '/Window id:/ {print $4}'; }
 # The window manager's frame around a window: "LEFT RIGHT TOP BOTTOM".
 frame_of() { xprop -id "$(window_id "$1")" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g'; }
-# Saves a window with its frame, in the scratch folder and, when
-# HINATAMA_SAVE_DOCS is set, in docs/.
-save_framed() {  # TITLE FILE
+# Saves a window with its frame in the scratch folder and, with a third
+# argument "docs" and HINATAMA_SAVE_DOCS set, its inside (as the other
+# dialog pictures) in docs/.
+save_framed() {  # TITLE FILE [docs]
   local x y w h l r t b
   read -r x y w h < <(e2e_window_geometry "$1")
   read -r l r t b < <(frame_of "$1")
   e2e_screenshot "$shot"
   convert "$shot" -crop "$((w + l + r))x$((h + t + b))+$((x - l))+$((y - t))" +repage "$2"
-  if [ -n "${HINATAMA_SAVE_DOCS:-}" ]; then
+  if [ -n "${HINATAMA_SAVE_DOCS:-}" ] && [ "${3:-}" = docs ]; then
     mkdir -p "$docs"
-    cp "$2" "$docs/$(basename "$2")"
+    convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage "$docs/$(basename "$2")"
   fi
 }
 at() {  # X Y LEFT_TWIPS TOP_TWIPS: a point inside a window, twips to pixels
@@ -165,14 +166,14 @@ e2e_log "font chooser"
 click_at "$vx" "$vy" $((60 + 1680 + 396)) $((900 + 900 + 126))  # font_button "変更"
 e2e_wait 10 e2e_window_shown "フォントの選択" || e2e_fail "no font dialog titled フォントの選択 (Qt's texts in Japanese)"
 sleep 0.6
-save_framed "フォントの選択" "$E2E_WORK/dialog-font.png"
+save_framed "フォントの選択" "$E2E_WORK/dialog-font-start.png"
 # The face list has the focus: Tab to 太字 and tick it; Alt+S to the size
 # box, where 10.5 is typed; Return presses OK.
 xdotool key --delay 150 Tab space
 xdotool key --delay 150 alt+s ctrl+a
 xdotool type --delay 150 10.5
 sleep 0.3
-save_framed "フォントの選択" "$E2E_WORK/dialog-font-chosen.png"
+save_framed "フォントの選択" "$E2E_WORK/dialog-font.png" docs
 xdotool key Return
 font_gone() { ! e2e_window_shown "フォントの選択"; }
 e2e_wait 5 font_gone || e2e_fail "the font dialog stayed open"
@@ -183,7 +184,7 @@ e2e_log "colour dialog"
 click_at "$vx" "$vy" $((60 + 1680 + 396)) $((2160 + 180 + 126))  # col_button(0) "変更"
 e2e_wait 10 e2e_window_shown "色を選択" || e2e_fail "no colour dialog titled 色を選択"
 sleep 0.6
-save_framed "色を選択" "$E2E_WORK/dialog-colour.png"
+save_framed "色を選択" "$E2E_WORK/dialog-colour.png" docs
 xdotool key Escape
 colour_gone() { ! e2e_window_shown "色を選択"; }
 e2e_wait 5 colour_gone || e2e_fail "the colour dialog stayed open"
@@ -194,6 +195,7 @@ appearance_gone() { ! e2e_window_shown "ｲﾒｰｼﾞ"; }
 e2e_wait 5 appearance_gone || e2e_fail "the appearance dialog stayed open"
 [ "$(e2e_ini_get "$ini" calendar fontsize)" = 10.5 ] || e2e_fail "fontsize is $(e2e_ini_get "$ini" calendar fontsize)"
 [ "$(e2e_ini_get "$ini" calendar fontbold)" = -1 ] || e2e_fail "fontbold is $(e2e_ini_get "$ini" calendar fontbold)"
+[ "$(e2e_ini_get "$ini" calendar fontname)" = IPAGothic ] || e2e_fail "fontname is $(e2e_ini_get "$ini" calendar fontname), though the face was left alone"
 [ "$(e2e_ini_get "$ini" calendar fontitalic)" = 0 ] || e2e_fail "fontitalic is $(e2e_ini_get "$ini" calendar fontitalic)"
 [ "$(e2e_ini_get "$ini" calendar fontcolor)" = 16777215 ] || e2e_fail "a cancelled colour dialog changed fontcolor"
 e2e_wait 10 e2e_window_shown "ﾋﾅﾀﾏ" || e2e_fail "the calendar was not rebuilt"
@@ -204,7 +206,7 @@ e2e_log "position dialog"
 read -r cx cy _ < <(e2e_window_geometry "ﾋﾅﾀﾏ")
 open_dialog "表示位置" Down Down Right Return
 read -r px py _ < <(e2e_window_geometry "表示位置")
-save_framed "表示位置" "$E2E_WORK/dialog-position.png"
+save_framed "表示位置" "$E2E_WORK/dialog-position-monitors.png"
 # The thumbnail holds the 3200 x 1176 desktop at 4092 / 3199 twips a pixel:
 # screen point 2800,100 lies in the strip above monitor B.
 scale=$(awk 'BEGIN {print 4092 / 3199}')

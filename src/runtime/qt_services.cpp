@@ -48,7 +48,10 @@ std::string japanese_sans_face() {
     const QStringList families = QFontDatabase::families();
     for (const char* name : {"IPAPGothic", "IPAGothic", "Noto Sans CJK JP"}) {
         const QString family = QString::fromUtf8(name);
-        if (families.contains(family, Qt::CaseInsensitive)) return family.toStdString();
+        // Under a Japanese locale the list names these faces in Japanese
+        // ("IPA Pゴシック"); the name we look for still finds them.
+        if (families.contains(family, Qt::CaseInsensitive) || QFontDatabase::hasFamily(family))
+            return family.toStdString();
     }
     const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
     if (!japanese.isEmpty()) return japanese.front().toStdString();

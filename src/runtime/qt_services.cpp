@@ -122,7 +122,10 @@ QImage QtScreenCapture::grab(const QRect& rect) {
 void QtMessageBox::show(const std::string& text, const std::string& title, MessageStyle style) {
     const QMessageBox::Icon icon =
         style == MessageStyle::critical ? QMessageBox::Critical : QMessageBox::Warning;
-    QMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok);
+    // Over the dialog that refuses (the jump dialog's era-year messages), as
+    // its own child: no task-bar entry of its own.
+    QMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok,
+                    QApplication::activeModalWidget());
     box.exec();
 }
 

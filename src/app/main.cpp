@@ -6,20 +6,30 @@
 #include <QScreen>
 #include <QTranslator>
 
-#include <filesystem>
-#include <system_error>
-
+#include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "runtime/dates.h"
 #include "runtime/instance_lock.h"
 #include "runtime/qt_services.h"
-#include "startup/keys.h"
+#include "runtime/user_folders.h"
+#include "startup/program_options.h"
 #include "startup/start_up.h"
+#include "startup/start_up_place.h"
 #include "window/state.h"
 
 int main(int argc, char** argv) {
     using namespace hinatama;
+
+    // --help, --version and --autostart answer at once, with no display.
+    if (std::optional<int> status = run_program_option(
+            std::vector<std::string>(argv + 1, argv + argc),
+            {program_file_path(), config_home_from(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))}, std::cout,
+            std::cerr))
+        return *status;
 
     QApplication app(argc, argv);
     // The calendar's windows are tool windows that come and go; only
@@ -42,7 +52,7 @@ int main(int argc, char** argv) {
     QtFontDialog font_dialog;
     QtProgramExit exit;
 
-    // Step 1: a copy of this program file already running refuses this one
+    // A copy of this program file already running refuses this one
     // before anything is read or written.
     InstanceLock lock(program_file_path());
     if (!lock.acquire()) {
@@ -62,20 +72,21 @@ int main(int argc, char** argv) {
     p.services.color_dialog = &color_dialog;
     p.services.font_dialog = &font_dialog;
     p.services.exit = &exit;
-    p.program_dir = program_directory();
+    QtProgramDirectory folders;
+    p.program_dir = folders.path();
 
-    // First start: a full settings file beside the program; one line on
-    // standard error when its folder cannot be written.
-    // The face is only looked for when a file is to be made: going through
-    // every installed font costs a start several milliseconds.
-    const std::string ini_path = settings_path(p.program_dir);
-    std::error_code missing;
-    const bool first_start = !std::filesystem::exists(std::filesystem::path(ini_path), missing) && !missing;
-    // The top right of the primary monitor, inside its panels.
+    // First start: a full settings file beside the program, or in the
+    // user's own folder when the program's cannot be written (one line on
+    // standard error names it), the window at the top right of the primary
+    // monitor, inside its panels. The face is only looked for when a file
+    // is to be made: going through every installed font costs a start
+    // several milliseconds.
     const QScreen* primary = QGuiApplication::primaryScreen();
-    prepare_settings(ini_path, first_start ? japanese_sans_face() : std::string(),
-                     primary ? primary->availableGeometry() : QRect(), std::cerr);
+    const std::string settings_dir = choose_settings_folder(
+        folders, japanese_sans_face, primary ? primary->availableGeometry() : QRect(), std::cerr);
+    if (settings_dir != p.program_dir) p.settings_dir = settings_dir;
 
-    start_up(p);
+    QtOwners owners(p);  // the Qt objects go before the program state
+    start_up(p, owners);
     return QApplication::exec();
 }

@@ -259,8 +259,12 @@ TEST_F(PlaceTest, AClickInNoMonitorStoresAPlaceOnTheNearestMonitor) {
         EXPECT_TRUE(on_one) << corner.x() << "," << corner.y();
         // And as near the click as a monitor allows: the clicked column or
         // row is kept where a monitor spans it.
-        if (c.y >= 3000) EXPECT_NEAR(corner.x(), c.x / scale, 1e-3);
-        if (c.y == 100) EXPECT_NEAR(corner.y(), 456, 1e-3);
+        if (c.y >= 3000) {
+            EXPECT_NEAR(corner.x(), c.x / scale, 1e-3);
+        }
+        if (c.y == 100) {
+            EXPECT_NEAR(corner.y(), 456, 1e-3);
+        }
     }
 }
 

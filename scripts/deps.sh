@@ -9,6 +9,10 @@ run_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev libx11-dev fonts-ipaf
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
            xvfb hsetroot xdotool imagemagick faketime x11-utils
            python3-icalendar dpkg-dev lintian file man-db)
+# Qt's own dialogs in the user's language; a Japanese locale, two monitors
+# on one screen and a window manager for the dialog end-to-end run.
+run_pkgs+=(qt6-translations-l10n)
+test_pkgs+=(locales x11-xserver-utils openbox)
 # Building the Debian package (scripts/package.sh).
 package_pkgs=(dpkg-dev)
 

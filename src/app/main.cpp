@@ -1,6 +1,10 @@
 // The program: one copy per settings file, the settings file created at the
 // first start, then the calendar on the desktop until "おわり".
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QScreen>
+#include <QTranslator>
 
 #include <cstdlib>
 #include <iostream>
@@ -41,6 +45,12 @@ int main(int argc, char** argv) {
     // The calendar's windows are tool windows that come and go; only
     // "おわり" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own dialogs (colour, font, message box buttons) in the user's
+    // language; the calendar's own texts are Japanese already.
+    QTranslator qt_texts;
+    if (qt_texts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qt_texts);
 
     SystemClock clock;
     QtScreen screen;
@@ -82,11 +92,14 @@ int main(int argc, char** argv) {
     p.services.exit = &exit;
     p.program_dir = folders.path();
 
-    // First start: a full settings file in the chosen folder, a copy of
-    // the shipped one in the user's folder when there is one. The face is
-    // only looked for when a file is to be made: going through every
-    // installed font costs a start several milliseconds.
-    ready_settings_file(folders, settings, japanese_sans_face, screen.desktop_px().width(), std::cerr);
+    // First start: a full settings file in the chosen folder (a copy of the
+    // shipped one in the user's folder when there is one), the window at the
+    // top right of the primary monitor, inside its panels. The face is only
+    // looked for when a file is to be made: going through every installed
+    // font costs a start several milliseconds.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    ready_settings_file(folders, settings, japanese_sans_face, primary ? primary->availableGeometry() : QRect(),
+                        std::cerr);
     if (settings.folder != p.program_dir) p.settings_dir = settings.folder;
 
     QtOwners owners(p);  // the Qt objects go before the program state

@@ -66,8 +66,8 @@ public:
     std::optional<uint32_t> choose(uint32_t initial) override;
 };
 
-// The installed fonts, with face, size, bold and italic; no colour, no
-// underline or strike-through.
+// The installed fonts, with face, size (fractions kept), bold and italic
+// for every face; no colour, no underline or strike-through.
 class QtFontDialog final : public FontDialog {
 public:
     std::optional<FontChoice> choose(const FontChoice& initial) override;

@@ -4,6 +4,7 @@
 
 #include "settings/keys.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string_view>
@@ -168,26 +169,16 @@ bool create_default_settings(const std::string& path, const std::string& font_na
     return create_default_settings(path, font_name, 0);
 }
 
-bool create_default_settings(const std::string& path, const std::string& font_name, int desktop_width_px) {
-    std::ostream quiet(nullptr);
-    return create_default_settings(path, font_name, desktop_width_px, quiet);
-}
+namespace {
 
-bool create_default_settings(const std::string& path, const std::string& font_name, int desktop_width_px,
-                             std::ostream& warn) {
+bool create_with_place(const std::string& path, const std::string& font_name, double left, double top,
+                       std::ostream& warn) {
     std::vector<TextDefault> texts = first_start_texts(font_name);
     auto text_of = [&](std::string_view name) {
         for (const TextDefault& t : texts)
             if (name == t.name) return t.text;
         return std::string();
     };
-    // Top right of the desktop where its width is known, clear of the
-    // corner; otherwise the fallback place, which is on every screen.
-    double left = fallback_of("left");
-    if (desktop_width_px > 0) {
-        int px = desktop_width_px - window_width_px(fallback_of("now_width")) - 40;
-        left = px > 0 ? px : 0;
-    }
 
     std::vector<std::string> lines{"[calendar]"};
     for (const Key& k : keys) {
@@ -198,7 +189,9 @@ bool create_default_settings(const std::string& path, const std::string& font_na
         else if (std::holds_alternative<FloatField>(k.field))
             value = number_text(static_cast<float>(k.fallback));
         else
-            value = number_text(std::string_view(k.name) == "left" ? left : k.fallback);
+            value = number_text(std::string_view(k.name) == "left"  ? left
+                                : std::string_view(k.name) == "top" ? top
+                                                                    : k.fallback);
         lines.push_back(std::string(k.name) + "=" + value);
     }
     // The temporary picture of the position dialog goes beside the settings
@@ -223,6 +216,46 @@ bool create_default_settings(const std::string& path, const std::string& font_na
              << " (a line break or a character outside CP932): it is left empty\n";
     }
     return ini_create(path, storable);
+}
+
+}  // namespace
+
+bool create_default_settings(const std::string& path, const std::string& font_name, int desktop_width_px) {
+    std::ostream quiet(nullptr);
+    return create_default_settings(path, font_name, desktop_width_px, quiet);
+}
+
+bool create_default_settings(const std::string& path, const std::string& font_name, int desktop_width_px,
+                             std::ostream& warn) {
+    // Top right of the desktop where its width is known, clear of the
+    // corner; otherwise the fallback place, which is on every screen.
+    double left = fallback_of("left");
+    if (desktop_width_px > 0) {
+        int px = desktop_width_px - window_width_px(fallback_of("now_width")) - 40;
+        left = px > 0 ? px : 0;
+    }
+    return create_with_place(path, font_name, left, fallback_of("top"), warn);
+}
+
+PixelPlace first_start_place(const PixelArea& available_px, int window_width_px) {
+    if (available_px.empty())
+        return PixelPlace{static_cast<int>(fallback_of("left")), static_cast<int>(fallback_of("top"))};
+    const int right = available_px.left + available_px.width;
+    const int left = std::max(available_px.left, right - window_width_px - 40);
+    // An area too low for the margin keeps the window's top on it.
+    const int top = available_px.top + (available_px.height > 40 ? 40 : 0);
+    return PixelPlace{left, top};
+}
+
+bool create_default_settings(const std::string& path, const std::string& font_name, const PixelArea& available_px) {
+    std::ostream quiet(nullptr);
+    return create_default_settings(path, font_name, available_px, quiet);
+}
+
+bool create_default_settings(const std::string& path, const std::string& font_name, const PixelArea& available_px,
+                             std::ostream& warn) {
+    const PixelPlace at = first_start_place(available_px, window_width_px(fallback_of("now_width")));
+    return create_with_place(path, font_name, at.left, at.top, warn);
 }
 
 }  // namespace hinatama

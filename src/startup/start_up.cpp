@@ -29,8 +29,11 @@ std::string folder_of(const std::string& path) {
 
 }  // namespace
 
-void prepare_settings(const std::string& ini_path, const std::string& font_name, int desktop_width_px,
-                      std::ostream& warn) {
+namespace {
+
+template <class Place>
+void prepare_with(const std::string& ini_path, const std::string& font_name, const Place& place,
+                  std::ostream& warn) {
     const FileState file = inspect_settings_file(ini_path);
     const std::string folder = folder_of(ini_path);
     // Temporary files of writers killed in the middle; never the live one
@@ -59,8 +62,20 @@ void prepare_settings(const std::string& ini_path, const std::string& font_name,
                  << ": running on it as it is, changes will not be saved\n";
         return;
     }
-    if (!create_default_settings(ini_path, font_name, desktop_width_px, warn))
+    if (!create_default_settings(ini_path, font_name, place, warn))
         warn << "hinatama: cannot create " << shown_path(ini_path) << ": running on built-in fallbacks\n";
+}
+
+}  // namespace
+
+void prepare_settings(const std::string& ini_path, const std::string& font_name, int desktop_width_px,
+                      std::ostream& warn) {
+    prepare_with(ini_path, font_name, desktop_width_px, warn);
+}
+
+void prepare_settings(const std::string& ini_path, const std::string& font_name, const QRect& available_px,
+                      std::ostream& warn) {
+    prepare_with(ini_path, font_name, pixel_area(available_px), warn);
 }
 
 QtOwners::QtOwners(Program& p) : p_(p) {}

@@ -2,10 +2,13 @@
 // appearance and position dialogs' save commands.
 #pragma once
 
+#include <QRect>
+
 #include <iosfwd>
 #include <memory>
 #include <string>
 
+#include "settings/keys.h"
 #include "window/state.h"
 
 namespace hinatama {
@@ -49,6 +52,13 @@ void start_up(Program& p, QtOwners& owners);  // the path comes from p.settings_
 // as it stands, or on the built-in fallbacks.
 void prepare_settings(const std::string& ini_path, const std::string& font_name, int desktop_width_px,
                       std::ostream& warn);
+// The same, the window at the top right of that available area (the
+// primary monitor's, inside its panels and struts).
+void prepare_settings(const std::string& ini_path, const std::string& font_name, const QRect& available_px,
+                      std::ostream& warn);
+
+// The platform's rectangle in the key table's plain numbers.
+inline PixelArea pixel_area(const QRect& r) { return PixelArea{r.x(), r.y(), r.width(), r.height()}; }
 
 // Unloads the calendar window (safe inside one of its own event handlers).
 void unload_calendar(Program& p, QtOwners& owners);

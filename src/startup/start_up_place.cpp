@@ -59,12 +59,12 @@ SettingsChoice pick_settings_folder(const ProgramDirectory& dir, std::ostream& w
 }
 
 void ready_settings_file(const ProgramDirectory& dir, const SettingsChoice& choice,
-                         const std::function<std::string()>& font_name, int desktop_width_px, std::ostream& warn) {
+                         const std::function<std::string()>& font_name, const QRect& available_px, std::ostream& warn) {
     const std::string program = dir.path();
     const std::string beside = settings_path(program);
     switch (choice.place) {
         case SettingsPlace::beside_program:
-            prepare_settings(beside, exists(beside) ? std::string() : font_name(), desktop_width_px, warn);
+            prepare_settings(beside, exists(beside) ? std::string() : font_name(), available_px, warn);
             return;
         case SettingsPlace::nowhere_writable: return;  // said by the choice
         case SettingsPlace::user_folder: break;
@@ -75,10 +75,10 @@ void ready_settings_file(const ProgramDirectory& dir, const SettingsChoice& choi
     if (exists(ini)) {
         // The user's own file gets the checks a file beside the program gets
         // (unreadable, read-only, UTF-8 text, leftovers of killed writers).
-        prepare_settings(ini, std::string(), desktop_width_px, warn);
+        prepare_settings(ini, std::string(), available_px, warn);
     } else {
         const bool made = exists(beside) ? copy_shipped(beside, ini, mine)
-                                         : create_default_settings(ini, font_name(), desktop_width_px, warn);
+                                         : create_default_settings(ini, font_name(), pixel_area(available_px), warn);
         if (!made) {
             warn << "hinatama: cannot create " << shown_path(ini) << ": running on built-in fallbacks\n";
             return;
@@ -89,9 +89,9 @@ void ready_settings_file(const ProgramDirectory& dir, const SettingsChoice& choi
 }
 
 std::string choose_settings_folder(const ProgramDirectory& dir, const std::function<std::string()>& font_name,
-                                   int desktop_width_px, std::ostream& warn) {
+                                   const QRect& available_px, std::ostream& warn) {
     const SettingsChoice choice = pick_settings_folder(dir, warn);
-    ready_settings_file(dir, choice, font_name, desktop_width_px, warn);
+    ready_settings_file(dir, choice, font_name, available_px, warn);
     return choice.folder;
 }
 

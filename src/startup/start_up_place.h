@@ -2,6 +2,8 @@
 // written, else in the user's own configuration folder.
 #pragma once
 
+#include <QRect>
+
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -30,7 +32,7 @@ SettingsChoice pick_settings_folder(const ProgramDirectory& dir, std::ostream& w
 // Makes the file of that choice ready, as choose_settings_folder does
 // after choosing.
 void ready_settings_file(const ProgramDirectory& dir, const SettingsChoice& choice,
-                         const std::function<std::string()>& font_name, int desktop_width_px, std::ostream& warn);
+                         const std::function<std::string()>& font_name, const QRect& available_px, std::ostream& warn);
 
 // Once a run, before start_up: chooses the folder of the settings file and
 // makes the file ready there. When the program's folder can be written it
@@ -41,8 +43,10 @@ void ready_settings_file(const ProgramDirectory& dir, const SettingsChoice& choi
 // one line on warn then names the file used. With no usable configuration
 // folder either, the program's folder is returned and one line says that
 // nothing will be saved. font_name is asked only when a file is made from
-// the defaults (the search for a Japanese face is slow).
+// the defaults (the search for a Japanese face is slow); a file made from
+// the defaults, in either folder, puts the window at the top right of
+// available_px (the primary monitor's area inside its panels).
 std::string choose_settings_folder(const ProgramDirectory& dir, const std::function<std::string()>& font_name,
-                                   int desktop_width_px, std::ostream& warn);
+                                   const QRect& available_px, std::ostream& warn);
 
 }  // namespace hinatama

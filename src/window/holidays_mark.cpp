@@ -42,7 +42,7 @@ bool decide(Program& p, const Cell& cell, int index, uint32_t colour, const Year
         // level with the cell's top edge.
         const double left = static_cast<double>(p.form.left) + cell.left + cell.width;
         const double middle = static_cast<double>(p.form.top) + cell.top;
-        p.show_up->show_name(name, left, middle);
+        p.show_up->show_name(name, left, middle, cell.width);
     }
     return true;
 }

@@ -74,8 +74,11 @@ class HolidayPopup {
 public:
     virtual ~HolidayPopup() = default;
     // Shows text with the popup's left edge at left_twips and its middle at
-    // middle_twips (screen twips).
-    virtual void show_name(const std::string& text, double left_twips, double middle_twips) = 0;
+    // middle_twips (screen twips). left_twips is the right edge of a cell
+    // cell_width_twips wide: where the popup would leave the monitor there,
+    // it goes to the cell's left instead.
+    virtual void show_name(const std::string& text, double left_twips, double middle_twips,
+                           double cell_width_twips = 0) = 0;
     virtual void hide_popup() = 0;
 };
 

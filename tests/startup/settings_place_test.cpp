@@ -3,6 +3,8 @@
 // shipped beside the program; and one line naming it.
 #include <gtest/gtest.h>
 
+#include <QRect>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -96,7 +98,7 @@ TEST(SettingsPlace, BesideTheProgramOrInTheUsersFolder) {
                 ++faces_asked;
                 return std::string("IPAGothic");
             },
-            1024, warn);
+            QRect(0, 0, 1024, 768), warn);
         const std::string text = warn.str();
 
         EXPECT_EQ(chosen, c.uses_user_folder ? mine : dir.program);
@@ -165,10 +167,10 @@ TEST(SettingsPlace, SecondStartKeepsTheUsersFile) {
     dir.config = scratch / "config";
     auto font = [] { return std::string("IPAGothic"); };
     std::ostringstream first, second;
-    const std::string mine = choose_settings_folder(dir, font, 1024, first);
+    const std::string mine = choose_settings_folder(dir, font, QRect(0, 0, 1024, 768), first);
     ASSERT_EQ(mine, dir.config + "/hinatama");
     ASSERT_EQ(ini_put("calendar", "interval", "120", settings_path(mine)), "1");
-    EXPECT_EQ(choose_settings_folder(dir, font, 1024, second), mine);
+    EXPECT_EQ(choose_settings_folder(dir, font, QRect(0, 0, 1024, 768), second), mine);
     EXPECT_EQ(first.str(), second.str());
     EXPECT_EQ(ini_get("calendar", "interval", settings_path(mine)), "120");
 }
@@ -215,7 +217,7 @@ TEST(SettingsPlace, TheChoiceComesBeforeAnyFileAndKeysTheLock) {
         const std::string ini = settings_path(choice.folder);
         InstanceLock before(ini, locks);
         ASSERT_TRUE(before.acquire());
-        ready_settings_file(dir, choice, [] { return std::string("IPAGothic"); }, 1024, warn);
+        ready_settings_file(dir, choice, [] { return std::string("IPAGothic"); }, QRect(0, 0, 1024, 768), warn);
         EXPECT_EQ(testing::read_bytes(ini).has_value(), c.place != SettingsPlace::nowhere_writable);
         // A second start, the file now there, is refused by the same lock.
         InstanceLock after(ini, locks);
@@ -254,7 +256,7 @@ TEST(SettingsPlace, TheUsersFileIsCheckedLikeOneBesideTheProgram) {
         ASSERT_EQ(chmod(ini.c_str(), c.mode), 0);
 
         std::ostringstream warn;
-        EXPECT_EQ(choose_settings_folder(dir, [] { return std::string("IPAGothic"); }, 1024, warn), mine);
+        EXPECT_EQ(choose_settings_folder(dir, [] { return std::string("IPAGothic"); }, QRect(0, 0, 1024, 768), warn), mine);
         const std::string text = warn.str();
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), c.says ? 2 : 1) << text;
         if (c.says) {
@@ -266,4 +268,30 @@ TEST(SettingsPlace, TheUsersFileIsCheckedLikeOneBesideTheProgram) {
 }
 
 }  // namespace
+// A file made from the defaults puts the window at the top right of the
+// primary monitor's available area, in the program's folder and in the
+// user's own alike.
+TEST(SettingsPlace, TheFirstStartPlaceReachesEitherFolder) {
+    const QRect primary(1920, 456, 1280, 720);  // right of a taller monitor
+    for (const bool program_writable : {true, false}) {
+        SCOPED_TRACE(program_writable ? "beside the program" : "in the user's folder");
+        ScratchDir scratch;
+        testing::FakeProgramDirectory dir;
+        dir.program = scratch / "bin";
+        ASSERT_EQ(mkdir(dir.program.c_str(), 0755), 0);
+        if (!program_writable) dir.read_only.insert(dir.program);
+        dir.config = scratch / "config";
+        std::ostringstream warn;
+        const std::string chosen =
+            choose_settings_folder(dir, [] { return std::string("IPAGothic"); }, primary, warn);
+        ASSERT_EQ(chosen, program_writable ? dir.program : dir.config + "/hinatama");
+        const std::string ini = settings_path(chosen);
+        // 40 pixels in from the area's top and right edges, the window at
+        // 15 twips a pixel.
+        const int window_px = (100 + 7 * std::stoi(ini_get("calendar", "now_width", ini)) + 14) / 15;
+        EXPECT_EQ(std::stoi(ini_get("calendar", "left", ini)) + window_px + 40, primary.x() + primary.width());
+        EXPECT_EQ(ini_get("calendar", "top", ini), "496");
+    }
+}
+
 }  // namespace hinatama

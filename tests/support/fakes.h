@@ -162,10 +162,10 @@ class FakePopup : public HolidayPopup {
 public:
     bool visible = false;
     std::string text;
-    double left = 0, middle = 0;
+    double left = 0, middle = 0, cell_width = 0;
     int shows = 0;
-    void show_name(const std::string& t, double l, double m) override {
-        visible = true; text = t; left = l; middle = m; ++shows;
+    void show_name(const std::string& t, double l, double m, double w = 0) override {
+        visible = true; text = t; left = l; middle = m; cell_width = w; ++shows;
     }
     void hide_popup() override { visible = false; }
 };

@@ -5,9 +5,15 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QShowEvent>
+#include <QTimer>
 #include <QWidget>
 
+#include "runtime/qt_dialog_hints.h"
+
 #include <cmath>
+
+#include "runtime/numbers.h"
 
 namespace hinatama {
 
@@ -42,15 +48,7 @@ void make_bordered(QWidget* w) {
     }
 }
 
-QColor windows_colour(uint32_t value) {
-    return QColor(static_cast<int>(value & 0xff), static_cast<int>((value >> 8) & 0xff),
-                  static_cast<int>((value >> 16) & 0xff));
-}
-
-uint32_t windows_value(const QColor& c) {
-    return static_cast<uint32_t>(c.red()) + 256u * static_cast<uint32_t>(c.green()) +
-           65536u * static_cast<uint32_t>(c.blue());
-}
+double number_in(const QLabel* label) { return leading_number(label->text().toStdString()); }
 
 FixedDialog::FixedDialog(Program& program, const char* caption, double width_twips, double height_twips)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -90,8 +88,43 @@ QPoint FixedDialog::centred_place() const {
         }
     }
     const QSize outer = isVisible() ? frameGeometry().size() : size();
+    return centre_in(screen, outer);
+}
+
+QPoint FixedDialog::centre_in(const QRect& screen, QSize outer) {
     return QPoint(screen.x() + (screen.width() - outer.width()) / 2,
                   screen.y() + (screen.height() - outer.height()) / 2);
+}
+
+void FixedDialog::showEvent(QShowEvent* e) {
+    // Sent before the window is mapped: the window manager reads the hints
+    // at the map.
+    if (!e->spontaneous()) x11::set_dialog_hints(winId());
+    QDialog::showEvent(e);
+    // The frame is known only once the window manager has put it around
+    // the dialog; centring by the inner size alone sets it low by half the
+    // title bar.
+    if (!centred_framed_) {
+        for (int ms : {50, 200}) QTimer::singleShot(ms, this, [this] { centre_framed(); });
+    }
+}
+
+bool FixedDialog::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) centre_framed();
+    return QDialog::event(e);
+}
+
+void FixedDialog::changeEvent(QEvent* e) {
+    undo_minimise(*this, *e);
+    QDialog::changeEvent(e);
+}
+
+void FixedDialog::centre_framed() {
+    if (centred_framed_ || !isVisible()) return;
+    if (frameGeometry().size() == size()) return;  // not framed (yet)
+    centred_framed_ = true;
+    const QPoint place = centred_place();
+    if (frameGeometry().topLeft() != place) move(place);
 }
 
 void FixedDialog::keyPressEvent(QKeyEvent* e) {

@@ -1,5 +1,6 @@
 // What the three dialogs share: placing controls in twips, blue-captioned
-// frames, the fixed dialog window, and the Windows colour values.
+// frames, the fixed dialog window, the numbers of value labels. Colours
+// convert through runtime/qt_services.h.
 #pragma once
 
 #include <QColor>
@@ -10,13 +11,16 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/qt_services.h"
 #include "runtime/twips.h"
 #include "window/state.h"
 
 class QGroupBox;
+class QLabel;
 class QWidget;
 class QKeyEvent;
 class QCloseEvent;
+class QShowEvent;
 
 namespace hinatama {
 
@@ -44,14 +48,14 @@ QGroupBox* make_frame(QWidget* parent, const QString& caption);
 // A bordered label with its text centred (the entry and value labels).
 void make_bordered(QWidget* label);
 
-// Windows colour value (red + 256 green + 65536 blue) and QColor.
-QColor windows_colour(uint32_t value);
-uint32_t windows_value(const QColor& colour);
+// The number a value label shows, by the leading-number rule.
+double number_in(const QLabel* label);
 
 // A fixed dialog: caption only, no close box, minimise or maximise button
 // and no task-bar entry, its client area width x height twips. Esc is not
-// bound to any button; a close asked by the window manager counts as the
-// cancel button.
+// bound to any button; a close asked by the window manager (where it puts
+// a close button all the same) counts as the cancel button. Centred by its
+// outer frame once the window manager has framed it.
 class FixedDialog : public QDialog {
 public:
     FixedDialog(Program& p, const char* caption, double width_twips, double height_twips);
@@ -59,14 +63,25 @@ public:
     // The top-left corner (pixels) that centres the dialog on the screen
     // holding the calendar window.
     QPoint centred_place() const;
+    // The top-left corner that centres an outer frame of that size on the
+    // screen rectangle.
+    static QPoint centre_in(const QRect& screen, QSize outer);
 
 protected:
     virtual void cancel() = 0;
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool event(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
     Program& p;
     TwipPlacer at;
+
+private:
+    // Once framed, the frame is centred instead of the inner area.
+    void centre_framed();
+    bool centred_framed_ = false;
 };
 
 // "ﾒｯｾｰｼﾞ", exclamation, OK only.

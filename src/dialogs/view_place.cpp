@@ -15,8 +15,7 @@
 #include <cerrno>
 
 #include "runtime/numbers.h"
-#include "startup/settings.h"
-#include "startup/start_up.h"
+#include "profile/profile.h"
 #include "window/procedures.h"
 
 namespace hinatama {
@@ -57,10 +56,11 @@ bool read_all(int fd, QByteArray& bytes) {
 QImage through_bitmap_file(const QImage& picture, const std::string& path) {
     if (picture.isNull() || path.empty()) return {};
     // A file of that name is replaced; a symbolic link there is removed
-    // itself, its target never touched.
+    // itself, its target never touched. Only our own: in a shared sticky
+    // folder root could delete another user's file, and must not.
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode) || ::unlink(path.c_str()) != 0) return {};
+        if (S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || ::unlink(path.c_str()) != 0) return {};
     }
     // Created anew, so that nothing planted in between is followed or
     // written through.
@@ -84,6 +84,24 @@ QImage through_bitmap_file(const QImage& picture, const std::string& path) {
     return loaded;
 }
 
+QPointF nearest_on_monitors(const std::vector<QRect>& monitors, QPointF px) {
+    QPointF best = px;
+    double best_distance = -1;
+    for (const QRect& m : monitors) {
+        if (m.isEmpty()) continue;
+        // A corner may stand on the last column and row, not past them.
+        const QPointF on(std::clamp<double>(px.x(), m.left(), m.right()),
+                         std::clamp<double>(px.y(), m.top(), m.bottom()));
+        const QPointF d = on - px;
+        const double distance = d.x() * d.x() + d.y() * d.y();
+        if (best_distance < 0 || distance < best_distance) {
+            best = on;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
 ThumbnailBox::ThumbnailBox(QWidget* parent, ViewPlace& dialog) : QWidget(parent), dialog_(dialog) {}
 
 void ThumbnailBox::paintEvent(QPaintEvent*) {
@@ -93,6 +111,17 @@ void ThumbnailBox::paintEvent(QPaintEvent*) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF target(0, 0, tw.to_px_x(picture.width() * scale), tw.to_px_y(picture.height() * scale));
         painter.drawImage(target, picture);
+    }
+    // Each monitor's outline, so that the parts of the picture no monitor
+    // shows are told from the desktop: dark under light, seen on any
+    // wallpaper.
+    for (const QRect& m : monitors) {
+        const QRectF outline(tw.to_px_x(m.x() * scale), tw.to_px_y(m.y() * scale), tw.to_px_x(m.width() * scale),
+                             tw.to_px_y(m.height() * scale));
+        painter.setPen(QPen(QColor(0, 0, 0), 3));
+        painter.drawRect(outline.adjusted(1, 1, -1, -1));
+        painter.setPen(QPen(QColor(255, 255, 255), 1));
+        painter.drawRect(outline.adjusted(1, 1, -1, -1));
     }
     painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -167,6 +196,9 @@ void ViewPlace::load() {
     const QRect desktop = p.services.screen ? p.services.screen->desktop_px() : QRect(0, 0, 1024, 768);
     scale_ = fit_scale(desktop.width(), desktop.height());
     Image1->scale = scale_;
+    if (p.services.screen) monitors_ = p.services.screen->screens_px();
+    if (monitors_.empty()) monitors_.push_back(desktop);
+    Image1->monitors = monitors_;
 
     shape_width = p.form.width / tw.per_pixel_x * scale_;
     shape_height = p.form.height / tw.per_pixel_y * scale_;
@@ -179,6 +211,11 @@ void ViewPlace::load() {
 void ViewPlace::place_shape() { at.place(Shape1, shape_left, shape_top, shape_width, shape_height); }
 
 void ViewPlace::Image1_mouse_down(int button, double x, double y) {
+    // A click beside the picture, or where no monitor shows, stands for the
+    // nearest point a monitor shows: the corner placed is always on one.
+    const QPointF on = nearest_on_monitors(monitors_, QPointF(x / scale_, y / scale_));
+    x = on.x() * scale_;
+    y = on.y() * scale_;
     if (button == 1) {
         shape_left = kOrigin + x;
         shape_top = kOrigin + y;
@@ -196,13 +233,22 @@ void ViewPlace::Command1_click(int i) {
         done(QDialog::Rejected);
         return;
     }
-    const float left = static_cast<float>((shape_left - kOrigin) / scale_);
-    const float top = static_cast<float>((shape_top - kOrigin) / scale_);
+    float left = static_cast<float>((shape_left - kOrigin) / scale_);
+    float top = static_cast<float>((shape_top - kOrigin) / scale_);
+    // A window no monitor shows (a place stored from elsewhere) comes back
+    // with its corner on the nearest monitor.
+    const QRectF window(left, top, shape_width / scale_, shape_height / scale_);
+    const bool seen = std::any_of(monitors_.begin(), monitors_.end(),
+                                  [&](const QRect& m) { return window.intersects(QRectF(m)); });
+    if (!seen) {
+        const QPointF on = nearest_on_monitors(monitors_, QPointF(left, top));
+        left = static_cast<float>(on.x());
+        top = static_cast<float>(on.y());
+    }
     ini_put("calendar", "left", number_text(left), p.ini_path);
     ini_put("calendar", "top", number_text(top), p.ini_path);
     done(QDialog::Accepted);
-    unload_calendar(p);
-    start_up(p);
+    restart_calendar(p);
 }
 
 }  // namespace hinatama

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
+#include <QRect>
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 #include "dialogs/dialog_form.h"
 
@@ -24,6 +27,7 @@ public:
     QImage picture;     // the desktop as loaded
     double scale = 4;   // dialog twips per screen pixel
     Twips tw;
+    std::vector<QRect> monitors;  // outlined over the picture, screen pixels
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -77,9 +81,14 @@ private:
     void load();
     void place_shape();
 
+    std::vector<QRect> monitors_;  // screen pixels
     double scale_ = 4;
     bool from_file_ = false;
 };
+
+// The point of the monitors nearest to a screen point (pixels, fractions
+// kept): the point itself when a monitor holds it. No monitors: the point.
+QPointF nearest_on_monitors(const std::vector<QRect>& monitors, QPointF px);
 
 // Writes picture as a Windows bitmap to path, reads it back and deletes the
 // file. Never follows a symbolic link there and never leaves the file

@@ -1,11 +1,9 @@
 #include "runtime/qt_services.h"
 
-#include <QCheckBox>
+#include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFontDatabase>
-#include <QFontDialog>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -16,10 +14,14 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 
+#include "runtime/instance_lock.h"
+#include "runtime/qt_font_chooser.h"
 #include "runtime/qt_x11.h"
+#include "runtime/user_folders.h"
 #include "runtime/trace.h"
 
 namespace hinatama {
@@ -49,7 +51,10 @@ std::string japanese_sans_face() {
     const QStringList families = QFontDatabase::families();
     for (const char* name : {"IPAPGothic", "IPAGothic", "Noto Sans CJK JP"}) {
         const QString family = QString::fromUtf8(name);
-        if (families.contains(family, Qt::CaseInsensitive)) return family.toStdString();
+        // Under a Japanese locale the list names these faces in Japanese
+        // ("IPA Pゴシック"); the name we look for still finds them.
+        if (families.contains(family, Qt::CaseInsensitive) || QFontDatabase::hasFamily(family))
+            return family.toStdString();
     }
     const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
     if (!japanese.isEmpty()) return japanese.front().toStdString();
@@ -168,7 +173,10 @@ void QtDesktop::tell_limits(std::ostream& out) const {
 void QtMessageBox::show(const std::string& text, const std::string& title, MessageStyle style) {
     const QMessageBox::Icon icon =
         style == MessageStyle::critical ? QMessageBox::Critical : QMessageBox::Warning;
-    QMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok);
+    // Over the dialog that refuses (the jump dialog's era-year messages), as
+    // its own child: no task-bar entry of its own.
+    QMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok,
+                    QApplication::activeModalWidget());
     box.exec();
 }
 
@@ -181,33 +189,19 @@ int QtModalRunner::run(QDialog& dialog) { return dialog.exec(); }
 // --- ColorDialog, FontDialog ----------------------------------------------
 
 std::optional<uint32_t> QtColorDialog::choose(uint32_t initial) {
-    const QColor chosen = QColorDialog::getColor(qcolor_from_value(initial));
+    // Over the dialog that asks, as its own child: no task-bar entry of its own.
+    const QColor chosen = QColorDialog::getColor(qcolor_from_value(initial), QApplication::activeModalWidget());
     if (!chosen.isValid()) return std::nullopt;
     return value_from_qcolor(chosen);
 }
 
 std::optional<FontChoice> QtFontDialog::choose(const FontChoice& initial) {
-    QFontDialog dialog(make_font(initial.name, initial.size, initial.bold, initial.italic));
-    // Qt's own dialog on every platform, so that its effects group (the
-    // underline and strike-through boxes the calendar has no use for) can
-    // be taken away.
-    dialog.setOption(QFontDialog::DontUseNativeDialog);
-    for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
-        if (!group->findChildren<QCheckBox*>().isEmpty()) group->hide();
-    }
-    // The dialog knows whole point sizes and the faces' own styles only: it
-    // shows 10.5 points as 11 and a bold drawn from a regular face as
-    // regular. What the user leaves as the dialog showed it keeps its
-    // given value.
-    const QFont shown = dialog.currentFont();
+    // Our own small chooser rather than Qt's font dialog: that one knows
+    // whole point sizes and the faces' own style files only, so it neither
+    // takes 10.5 points nor bold for a face with a single style.
+    FontChooser dialog(initial, QApplication::activeModalWidget());
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const QFont font = dialog.selectedFont();
-    FontChoice choice;
-    choice.name = font.family() == shown.family() ? initial.name : font.family().toStdString();
-    choice.size = font.pointSizeF() == shown.pointSizeF() || font.pointSizeF() <= 0 ? initial.size : font.pointSizeF();
-    choice.bold = font.bold() == shown.bold() ? initial.bold : font.bold();
-    choice.italic = font.italic() == shown.italic() ? initial.italic : font.italic();
-    return choice;
+    return dialog.choice();
 }
 
 // --- ProgramExit ----------------------------------------------------------
@@ -217,6 +211,16 @@ void QtProgramExit::exit_now(int status) {
     std::cerr.flush();
     std::fflush(nullptr);
     _exit(status);
+}
+
+// --- ProgramDirectory -----------------------------------------------------
+
+std::string QtProgramDirectory::path() const { return program_directory(); }
+
+bool QtProgramDirectory::writable(const std::string& folder) const { return folder_writable(folder); }
+
+std::string QtProgramDirectory::config_home() const {
+    return config_home_from(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
 }  // namespace hinatama

@@ -82,8 +82,8 @@ public:
     std::optional<uint32_t> choose(uint32_t initial) override;
 };
 
-// The installed fonts, with face, size, bold and italic; no colour, no
-// underline or strike-through.
+// The installed fonts, with face, size (fractions kept), bold and italic
+// for every face; no colour, no underline or strike-through.
 class QtFontDialog final : public FontDialog {
 public:
     std::optional<FontChoice> choose(const FontChoice& initial) override;
@@ -94,6 +94,15 @@ public:
 class QtProgramExit final : public ProgramExit {
 public:
     [[noreturn]] void exit_now(int status) override;
+};
+
+// The program file's folder as the system reports it, the process's own
+// access rights, and the configuration folder from the environment.
+class QtProgramDirectory final : public ProgramDirectory {
+public:
+    std::string path() const override;
+    bool writable(const std::string& folder) const override;
+    std::string config_home() const override;
 };
 
 }  // namespace hinatama

@@ -3,19 +3,15 @@
 // the menus and the holiday popup.
 #include "startup/start_up.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <filesystem>
 #include <iostream>
 #include <memory>
-#include <system_error>
 
 #include "menus/commands.h"
 #include "menus/menu_form.h"
 #include "runtime/qt_services.h"
-#include "startup/keys.h"
-#include "startup/settings.h"
+#include "runtime/user_folders.h"
+#include "settings/keys.h"
+#include "profile/profile.h"
 #include "window/calendar_window.h"
 #include "window/procedures.h"
 #include "window/show_up.h"
@@ -31,100 +27,122 @@ std::string folder_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// Every write of the settings replaces the file through a new one beside
-// it, so what counts is the folder, not the file.
-bool folder_writable(const std::string& folder) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) return false;
-    return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-}
+}  // namespace
 
-bool file_exists(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::path(path), error) && !error;
+namespace {
+
+template <class Place>
+void prepare_with(const std::string& ini_path, const std::string& font_name, const Place& place,
+                  std::ostream& warn) {
+    const FileState file = inspect_settings_file(ini_path);
+    const std::string folder = folder_of(ini_path);
+    // Temporary files of writers killed in the middle; never the live one
+    // of a writer still running.
+    remove_leftover_temps(ini_path);
+    if (file.exists && !file.unreadable.empty()) {
+        warn << "hinatama: cannot read " << shown_path(ini_path) << ": " << file.unreadable
+             << ": running on built-in fallbacks, the file is left as it is\n";
+        return;
+    }
+    if (file.exists && !file.note.empty()) warn << "hinatama: " << shown_path(ini_path) << ": " << file.note << '\n';
+    // Every write of the settings replaces the file through a new one
+    // beside it, so what counts is the folder, not the file.
+    if (!folder_writable(folder)) {
+        if (file.exists)
+            warn << "hinatama: cannot write the settings folder " << shown_path(folder) << ": running on " << settings_file_name
+                 << " as it is, changes will not be saved\n";
+        else
+            warn << "hinatama: cannot write the settings folder " << shown_path(folder) << ": no " << settings_file_name
+                 << " can be made, running on built-in fallbacks\n";
+        return;
+    }
+    if (file.exists) {
+        if (!file.unwritable.empty())
+            warn << "hinatama: cannot replace " << shown_path(ini_path) << ": " << file.unwritable
+                 << ": running on it as it is, changes will not be saved\n";
+        return;
+    }
+    if (!create_default_settings(ini_path, font_name, place, warn))
+        warn << "hinatama: cannot create " << shown_path(ini_path) << ": running on built-in fallbacks\n";
 }
 
 }  // namespace
 
 void prepare_settings(const std::string& ini_path, const std::string& font_name, int desktop_width_px,
                       std::ostream& warn) {
-    const bool exists = file_exists(ini_path);
-    const std::string folder = folder_of(ini_path);
-    if (!folder_writable(folder)) {
-        if (exists)
-            warn << "hinatama: cannot write the settings folder " << folder << ": running on " << settings_file_name
-                 << " as it is, changes will not be saved\n";
-        else
-            warn << "hinatama: cannot write the settings folder " << folder << ": no " << settings_file_name
-                 << " can be made, running on built-in fallbacks\n";
-        return;
-    }
-    if (exists) return;
-    if (!create_default_settings(ini_path, font_name, desktop_width_px))
-        warn << "hinatama: cannot create " << ini_path << ": running on built-in fallbacks\n";
+    prepare_with(ini_path, font_name, desktop_width_px, warn);
 }
 
-void start_up(Program& p) {
+void prepare_settings(const std::string& ini_path, const std::string& font_name, const QRect& available_px,
+                      std::ostream& warn) {
+    prepare_with(ini_path, font_name, pixel_area(available_px), warn);
+}
+
+QtOwners::QtOwners(Program& p) : p_(p) {}
+
+QtOwners::~QtOwners() {
+    if (p_.services.restart == this) p_.services.restart = nullptr;
+}
+
+void QtOwners::restart() {
+    unload_calendar(p_, *this);
+    start_up(p_, *this);
+}
+
+void start_up(Program& p, QtOwners& owners) {
+    p.services.restart = &owners;
     // A window still loaded (a caller that skipped the unload) goes first:
     // there is one calendar window at a time.
-    if (p.window_owner || p.form.window) unload_calendar(p);
+    if (owners.window || p.form.window) unload_calendar(p, owners);
 
-    p.ini_path = settings_path(p.program_dir);
+    p.ini_path = settings_path(p.settings_dir.empty() ? p.program_dir : p.settings_dir);
     // A file without a face still shows Japanese text. Without any file
     // every key would warn; prepare_settings has said why in one line.
+    // A file that cannot be read at all has been named once, with its cause;
+    // a line for each of its keys would hide that cause.
     std::ostream quiet(nullptr);
-    read_settings(p, file_exists(p.ini_path) ? std::cerr : quiet);
+    const FileState file = inspect_settings_file(p.ini_path);
+    read_settings(p, file.exists && file.unreadable.empty() ? std::cerr : quiet);
     // An empty face gives the platform's Japanese sans-serif, looked for
     // only then: the search through every installed font is slow.
     if (p.fontname.empty()) p.fontname = japanese_sans_face();
 
     // The form with its design controls, hidden; its timer runs from here.
-    auto window = std::make_unique<CalendarWindow>(p);
-    CalendarWindow* calendar = window.get();
-    load_calendar_form(p);
-    p.form.window = calendar;
-    p.window_owner = std::move(window);
-
-    p.capture_count = 0;
-    p.hover_index = 0;
-    load_cells(p);
-    layout_calendar(p);
-    // Placed once its size is known: a window wholly off the screens is
-    // brought onto the nearest one.
-    place_calendar(p);
-    calendar->apply_geometry();
-    paint_backdrop(p);  // still hidden: the picture shows the desktop alone
-    refresh_calendar(p);
-    calendar->show_window();
-    ini_put("load", "app", "ﾋﾅﾀﾏ", p.ini_path);
+    owners.window = std::make_unique<CalendarWindow>(p);
+    p.form.window = owners.window.get();
+    build_calendar_window(p);
+    // A file already named at the start as one that cannot be written is
+    // not named again for the identity; any other failure says why.
+    if (file.unreadable.empty() && file.unwritable.empty() && folder_writable(folder_of(p.ini_path)))
+        ini_put("load", "app", "ﾋﾅﾀﾏ", p.ini_path);
+    else
+        (void)ini_write("load", "app", "ﾋﾅﾀﾏ", p.ini_path);
 
     // The menu form is loaded once and keeps its menus for the whole run.
-    if (!p.menu_form_owner) {
-        p.menu_form_owner = std::make_unique<MenuForm>(p);
-        p.menu_form = p.menu_form_owner.get();
+    if (!owners.menu_form) {
+        owners.menu_form = std::make_unique<MenuForm>(p);
+        p.menu_form = owners.menu_form.get();
     }
     set_menu_checks(p);
-    if (auto* menus = dynamic_cast<MenuForm*>(p.menu_form_owner.get())) menus->sync_checks();
+    owners.menu_form->sync_checks();
 
-    if (!p.show_up_owner) {
-        p.show_up_owner = std::make_unique<ShowUp>(p.services.screen);
-        p.show_up = p.show_up_owner.get();
+    if (!owners.show_up) {
+        owners.show_up = std::make_unique<ShowUp>(p.services.screen);
+        p.show_up = owners.show_up.get();
     }
 }
 
-void unload_calendar(Program& p) {
-    std::unique_ptr<FormWindow> owned = std::move(p.window_owner);
+void unload_calendar(Program& p, QtOwners& owners) {
     FormWindow* shown = p.form.window;
     p.form.window = nullptr;
-    if (auto* calendar = dynamic_cast<CalendarWindow*>(owned.get())) {
+    if (CalendarWindow* calendar = owners.window.release()) {
         // The caller may be one of the window's own handlers, several event
         // loops deep: the window goes once they have all returned.
-        (void)owned.release();
         calendar->dispose();
         return;
     }
     // A window the program does not own (a test's) is only taken away.
-    if (!owned && shown) shown->hide_window();
+    if (shown) shown->hide_window();
 }
 
 }  // namespace hinatama

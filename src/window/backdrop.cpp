@@ -32,9 +32,7 @@ QRect calendar_rect_px(const Program& p) {
     if (p.form.window) {
         if (const std::optional<QRect> placed = p.form.window->placed_px()) return *placed;
     }
-    const Twips tw = p.services.screen ? p.services.screen->twips() : Twips{};
-    return QRect(round_even(p.form.left / tw.per_pixel_x), round_even(p.form.top / tw.per_pixel_y),
-                 round_even(p.form.width / tw.per_pixel_x), round_even(p.form.height / tw.per_pixel_y));
+    return form_rect_px(p.form, p.services.screen ? p.services.screen->twips() : Twips{});
 }
 
 namespace {
@@ -80,17 +78,17 @@ void paint_backdrop(Program& p) {
     p.form.window->set_backdrop(picture_of(window, readable, part));
 }
 
-namespace {
-
-// The capture that the interval asks for: the window leaves the screen so
-// the picture shows the desktop without it.
-void timed_capture(Program& p) {
+// Where the backdrop is a grab the window leaves the screen so the picture
+// shows the desktop without it; hide_calendar knows which.
+void capture_and_refresh(Program& p) {
     hide_calendar(p);
     p.capture_count = 0;
     paint_backdrop(p);
     refresh_calendar(p);
     show_calendar(p);
 }
+
+namespace {
 
 // After midnight today's mark would stay on yesterday until the next
 // refresh. When the panels show the month that held the old today, the
@@ -132,7 +130,7 @@ void timer_tick(Program& p) {
     if (p.interval > 0) {
         ++p.capture_count;
         if (p.capture_count == p.interval) {
-            timed_capture(p);
+            capture_and_refresh(p);
             return;
         }
     }

@@ -56,9 +56,7 @@ int clamp_span(int start, int length, int low, int room) {
 void keep_reachable(Program& p, const Twips& tw) {
     if (!p.services.screen) return;
     const std::vector<QRect> screens = p.services.screen->screens_px();
-    const QRect window(round_even(p.form.left / tw.per_pixel_x), round_even(p.form.top / tw.per_pixel_y),
-                       std::max<int>(1, round_even(p.form.width / tw.per_pixel_x)),
-                       std::max<int>(1, round_even(p.form.height / tw.per_pixel_y)));
+    const QRect window = shown_rect_px(p.form, tw);
     const QRect* nearest = nullptr;
     int64_t nearest_gap = 0;
     for (const QRect& screen : screens) {
@@ -75,6 +73,47 @@ void keep_reachable(Program& p, const Twips& tw) {
     const int y = clamp_span(window.y(), window.height(), nearest->y(), nearest->height());
     p.form.left = pixels_to_twips(x, tw.per_pixel_x);
     p.form.top = pixels_to_twips(y, tw.per_pixel_y);
+}
+
+// The now panel's title is the only way to the menus: enough of it to
+// aim at must be on one screen (all of it, or this much of a large one).
+constexpr int title_reach_w_px = 48;
+constexpr int title_reach_h_px = 12;
+
+// Huge cells or factors make a window taller than any screen, with its
+// title far from the window's top: for this run the window moves the
+// least distance that puts the whole title inside the nearest screen.
+void keep_title_reachable(Program& p, const Twips& tw) {
+    if (!p.services.screen || p.form.N_label.empty()) return;
+    const Cell& title = p.form.N_label[0];
+    const QRect box(round_even((p.form.left + title.left) / tw.per_pixel_x),
+                    round_even((p.form.top + title.top) / tw.per_pixel_y),
+                    std::max<int>(1, round_even(title.width / tw.per_pixel_x)),
+                    std::max<int>(1, round_even(title.height / tw.per_pixel_y)));
+    const QRect* nearest = nullptr;
+    int64_t nearest_gap = 0;
+    const std::vector<QRect> screens = p.services.screen->screens_px();
+    for (const QRect& screen : screens) {
+        if (screen.isEmpty()) continue;
+        const QRect seen = screen.intersected(box);
+        if (seen.width() >= std::min(box.width(), title_reach_w_px) &&
+            seen.height() >= std::min(box.height(), title_reach_h_px))
+            return;
+        int64_t gap = gap_squared(box, screen);
+        if (seen.isValid()) gap = -static_cast<int64_t>(seen.width()) * seen.height();  // the most of it shown
+        if (!nearest || gap < nearest_gap) {
+            nearest = &screen;
+            nearest_gap = gap;
+        }
+    }
+    if (!nearest) return;
+    const int x = clamp_span(box.x(), box.width(), nearest->x(), nearest->width());
+    const int y = clamp_span(box.y(), box.height(), nearest->y(), nearest->height());
+    // Moved by whole pixels, so that the window stays on a pixel place.
+    const int window_x = round_even(p.form.left / tw.per_pixel_x);
+    const int window_y = round_even(p.form.top / tw.per_pixel_y);
+    p.form.left = pixels_to_twips(window_x + (x - box.x()), tw.per_pixel_x);
+    p.form.top = pixels_to_twips(window_y + (y - box.y()), tw.per_pixel_y);
 }
 
 }  // namespace
@@ -118,11 +157,22 @@ void load_calendar_form(Program& p) {
     f.N_week.assign(1, week);
 }
 
+QRect form_rect_px(const CalendarForm& form, const Twips& tw) {
+    return QRect(round_even(form.left / tw.per_pixel_x), round_even(form.top / tw.per_pixel_y),
+                 round_even(form.width / tw.per_pixel_x), round_even(form.height / tw.per_pixel_y));
+}
+
+QRect shown_rect_px(const CalendarForm& form, const Twips& tw) {
+    const QRect r = form_rect_px(form, tw);
+    return QRect(r.topLeft(), QSize(std::max(1, r.width()), std::max(1, r.height())));
+}
+
 void place_calendar(Program& p) {
     const Twips tw = screen_twips(p);
     p.form.left = pixels_to_twips(p.left, tw.per_pixel_x);
     p.form.top = pixels_to_twips(p.top, tw.per_pixel_y);
     keep_reachable(p, tw);
+    keep_title_reachable(p, tw);
 }
 
 void load_cells(Program& p) {
@@ -135,14 +185,14 @@ void load_cells(Program& p) {
         array.insert(array.end(), count, copy);
     };
     load(p.form.N_week, 7);
-    load(p.form.B_label, 42);
-    load(p.form.N_label, 42);
-    load(p.form.A_label, 42);
+    load(p.form.B_label, day_cells);
+    load(p.form.N_label, day_cells);
+    load(p.form.A_label, day_cells);
 }
 
 void layout_calendar(Program& p) {
     CalendarForm& f = p.form;
-    if (f.B_label.size() < 43 || f.N_label.size() < 43 || f.A_label.size() < 43 || f.N_week.size() < 8)
+    if (!cells_loaded(f.B_label) || !cells_loaded(f.N_label) || !cells_loaded(f.A_label) || f.N_week.size() < 8)
         return;  // load_cells has not run
 
     // Products from left to right; the 32-bit factors widen exactly to double.
@@ -157,13 +207,13 @@ void layout_calendar(Program& p) {
     f.width = 100;
     int y = margin;
 
-    if (p.before_view == -1) {
+    if (is_on(p.before_view)) {
         const int Wb = round_even(W * before);
         const int Hb = round_even(H * before);
         const int Tb = round_even(H * before * month);
         set_box(f.B_label[0], round_even(W * before * 7), Tb, margin, margin);
         f.B_label[0].align = Align::left;
-        for (int i = 1; i <= 42; ++i) {
+        for (int i = 1; i <= day_cells; ++i) {
             const int c = (i - 1) % 7, r = (i - 1) / 7;
             set_box(f.B_label[i], Wb, Hb, margin + c * Wb, margin + Tb + r * Hb);
         }
@@ -175,20 +225,20 @@ void layout_calendar(Program& p) {
     set_box(f.N_label[0], W * 7, Tn, margin, y);
     f.N_label[0].align = Align::left;
     for (int j = 1; j <= 7; ++j) set_box(f.N_week[j], W, Hw, margin + (j - 1) * W, y + Tn);
-    for (int i = 1; i <= 42; ++i) {
+    for (int i = 1; i <= day_cells; ++i) {
         const int c = (i - 1) % 7, r = (i - 1) / 7;
         set_box(f.N_label[i], W, H, margin + c * W, y + Tn + Hw + r * H);
     }
     const int y2 = y + Tn + Hw + 6 * H;
     int bottom = y2;
 
-    if (p.after_view == -1) {
+    if (is_on(p.after_view)) {
         const int Wa = round_even(W * after);
         const int Ha = round_even(H * after);
         const int Ta = round_even(H * after * month);
         set_box(f.A_label[0], round_even(W * after * 7), Ta, margin, y2 + Ta);
         f.A_label[0].align = Align::left;
-        for (int i = 1; i <= 42; ++i) {
+        for (int i = 1; i <= day_cells; ++i) {
             const int c = (i - 1) % 7, r = (i - 1) / 7;
             set_box(f.A_label[i], Wa, Ha, margin + c * Wa, y2 + 2 * Ta + r * Ha);
         }

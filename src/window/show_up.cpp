@@ -3,7 +3,9 @@
 #include <QFontDatabase>
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "runtime/qt_services.h"
 
@@ -31,6 +33,32 @@ QString ShowUp::face() {
     return chosen;
 }
 
+QPoint popup_place(const std::vector<QRect>& monitors, QSize size, int cell_left_px, int cell_right_px,
+                   double middle_px) {
+    const QPoint beside(cell_right_px, static_cast<int>(std::lround(middle_px - size.height() / 2.0)));
+    if (monitors.empty()) return beside;
+    // The monitor that holds the cell's top-right corner, else the nearest.
+    const QPoint anchor(cell_right_px - 1, static_cast<int>(std::floor(middle_px)));
+    const QRect* monitor = nullptr;
+    long best = std::numeric_limits<long>::max();
+    for (const QRect& m : monitors) {
+        if (m.isEmpty()) continue;
+        const long dx = std::max({0, m.left() - anchor.x(), anchor.x() - m.right()});
+        const long dy = std::max({0, m.top() - anchor.y(), anchor.y() - m.bottom()});
+        if (dx * dx + dy * dy < best) {
+            best = dx * dx + dy * dy;
+            monitor = &m;
+        }
+    }
+    if (!monitor) return beside;
+    QPoint at = beside;
+    if (at.x() + size.width() > monitor->right() + 1) at.setX(cell_left_px - size.width());
+    // A popup wider than the monitor keeps its left edge on it.
+    at.setX(std::max(monitor->left(), std::min(at.x(), monitor->right() + 1 - size.width())));
+    at.setY(std::max(monitor->top(), std::min(at.y(), monitor->bottom() + 1 - size.height())));
+    return at;
+}
+
 QColor ShowUp::background() { return qcolor_from_value(0x0080FFFFu); }
 
 ShowUp::ShowUp(const Screen* screen)
@@ -54,7 +82,7 @@ ShowUp::ShowUp(const Screen* screen)
 
 ShowUp::~ShowUp() = default;
 
-void ShowUp::show_name(const std::string& text, double left_twips, double middle_twips) {
+void ShowUp::show_name(const std::string& text, double left_twips, double middle_twips, double cell_width_twips) {
     const Twips tw = screen_ ? screen_->twips() : Twips{};
     // The face is looked up at the first name shown: the search through the
     // installed fonts would otherwise hold up start-up.
@@ -65,10 +93,13 @@ void ShowUp::show_name(const std::string& text, double left_twips, double middle
     memo_->setText(QString::fromStdString(text));
     memo_->adjustSize();
     resize(memo_->size());
-    // The left edge at the given place, the middle level with it.
+    // The left edge at the given place, the middle level with it, unless
+    // that puts part of the name off the monitor.
     const int left = static_cast<int>(std::lround(tw.to_px_x(left_twips)));
-    const int top = static_cast<int>(std::lround(tw.to_px_y(middle_twips) - height() / 2.0));
-    move(left, top);
+    const int cell_left = static_cast<int>(std::lround(tw.to_px_x(left_twips - cell_width_twips)));
+    const double middle = tw.to_px_y(middle_twips);
+    const std::vector<QRect> monitors = screen_ ? screen_->screens_px() : std::vector<QRect>{};
+    move(popup_place(monitors, size(), cell_left, left, middle));
     show();
     raise();
 }

@@ -2,13 +2,26 @@
 // pointer, without frame, focus or task-bar entry, above every window.
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
+
+#include <vector>
 
 #include "window/state.h"
 
 class QLabel;
 
 namespace hinatama {
+
+// The popup's top-left corner, in screen pixels: its left edge at the
+// cell's right edge and its middle level with middle_px, as long as all of
+// it lies on the monitor under that place. Otherwise it goes to the cell's
+// left instead, and up or down just enough to be wholly on the monitor.
+// With no monitors known the first place holds.
+QPoint popup_place(const std::vector<QRect>& monitors, QSize size, int cell_left_px, int cell_right_px,
+                   double middle_px);
 
 class ShowUp final : public QWidget, public HolidayPopup {
     Q_OBJECT
@@ -18,7 +31,8 @@ public:
     explicit ShowUp(const Screen* screen);
     ~ShowUp() override;
 
-    void show_name(const std::string& text, double left_twips, double middle_twips) override;
+    void show_name(const std::string& text, double left_twips, double middle_twips,
+                   double cell_width_twips = 0) override;
     void hide_popup() override;
 
     const QLabel& memo() const { return *memo_; }

@@ -143,5 +143,35 @@ TEST_F(FormTest, AWindowManagerCloseCountsAsCancel) {
     EXPECT_EQ(p.form.window, &fake.window);
 }
 
+TEST_F(FormTest, AMinimisedDialogComesStraightBack) {
+    for (const Kind& k : kKinds) {
+        SCOPED_TRACE(k.caption);
+        auto d = k.make(p);
+        d->show();
+        d->setWindowState(Qt::WindowMinimized);
+        for (int i = 0; i < 20 && (d->windowState() & Qt::WindowMinimized); ++i) {
+            QCoreApplication::processEvents();
+        }
+        EXPECT_FALSE(d->windowState() & Qt::WindowMinimized);
+        EXPECT_TRUE(d->isVisible());
+        d->close();
+    }
+}
+
+TEST(FixedDialogCentre, TheOuterFrameIsCentred) {
+    struct Case {
+        QRect screen;
+        QSize outer;
+        QPoint expected;
+    } cases[] = {
+        {QRect(0, 0, 1024, 768), QSize(338, 214), {343, 277}},
+        // A title bar of 20 px makes the frame 20 px taller than the inside:
+        // the frame's top goes 10 px higher than the inside's would.
+        {QRect(0, 0, 1024, 768), QSize(338, 234), {343, 267}},
+        {QRect(1920, 456, 1280, 720), QSize(470, 380), {2325, 626}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FixedDialog::centre_in(c.screen, c.outer), c.expected);
+}
+
 }  // namespace
 }  // namespace hinatama::testing

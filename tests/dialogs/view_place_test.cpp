@@ -41,6 +41,10 @@ struct PlaceTest : DialogFixture {
         place_calendar(p);
     }
     std::string temp_bmp() const { return p.data_dir + "temp.bmp"; }
+    QPoint shown_place() const {
+        return QPoint(round_even(p.form.left / fake.screen.tw.per_pixel_x),
+                      round_even(p.form.top / fake.screen.tw.per_pixel_y));
+    }
 };
 
 TEST_F(PlaceTest, ScaleFitsTheWholeDesktop) {
@@ -68,10 +72,16 @@ TEST_F(PlaceTest, FootprintStartsAtTheWindowsPlace) {
         SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.left));
         use_desktop(c.width, c.height);
         put_window(c.left, c.top);
+        // Where the window shows: the stored place, unless that would
+        // leave its title (the way to the menus) off the screen.
+        const QPoint shown = shown_place();
+        if (c.top < 1000) {
+            EXPECT_EQ(shown, QPoint(c.left, c.top));
+        }
         ViewPlace d(p);
         const double s = d.scale();
-        EXPECT_DOUBLE_EQ(d.shape_left, 60 + c.left * s);
-        EXPECT_DOUBLE_EQ(d.shape_top, 60 + c.top * s);
+        EXPECT_DOUBLE_EQ(d.shape_left, 60 + shown.x() * s);
+        EXPECT_DOUBLE_EQ(d.shape_top, 60 + shown.y() * s);
         EXPECT_DOUBLE_EQ(d.shape_width, p.form.width / 15.0 * s);
         EXPECT_DOUBLE_EQ(d.shape_height, p.form.height / 15.0 * s);
         EXPECT_EQ(d.Shape1->geometry(), TwipPlacer(fake.screen.tw).rect(d.shape_left, d.shape_top,
@@ -115,14 +125,20 @@ TEST_F(PlaceTest, UpdateAtOnceStoresThePresentPlace) {
         SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
         use_desktop(c.width, c.height);
         put_window(c.left, c.top);
+        // The place the window shows; in the far corners its title would
+        // be off the screen, so it shows a little further in.
+        const QPoint shown = shown_place();
+        if (c.left < 1900 && c.top < 1400) {
+            EXPECT_EQ(shown, QPoint(c.left, c.top));
+        }
         ViewPlace d(p);
         d.Command1_click(0);
-        EXPECT_EQ(get("left"), std::to_string(c.left));
-        EXPECT_EQ(get("top"), std::to_string(c.top));
+        EXPECT_EQ(get("left"), std::to_string(shown.x()));
+        EXPECT_EQ(get("top"), std::to_string(shown.y()));
         EXPECT_EQ(d.result(), QDialog::Accepted);
         // Start-up ran again and put the window there.
-        EXPECT_EQ(p.left, c.left);
-        EXPECT_EQ(p.top, c.top);
+        EXPECT_EQ(p.left, shown.x());
+        EXPECT_EQ(p.top, shown.y());
         EXPECT_NE(p.form.window, &fake.window);
     }
 }
@@ -186,7 +202,7 @@ TEST_F(PlaceTest, TheThumbnailsEdgesReachTheDesktopsLastPixels) {
     } cases[] = {
         {1920, 1080, 4092, 0, 1919, 0},  // the right edge: pixel 1919, not 1023
         {1080, 1920, 0, 3072, 0, 1919},  // a portrait screen: the bottom edge
-        {1024, 768, 4092, 3072, 1023, 768},
+        {1024, 768, 4092, 3072, 1023, 767},  // the last row, not the one past it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -197,6 +213,129 @@ TEST_F(PlaceTest, TheThumbnailsEdgesReachTheDesktopsLastPixels) {
         EXPECT_NEAR(stored("left"), c.left, 1e-3);
         EXPECT_NEAR(stored("top"), c.top, 1e-3);
     }
+}
+
+TEST(NearestOnMonitors, APointNoMonitorShowsGoesToTheNearestOne) {
+    // Two monitors whose tops differ: the strip above the lower right one
+    // and the band below it are on no monitor.
+    const std::vector<QRect> two{QRect(0, 0, 1920, 1080), QRect(1920, 456, 1280, 720)};
+    struct Case {
+        const char* what;
+        QPointF at, expected;
+    } cases[] = {
+        {"on the left monitor", {100.25, 200.5}, {100.25, 200.5}},
+        {"on the right monitor", {2500, 600}, {2500, 600}},
+        {"above the right monitor", {2500, 100}, {2500, 456}},
+        {"below the right monitor", {2500, 1900}, {2500, 1175}},
+        {"below both, nearer the left", {1000, 2063.87}, {1000, 1079}},
+        {"left of everything", {-50, 300}, {0, 300}},
+        {"past the right edge", {3300, 700}, {3199, 700}},
+        {"the seam's strip, nearer the left monitor", {1950, 100}, {1919, 100}},
+    };
+    for (const Case& c : cases) {
+        const QPointF got = nearest_on_monitors(two, c.at);
+        EXPECT_DOUBLE_EQ(got.x(), c.expected.x()) << c.what;
+        EXPECT_DOUBLE_EQ(got.y(), c.expected.y()) << c.what;
+    }
+    EXPECT_EQ(nearest_on_monitors({}, QPointF(-5, 9999)), QPointF(-5, 9999));
+}
+
+TEST_F(PlaceTest, AClickInNoMonitorStoresAPlaceOnTheNearestMonitor) {
+    write_settings_file();
+    // 3200 x 1080: a 1920 x 1080 monitor and a 1280 x 720 one beside it,
+    // 456 pixels lower. The thumbnail's picture fills its width; below it
+    // lies a band that stands for no screen pixel.
+    fake.screen.desktop = QRect(0, 0, 3200, 1176);
+    fake.screen.screens = {QRect(0, 0, 1920, 1080), QRect(1920, 456, 1280, 720)};
+    fake.capture.desktop = fake.screen.desktop;
+    struct Case {
+        const char* what;
+        int button;
+        double x, y;  // twips in the thumbnail
+    } cases[] = {
+        {"the band under the picture", 1, 1000, 3000},
+        {"the strip above the right monitor", 1, 3500, 100},
+        {"right of the picture's right edge", 1, 4092, 1000},
+        {"right button in the band", 2, 1500, 3072},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_window(100, 50);
+        ViewPlace d(p);
+        d.Image1_mouse_down(c.button, c.x, c.y);
+        d.Command1_click(0);
+        const double scale = d.scale();
+        // The corner the button places is on a monitor.
+        const double w = c.button == 2 ? d.shape_width / scale : 0, h = c.button == 2 ? d.shape_height / scale : 0;
+        const QPointF corner(stored("left") + w, stored("top") + h);
+        bool on_one = false;
+        for (const QRect& m : fake.screen.screens)
+            on_one = on_one || (corner.x() >= m.left() - 1e-3 && corner.x() <= m.right() + 1e-3 &&
+                                corner.y() >= m.top() - 1e-3 && corner.y() <= m.bottom() + 1e-3);
+        EXPECT_TRUE(on_one) << corner.x() << "," << corner.y();
+        // And as near the click as a monitor allows: the clicked column or
+        // row is kept where a monitor spans it.
+        if (c.y >= 3000) {
+            EXPECT_NEAR(corner.x(), c.x / scale, 1e-3);
+        }
+        if (c.y == 100) {
+            EXPECT_NEAR(corner.y(), 456, 1e-3);
+        }
+    }
+}
+
+TEST_F(PlaceTest, UpdateNeverStoresAPlaceNoMonitorShows) {
+    write_settings_file();
+    fake.screen.desktop = QRect(0, 0, 3200, 1176);
+    fake.screen.screens = {QRect(0, 0, 1920, 1080), QRect(1920, 456, 1280, 720)};
+    fake.capture.desktop = fake.screen.desktop;
+    // A footprint (from a place stored elsewhere) that no monitor shows:
+    // in the strip above the right monitor, or wholly below every monitor.
+    struct Case {
+        const char* what;
+        double left, top;  // screen pixels
+        const char* stored_left;
+        const char* stored_top;
+    } cases[] = {
+        {"above the right monitor", 2800, -100, "2800", "456"},
+        {"below every monitor", 1000, 2000, "1000", "1079"},
+        {"partly on the left monitor: kept", -20, 1070, "-20", "1070"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_window(100, 50);
+        ViewPlace d(p);
+        d.shape_left = 60 + c.left * d.scale();
+        d.shape_top = 60 + c.top * d.scale();
+        d.Command1_click(0);
+        EXPECT_EQ(get("left"), c.stored_left);
+        EXPECT_EQ(get("top"), c.stored_top);
+    }
+}
+
+TEST_F(PlaceTest, TheThumbnailOutlinesEachMonitor) {
+    write_settings_file();
+    fake.screen.desktop = QRect(0, 0, 3200, 1176);
+    fake.screen.screens = {QRect(0, 0, 1920, 1080), QRect(1920, 456, 1280, 720)};
+    fake.capture.desktop = fake.screen.desktop;
+    ViewPlace d(p);
+    ASSERT_EQ(d.Image1->monitors, fake.screen.screens);
+    d.Image1->picture = QImage(3200, 1176, QImage::Format_RGB32);
+    d.Image1->picture.fill(QColor(0, 128, 0));
+    const QImage shot = d.Image1->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const Twips tw = fake.screen.tw;
+    auto px = [&](double screen_x, double screen_y) {
+        return QPoint(static_cast<int>(tw.to_px_x(screen_x * d.scale())), static_cast<int>(tw.to_px_y(screen_y * d.scale())));
+    };
+    // The right monitor's top edge is drawn light; the picture shows
+    // through away from the outlines.
+    const QPoint edge = px(2500, 456) + QPoint(0, 1);
+    EXPECT_EQ(QColor(shot.pixel(edge)), QColor(255, 255, 255));
+    const QPoint inside = px(2500, 800);
+    EXPECT_EQ(QColor(shot.pixel(inside)), QColor(0, 128, 0));
+    // The strip above it, which no monitor shows, carries no outline.
+    EXPECT_EQ(QColor(shot.pixel(px(2500, 200))), QColor(0, 128, 0));
 }
 
 TEST_F(PlaceTest, MousePressOnTheThumbnailReachesTheHandler) {
@@ -291,6 +430,21 @@ TEST_F(PlaceTest, ASymbolicLinkThereIsNeverFollowed) {
     }
     EXPECT_EQ(read_bytes(victim), "keep me");
     EXPECT_FALSE(exists_at(dangling));
+}
+
+// In a shared sticky folder root could delete anybody's temp.bmp; it
+// leaves it and shows the capture from memory.
+TEST_F(PlaceTest, AnotherUsersFileOfThatNameIsNeverDeleted) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    { std::ofstream(temp_bmp()) << "someone else's"; }
+    ASSERT_EQ(::chown(temp_bmp().c_str(), 65534, 65534), 0);
+    ViewPlace d(p);
+    EXPECT_FALSE(d.loaded_from_file());
+    EXPECT_EQ(d.Image1->picture, d.back_p);
+    EXPECT_EQ(read_bytes(temp_bmp()), "someone else's");
+    struct stat st {};
+    ASSERT_EQ(::lstat(temp_bmp().c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
 }
 
 TEST_F(PlaceTest, AFailedCaptureWritesNoFile) {

@@ -4,8 +4,10 @@
 #include <QDialog>
 #include <QMenu>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,21 @@ public:
     void exit_now(int status) override { statuses.push_back(status); }
 };
 
+// The program's folder and the configuration folder as a test sets them;
+// a folder in read_only is refused as root would not be.
+class FakeProgramDirectory : public ProgramDirectory {
+public:
+    std::string program;
+    std::string config;
+    std::set<std::string> read_only;
+    std::string path() const override { return program; }
+    bool writable(const std::string& folder) const override {
+        std::error_code error;
+        return !read_only.count(folder) && std::filesystem::is_directory(folder, error);
+    }
+    std::string config_home() const override { return config; }
+};
+
 class FakeWindow : public FormWindow {
 public:
     int hides = 0, shows = 0, repaints = 0, geometry = 0, backdrops = 0;
@@ -174,10 +191,10 @@ class FakePopup : public HolidayPopup {
 public:
     bool visible = false;
     std::string text;
-    double left = 0, middle = 0;
+    double left = 0, middle = 0, cell_width = 0;
     int shows = 0;
-    void show_name(const std::string& t, double l, double m) override {
-        visible = true; text = t; left = l; middle = m; ++shows;
+    void show_name(const std::string& t, double l, double m, double w = 0) override {
+        visible = true; text = t; left = l; middle = m; cell_width = w; ++shows;
     }
     void hide_popup() override { visible = false; }
 };

@@ -94,6 +94,8 @@ TEST_F(Hover, HolidayShowsItsNameBesideTheCell) {
     EXPECT_EQ(m.fake.popup.text, "憲法記念日");
     EXPECT_DOUBLE_EQ(m.fake.popup.left, m.p.form.left + c.left + c.width);
     EXPECT_DOUBLE_EQ(m.fake.popup.middle, m.p.form.top + c.top);
+    // The cell's width goes too, for the popup that must go to its left.
+    EXPECT_DOUBLE_EQ(m.fake.popup.cell_width, c.width);
     EXPECT_EQ(m.p.hover_index, k);
 }
 

@@ -5,6 +5,9 @@
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -19,6 +22,8 @@
 #include <iostream>
 #include <string>
 
+#include "runtime/numbers.h"
+#include "runtime/qt_font_chooser.h"
 #include "runtime/qt_services.h"
 #include "support/fakes.h"
 #include "support/widgets.h"
@@ -201,11 +206,11 @@ TEST_F(QtServicesTest, FontDialogHasNoEffectsAndReturnsFaceSizeAndStyle) {
     const FontChoice initial{"IPAGothic", 10.5, true, false};
     int visible_boxes = -1;
     when_modal([&](QWidget& w) {
-        auto* dialog = qobject_cast<QFontDialog*>(&w);
+        auto* dialog = dynamic_cast<FontChooser*>(&w);
         ASSERT_NE(dialog, nullptr);
         visible_boxes = 0;
         for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
-            if (box->isVisibleTo(dialog)) ++visible_boxes;
+            if (box->isVisibleTo(dialog) && box != dialog->bold && box != dialog->italic) ++visible_boxes;
         dialog->accept();
     });
     const std::optional<FontChoice> chosen = QtFontDialog().choose(initial);
@@ -230,8 +235,9 @@ TEST_F(QtServicesTest, FontDialogHasNoEffectsAndReturnsFaceSizeAndStyle) {
     const QString other = QStringLiteral("IPAPGothic");  // not the initial face
     if (QFontDatabase::families().contains(other)) {
         when_modal([&](QWidget& w) {
-            auto& dialog = static_cast<QFontDialog&>(w);
-            dialog.setCurrentFont(QFont(other, 14));
+            auto& dialog = dynamic_cast<FontChooser&>(w);
+            dialog.faces->setCurrentItem(dialog.faces->findItems(other, Qt::MatchExactly).value(0));
+            dialog.size_edit->setText(QStringLiteral("14"));
             dialog.accept();
         });
         const std::optional<FontChoice> picked = QtFontDialog().choose(initial);
@@ -242,6 +248,105 @@ TEST_F(QtServicesTest, FontDialogHasNoEffectsAndReturnsFaceSizeAndStyle) {
 
     when_modal([](QWidget& w) { static_cast<QDialog&>(w).reject(); });
     EXPECT_FALSE(QtFontDialog().choose(initial).has_value());
+}
+
+// Bold and italic follow the boxes, on and off, for a face with one style
+// file as for any other; the sample follows them.
+TEST_F(QtServicesTest, FontStylesGoOnAndOffForEveryFace) {
+    std::vector<std::string> faces{"IPAGothic", "IPAPGothic"};
+    const QString system_face = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    faces.push_back(system_face.toStdString());
+    for (const std::string& face : faces) {
+        if (!QFontDatabase::families().contains(QString::fromStdString(face))) continue;
+        for (int from = 0; from < 4; ++from) {
+            for (int to = 0; to < 4; ++to) {
+                const FontChoice initial{face, 12, (from & 1) != 0, (from & 2) != 0};
+                SCOPED_TRACE(face + " " + std::to_string(from) + " -> " + std::to_string(to));
+                FontChooser dialog(initial);
+                // Both boxes are offered and start as given.
+                EXPECT_TRUE(dialog.bold->isEnabled());
+                EXPECT_TRUE(dialog.italic->isEnabled());
+                EXPECT_EQ(dialog.bold->isChecked(), initial.bold);
+                EXPECT_EQ(dialog.italic->isChecked(), initial.italic);
+                dialog.bold->setChecked((to & 1) != 0);
+                dialog.italic->setChecked((to & 2) != 0);
+                const FontChoice got = dialog.choice();
+                EXPECT_EQ(got.name, face);
+                EXPECT_DOUBLE_EQ(got.size, 12);
+                EXPECT_EQ(got.bold, (to & 1) != 0);
+                EXPECT_EQ(got.italic, (to & 2) != 0);
+                EXPECT_EQ(dialog.sample->font().bold(), got.bold);
+                EXPECT_EQ(dialog.sample->font().italic(), got.italic);
+                EXPECT_EQ(dialog.sample->font().family().toStdString(), face);
+            }
+        }
+    }
+    // Picking a face with a single style from a bold italic start keeps
+    // the boxes as they are unless the user clears them.
+    if (QFontDatabase::families().contains(QStringLiteral("IPAPGothic"))) {
+        FontChooser dialog(FontChoice{"IPAGothic", 12, true, true});
+        dialog.faces->setCurrentItem(dialog.faces->findItems(QStringLiteral("IPAPGothic"), Qt::MatchExactly).value(0));
+        EXPECT_TRUE(dialog.choice().bold);
+        EXPECT_TRUE(dialog.choice().italic);
+        dialog.bold->setChecked(false);
+        dialog.italic->setChecked(false);
+        EXPECT_EQ(dialog.choice().name, "IPAPGothic");
+        EXPECT_FALSE(dialog.choice().bold);
+        EXPECT_FALSE(dialog.choice().italic);
+    }
+}
+
+TEST_F(QtServicesTest, FontSizesKeepTheirFraction) {
+    // Shown as given, with its fraction.
+    for (double size : {10.5, 9.0, 7.25, 72.0}) {
+        FontChooser dialog(FontChoice{"IPAGothic", size, false, false});
+        EXPECT_EQ(dialog.size_edit->text().toStdString(), number_text(size));
+        EXPECT_DOUBLE_EQ(dialog.choice().size, size);
+    }
+    // Typed, key by key: the point is kept.
+    {
+        FontChooser dialog(FontChoice{"IPAGothic", 12, false, false});
+        dialog.size_edit->clear();
+        dialog.size_edit->setFocus();
+        for (QChar ch : QStringLiteral("10.5")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(dialog.size_edit, &press);
+        }
+        EXPECT_EQ(dialog.size_edit->text(), QStringLiteral("10.5"));
+        EXPECT_DOUBLE_EQ(dialog.choice().size, 10.5);
+        EXPECT_DOUBLE_EQ(dialog.sample->font().pointSizeF(), 10.5);
+        // The list's 10.5 is the one chosen.
+        ASSERT_NE(dialog.sizes->currentItem(), nullptr);
+        EXPECT_EQ(dialog.sizes->currentItem()->text(), QStringLiteral("10.5"));
+    }
+    // Chosen from the list.
+    {
+        FontChooser dialog(FontChoice{"IPAGothic", 12, false, false});
+        dialog.sizes->setCurrentItem(dialog.sizes->findItems(QStringLiteral("10.5"), Qt::MatchExactly).value(0));
+        EXPECT_DOUBLE_EQ(dialog.choice().size, 10.5);
+    }
+    // What the box cannot mean leaves the size as it was.
+    struct Case {
+        const char* typed;
+        std::optional<double> parsed;
+    } cases[] = {{"10.5", 10.5}, {"16", 16.0}, {".5", std::nullopt}, {"0", std::nullopt}, {"", std::nullopt},
+                 {"10,5", std::nullopt}, {"2000", std::nullopt}, {"1638", 1638.0}, {" 9 ", 9.0}, {"abc", std::nullopt}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(FontChooser::parse_size(QString::fromUtf8(c.typed)), c.parsed) << c.typed;
+        FontChooser dialog(FontChoice{"IPAGothic", 12, false, false});
+        dialog.size_edit->setText(QString::fromUtf8(c.typed));
+        EXPECT_DOUBLE_EQ(dialog.choice().size, c.parsed.value_or(12)) << c.typed;
+    }
+}
+
+TEST_F(QtServicesTest, FontSampleWritesJapanese) {
+    FontChooser dialog(FontChoice{"IPAGothic", 12, false, false});
+    const QString text = dialog.sample->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("あ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("日本語")));
+    if (QFontDatabase::families().contains(QStringLiteral("IPAGothic"))) {
+        EXPECT_TRUE(QFontMetrics(dialog.sample->font()).inFont(QChar(0x3042)));  // あ
+    }
 }
 
 TEST_F(QtServicesTest, ExitEndsAtOnceWithTheStatusAndFlushesOutput) {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "runtime/numbers.h"
-#include "startup/keys.h"
-#include "startup/scratch.h"
-#include "startup/settings.h"
+#include "settings/keys.h"
+#include "support/scratch.h"
+#include "profile/profile.h"
 
 namespace hinatama {
 namespace {
@@ -35,22 +35,22 @@ const std::vector<std::string> calendar_keys = {
     "week_font", "month_font", "interval",   "holiday_view", "before_view", "after_view"};
 
 // The numeric keys and the field each fills, read back as a double.
-const std::map<std::string, std::function<double(const Program&)>> numeric_fields = {
-    {"left", [](const Program& p) { return p.left; }},
-    {"top", [](const Program& p) { return p.top; }},
-    {"now_width", [](const Program& p) { return p.now_width; }},
-    {"now_height", [](const Program& p) { return p.now_height; }},
-    {"fontsize", [](const Program& p) { return p.fontsize; }},
-    {"fontitalic", [](const Program& p) { return p.fontitalic; }},
-    {"fontbold", [](const Program& p) { return p.fontbold; }},
-    {"before_font", [](const Program& p) { return p.before_font; }},
-    {"after_font", [](const Program& p) { return p.after_font; }},
-    {"week_font", [](const Program& p) { return p.week_font; }},
-    {"month_font", [](const Program& p) { return p.month_font; }},
-    {"interval", [](const Program& p) { return p.interval; }},
-    {"holiday_view", [](const Program& p) { return p.holiday_view; }},
-    {"before_view", [](const Program& p) { return p.before_view; }},
-    {"after_view", [](const Program& p) { return p.after_view; }},
+const std::map<std::string, std::function<double(const Settings&)>> numeric_fields = {
+    {"left", [](const Settings& p) { return p.left; }},
+    {"top", [](const Settings& p) { return p.top; }},
+    {"now_width", [](const Settings& p) { return p.now_width; }},
+    {"now_height", [](const Settings& p) { return p.now_height; }},
+    {"fontsize", [](const Settings& p) { return p.fontsize; }},
+    {"fontitalic", [](const Settings& p) { return p.fontitalic; }},
+    {"fontbold", [](const Settings& p) { return p.fontbold; }},
+    {"before_font", [](const Settings& p) { return p.before_font; }},
+    {"after_font", [](const Settings& p) { return p.after_font; }},
+    {"week_font", [](const Settings& p) { return p.week_font; }},
+    {"month_font", [](const Settings& p) { return p.month_font; }},
+    {"interval", [](const Settings& p) { return p.interval; }},
+    {"holiday_view", [](const Settings& p) { return p.holiday_view; }},
+    {"before_view", [](const Settings& p) { return p.before_view; }},
+    {"after_view", [](const Settings& p) { return p.after_view; }},
 };
 // A size, the font size and the scale factors must be above 0.
 const std::vector<std::string> positive_keys = {"now_width",   "now_height", "fontsize",  "before_font",
@@ -106,7 +106,7 @@ TEST(SettingsPath, ASeparatorOnlyWhereNeeded) {
 
 TEST(ReadSettings, EveryKeyFillsItsFieldWithItsConversion) {
     ScratchDir dir;
-    Program p;
+    Settings p;
     p.ini_path = dir / "ひなたま.ini";
     write_bytes(p.ini_path, typical_file());
     std::ostringstream warn;
@@ -144,7 +144,7 @@ TEST(ReadSettings, ZeroAndNegativeAreUsableWhereTheyMeanSomething) {
                                                       {"fontbold", "-32768"}, {"after_view", "32767"}};
     for (const auto& [key, text] : texts) {
         ScratchDir dir;
-        Program p;
+        Settings p;
         p.ini_path = dir / "ひなたま.ini";
         write_bytes(p.ini_path, typical_file({{key, text}}));
         std::ostringstream warn;
@@ -190,7 +190,7 @@ class FallbackTable : public ::testing::TestWithParam<Unusable> {};
 TEST_P(FallbackTable, UsesTheFallbackAndSaysSo) {
     const Unusable& c = GetParam();
     ScratchDir dir;
-    Program p;
+    Settings p;
     p.ini_path = dir / "ひなたま.ini";
     const std::string file = typical_file({{c.key, c.text}});
     write_bytes(p.ini_path, file);
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, FallbackTable, ::testing::ValuesIn(unusable_cases
 
 TEST(ReadSettings, AMissingFileGivesOneWarningPerNumericKey) {
     ScratchDir dir;
-    Program p;
+    Settings p;
     p.ini_path = dir / "ひなたま.ini";
     std::ostringstream warn;
     read_settings(p, warn);
@@ -238,7 +238,7 @@ TEST(ReadSettings, AMissingFileGivesOneWarningPerNumericKey) {
 
 TEST(ReadSettings, EmptyTextKeysStayEmptyButTheFontName) {
     ScratchDir dir;
-    Program p;
+    Settings p;
     p.ini_path = dir / "ひなたま.ini";
     write_bytes(p.ini_path, typical_file({{"country", ""}, {"fontname", ""}, {"suncolor", std::nullopt}}));
     std::ostringstream warn;
@@ -293,7 +293,7 @@ TEST(FirstStart, WritesAFullSetOfGoodDefaultsInCp932WithCrlf) {
     EXPECT_EQ(ini_get("load", "app", path), "ﾋﾅﾀﾏ");
     EXPECT_EQ(ini_get("data", "dir", path), dir.path() + "/");
 
-    Program p;
+    Settings p;
     p.ini_path = path;
     std::ostringstream warn;
     read_settings(p, warn);
@@ -335,7 +335,7 @@ TEST(FirstStart, OnAKnownDesktopTheWindowSitsTopRight) {
         ScratchDir dir;
         const std::string path = dir / "ひなたま.ini";
         ASSERT_TRUE(create_default_settings(path, "IPAGothic", width));
-        Program p;
+        Settings p;
         p.ini_path = path;
         std::ostringstream warn;
         read_settings(p, warn);
@@ -378,6 +378,75 @@ TEST(FirstStart, AFolderNameOutsideCp932LeavesTheDataDirEmpty) {
     ASSERT_TRUE(create_default_settings(path, "IPAPGothic"));
     EXPECT_EQ(ini_get("data", "dir", path), "");
     EXPECT_EQ(ini_get("calendar", "country", path), "Japan");
+}
+
+}  // namespace
+}  // namespace hinatama
+
+namespace hinatama {
+namespace {
+
+// Values the appearance and font dialogs can never produce make windows
+// nobody can use (2.3 GB, five screens tall, seven pixels wide): each takes
+// its fallback with the one line; the edges of the ranges are kept.
+TEST(ReadSettings, NumbersOutsideWhatTheDialogsProduceFallBack) {
+    const struct {
+        const char* key;
+        const char* text;
+        bool usable;
+    } cases[] = {
+        {"now_width", "32767", false}, {"now_width", "1001", false}, {"now_width", "9", false},
+        {"now_width", "10", true},     {"now_width", "1000", true},  {"now_height", "32767", false},
+        {"now_height", "9.4", false},  {"now_height", "9.5", true},  {"fontsize", "32767", false},
+        {"fontsize", "201", false},    {"fontsize", "200", true},    {"fontsize", "1", true},
+        {"fontsize", "0.5", false},    {"month_font", "3.4e38", false}, {"month_font", "3.0001", false},
+        {"month_font", "3", true},     {"before_font", "0.0000001", false}, {"before_font", "0.1", true},
+        {"after_font", "0.09", false}, {"week_font", "3.0", true},    {"week_font", "1e1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.text);
+        ScratchDir dir;
+        Settings p;
+        p.ini_path = dir / "ひなたま.ini";
+        const std::string file = typical_file({{c.key, std::string(c.text)}});
+        write_bytes(p.ini_path, file);
+        std::ostringstream warn;
+        read_settings(p, warn);
+        const std::vector<std::string> lines = lines_of(warn.str());
+        if (c.usable) {
+            EXPECT_EQ(warn.str(), "");
+            EXPECT_EQ(numeric_fields.at(c.key)(p),
+                      contains(float_keys, c.key) ? static_cast<double>(std::stof(c.text))
+                                                  : static_cast<double>(round_even(std::stod(c.text))));
+        } else {
+            ASSERT_EQ(lines.size(), 1u) << warn.str();
+            EXPECT_NE(lines[0].find(std::string("] ") + c.key + ": \"" + c.text + "\" is not usable"),
+                      std::string::npos)
+                << lines[0];
+            const double used = numeric_fields.at(c.key)(p);
+            EXPECT_NE(used, contains(float_keys, c.key) ? static_cast<double>(std::stof(c.text)) : std::stod(c.text));
+        }
+        EXPECT_EQ(read_bytes(p.ini_path), file);
+    }
+}
+
+// A first start in a folder whose name the file cannot hold writes every
+// other key, and says which one it left empty.
+TEST(FirstStart, AValueThatCannotBeStoredIsLeftOutWithOneLine) {
+    ScratchDir dir;
+    const std::string folder = dir / "two\nlines";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string path = folder + "/ひなたま.ini";
+    std::ostringstream warn;
+    ASSERT_TRUE(create_default_settings(path, "IPAPGothic", 1024, warn));
+    const std::vector<std::string> lines = lines_of(warn.str());
+    ASSERT_EQ(lines.size(), 1u) << warn.str();
+    EXPECT_EQ(lines[0].rfind("hinatama: cannot store dir in ", 0), 0u) << lines[0];
+    for (const std::string& key : calendar_keys) EXPECT_NE(ini_get("calendar", key, path), "") << key;
+    EXPECT_EQ(ini_get("data", "dir", path), "");
+    EXPECT_EQ(ini_get("load", "app", path), "ﾋﾅﾀﾏ");
+    const std::string bytes = read_bytes(path).value_or("");
+    EXPECT_EQ(bytes.find("two"), std::string::npos);  // no piece of the name got in
 }
 
 }  // namespace

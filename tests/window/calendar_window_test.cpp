@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "support/model.h"
@@ -437,6 +438,10 @@ struct DesktopWindowCase {
     bool translucent;
 };
 
+std::string mode_name(BackdropMode mode) { return mode == BackdropMode::see_through ? "see_through" : "wallpaper"; }
+
+void PrintTo(const DesktopWindowCase& c, std::ostream* os) { *os << mode_name(c.mode); }
+
 class CalendarWindowOnADesktop : public ::testing::TestWithParam<DesktopWindowCase> {
 protected:
     CalendarWindowOnADesktop() {
@@ -477,7 +482,12 @@ TEST_P(CalendarWindowOnADesktop, StaysOnTheScreenAndFollowsAMove) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, CalendarWindowOnADesktop,
                          ::testing::Values(DesktopWindowCase{BackdropMode::see_through, true},
-                                           DesktopWindowCase{BackdropMode::wallpaper, false}));
+                                           DesktopWindowCase{BackdropMode::wallpaper, false}),
+                         // Named by the mode: the struct's padding bytes would
+                         // otherwise make the names differ between builds.
+                         [](const ::testing::TestParamInfo<DesktopWindowCase>& info) {
+                             return mode_name(info.param.mode);
+                         });
 
 }  // namespace
 }  // namespace hinatama

@@ -42,11 +42,9 @@ void take_today(Program& p) {
     p.last_today = today;
 }
 
-void fill_panel(Program& p, int16_t year, int16_t month, int16_t panel) {
-    if (panel < 1 || panel > 3) return;
-    std::vector<Cell>& cells = panel_cells(p, panel);
-    if (!panel_ready(cells)) return;
+namespace {
 
+void fill_cells(Program& p, std::vector<Cell>& cells, int16_t year, int16_t month, int16_t panel) {
     for (int i = 1; i <= 42; ++i) cells[i].visible = false;
     if (panel == 1 && p.before_view != -1) return;
     if (panel == 3 && p.after_view != -1) return;
@@ -83,6 +81,17 @@ void fill_panel(Program& p, int16_t year, int16_t month, int16_t panel) {
         const std::string& colour = column == 0 ? p.suncolor : column == 6 ? p.satcolor : p.fontcolor;
         set_font(cells[i], p.fontname, size, colour, p.fontitalic, p.fontbold);
     }
+}
+
+}  // namespace
+
+void fill_panel(Program& p, int16_t year, int16_t month, int16_t panel) {
+    if (panel < 1 || panel > 3) return;
+    std::vector<Cell>& cells = panel_cells(p, panel);
+    if (!panel_ready(cells)) return;
+    fill_cells(p, cells, year, month, panel);
+    // Whatever the panel now shows, its title among it, has its font.
+    share_fonts(p.form, cells);
 }
 
 void mark_today(Program& p, int16_t year, int16_t month, int16_t day, int16_t panel) {

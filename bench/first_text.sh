@@ -29,15 +29,17 @@ hsetroot -solid '#204060' >/dev/null 2>&1
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS="disabled:"
 
-# One fontconfig cache per program.
+# One fontconfig cache per program, and only that one: the system's
+# configuration with its cache folders left out, so that the figures never
+# depend on the state of the system's cache (a test run elsewhere may have
+# left it stale) and nothing is written there. The warm-up run fills it.
 font_cache() {  # NAME: sets FONTCONFIG_FILE for that program
   mkdir -p "$work/fc-$1/cache"
-  printf '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n<fontconfig>\n  <cachedir>%s</cachedir>\n  <include ignore_missing="no">/etc/fonts/fonts.conf</include>\n</fontconfig>\n' \
-    "$work/fc-$1/cache" >"$work/fc-$1/fonts.conf"
+  if [ ! -e "$work/fc-$1/fonts.conf" ]; then
+    sed -e '/<cachedir/d' -e 's#<include ignore_missing="yes">conf.d</include>#<include ignore_missing="yes">/etc/fonts/conf.d</include>#' \
+      -e "s#</fontconfig>#<cachedir>$work/fc-$1/cache</cachedir>\n</fontconfig>#" /etc/fonts/fonts.conf >"$work/fc-$1/fonts.conf"
+  fi
   export FONTCONFIG_FILE="$work/fc-$1/fonts.conf"
-  # Filled once: a program then never depends on the state of the system's
-  # cache (which a test run elsewhere may have left stale).
-  if [ ! -e "$work/fc-$1/filled" ]; then fc-cache -f >/dev/null 2>&1 && touch "$work/fc-$1/filled"; fi
 }
 
 mkdir "$work/cal" "$work/first"
@@ -65,7 +67,7 @@ run() {  # NAME [launcher...]: one start, prints "MAP TEXT"
 
 names=(empty line cal first)
 declare -A maps texts
-for name in "${names[@]}"; do run "$name" >/dev/null; done  # warm the page cache
+for name in "${names[@]}"; do run "$name" >/dev/null; done  # fills the caches, warms the page cache
 for _ in $(seq "$rounds"); do
   for name in "${names[@]}"; do
     read -r m t < <(run "$name")

@@ -12,16 +12,18 @@
 #include "runtime/qt_services.h"
 #include "startup/keys.h"
 #include "startup/start_up.h"
-#include "window/fontconfig_start.h"
+#include "window/font_start.h"
 #include "window/procedures.h"
 #include "window/state.h"
 
 int main(int argc, char** argv) {
     using namespace hinatama;
 
-    // Begun first: fontconfig starts while the application connects.
-    FontconfigStart fontconfig;
+    // Begun first: the fonts are found while the application connects and
+    // the window is built.
+    FontStart fonts;
     QApplication app(argc, argv);
+    fonts.application_made();
     // The calendar's windows are tool windows that come and go; only
     // "おわり" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -40,7 +42,7 @@ int main(int argc, char** argv) {
     // before anything is read or written.
     InstanceLock lock(program_file_path());
     if (!lock.acquire()) {
-        fontconfig.wait();
+        fonts.wait();
         message_box.show("2重起動は禁止されています。", "ﾒｯｾｰｼﾞ", MessageStyle::critical);
         exit.exit_now(1);
     }
@@ -66,14 +68,14 @@ int main(int argc, char** argv) {
     const std::string ini_path = settings_path(p.program_dir);
     std::error_code missing;
     const bool first_start = !std::filesystem::exists(std::filesystem::path(ini_path), missing) && !missing;
-    if (first_start) fontconfig.wait();
+    if (first_start) fonts.wait();
     prepare_settings(ini_path, first_start ? japanese_sans_face() : std::string(), screen.desktop_px().width(),
                      std::cerr);
 
     start_up(p);
     // The window has been asked to show; while it is mapped, its fonts are
     // made ready, so that the first paint only draws.
-    fontconfig.wait();
+    fonts.wait();
     load_fonts(p);
     return QApplication::exec();
 }

@@ -9,6 +9,10 @@
 #include "support/model.h"
 #include "support/widgets.h"
 #include "window/calendar_window.h"
+#include "window/font_start.h"
+
+#include <QFontDatabase>
+#include <QStringList>
 
 namespace hinatama {
 namespace {
@@ -169,6 +173,25 @@ TEST_F(FontsOnWindow, PaintingUsesTheSharedFontsAndMakesNoOthers) {
     each_cell(m.p, [&](Cell& c) { c.font = -1; });
     EXPECT_EQ(window->grab().toImage(), first);
     EXPECT_EQ(m.p.form.fonts.size(), fonts);
+}
+
+// The font search begun at the top of the program: a program that ends
+// before its application exists (or never says so) is not held up, and
+// once waited for, the fonts are there.
+TEST(FontStartTest, EndsWithoutAnApplicationAndFindsTheFontsWithOne) {
+    {
+        FontStart without;
+        without.wait();
+        without.wait();  // a second wait is harmless
+    }
+    { FontStart never_waited; }  // its end waits by itself
+
+    testing::ensure_application();
+    FontStart fonts;
+    fonts.application_made();
+    fonts.application_made();
+    fonts.wait();
+    EXPECT_FALSE(QFontDatabase::families().isEmpty());
 }
 
 }  // namespace

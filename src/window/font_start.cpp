@@ -1,0 +1,35 @@
+#include "window/font_start.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace hinatama {
+
+// FcInit makes the one configuration every later fontconfig call (the font
+// database's among them) uses. The database is filled for every thread at
+// once; it needs the application, so that part waits for it.
+FontStart::FontStart()
+    : thread_([application = application_.get_future()]() mutable {
+          (void)FcInit();
+          if (application.get()) (void)QFontDatabase::families();
+      }) {}
+
+FontStart::~FontStart() { wait(); }
+
+void FontStart::application_made() {
+    if (told_) return;
+    told_ = true;
+    application_.set_value(true);
+}
+
+void FontStart::wait() {
+    if (!told_) {
+        told_ = true;
+        application_.set_value(false);
+    }
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace hinatama

@@ -7,8 +7,10 @@
 # to the first frame on the screen that holds its text (for the empty
 # window: its first frame). Then the instruction counts (callgrind) of one
 # start of each up to that frame.
-# Usage: bash bench/first_text.sh [rounds] [program]   (default 15 rounds and
-# the hinatama of the benchmark build; prints a Markdown table)
+# Usage: bash bench/first_text.sh [rounds] [program] [earlier program]
+# (default 15 rounds and the hinatama of the benchmark build; an earlier
+# build, when given, runs in the same rounds with a settings file; prints a
+# Markdown table)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds="${1:-15}"
@@ -17,6 +19,7 @@ build="$root/build/bench"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DHINATAMA_TESTS=OFF -DHINATAMA_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target hinatama bench_empty_window bench_first_text >/dev/null
 program="${2:-$build/src/app/hinatama}"
+earlier="${3:-}"
 
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -42,12 +45,14 @@ font_cache() {  # NAME: sets FONTCONFIG_FILE for that program
   export FONTCONFIG_FILE="$work/fc-$1/fonts.conf"
 }
 
-mkdir "$work/cal" "$work/first"
+mkdir "$work/cal" "$work/first" "$work/earlier"
 cp "$program" "$work/cal/hinatama"
 cp "$program" "$work/first/hinatama"
+if [ -n "$earlier" ]; then cp "$earlier" "$work/earlier/hinatama"; fi
 write_ini() {
+  local dir=${1:-cal}
   printf '[calendar]\r\ncountry=Japan\r\nleft=1500\r\ntop=80\r\nnow_width=330\r\nnow_height=270\r\nfontname=IPAPGothic\r\nfontsize=11\r\nfontitalic=0\r\nfontbold=0\r\nfontcolor=16777215\r\nsuncolor=8421631\r\nsatcolor=16752768\r\nweekcolor=12632256\r\ntodaycolor=65535\r\nbefore_font=0.7\r\nafter_font=0.7\r\nweek_font=0.8\r\nmonth_font=1.2\r\ninterval=0\r\nholiday_view=-1\r\nbefore_view=-1\r\nafter_view=-1\r\n[data]\r\ndir=%s/\r\n' "$work" |
-    iconv -f UTF-8 -t CP932 >"$work/cal/ひなたま.ini"
+    iconv -f UTF-8 -t CP932 >"$work/$dir/ひなたま.ini"
 }
 watch_bin="$build/bench/bench_first_text"
 empty_bin="$build/bench/bench_empty_window"
@@ -61,11 +66,13 @@ run() {  # NAME [launcher...]: one start, prints "MAP TEXT"
     empty) "$watch_bin" 0 0 0 100 60 "$@" "$empty_bin" ;;
     line) "$watch_bin" 255 255 255 20 60 "$@" "$empty_bin" text ;;
     cal) write_ini; "$watch_bin" 255 255 255 20 60 "$@" "$work/cal/hinatama" ;;
+    earlier) write_ini earlier; "$watch_bin" 255 255 255 20 60 "$@" "$work/earlier/hinatama" ;;
     first) rm -f "$work/first/ひなたま.ini"; "$watch_bin" 255 255 255 20 60 "$@" "$work/first/hinatama" ;;
   esac | awk '{print $2, $4}'
 }
 
 names=(empty line cal first)
+if [ -n "$earlier" ]; then names+=(earlier); fi
 declare -A maps texts
 for name in "${names[@]}"; do run "$name" >/dev/null; done  # fills the caches, warms the page cache
 for _ in $(seq "$rounds"); do
@@ -104,6 +111,7 @@ Machine: $cpu, $(nproc) CPUs, $(uname -sr), Xvfb 1920x1080x24, $rounds alternate
 | Qt window drawing one line of Japanese text | ${map_med[line]} ms | ${text_med[line]} ms | $(ratio "${text_med[line]}" "${text_med[empty]}") | 1.000 | $(mi "${instructions[line]}") |
 | hinatama, settings file present | ${map_med[cal]} ms | ${text_med[cal]} ms | $(ratio "${text_med[cal]}" "${text_med[empty]}") | $(ratio "${text_med[cal]}" "${text_med[line]}") | $(mi "${instructions[cal]}") |
 | hinatama, first start (no settings file) | ${map_med[first]} ms | ${text_med[first]} ms | $(ratio "${text_med[first]}" "${text_med[empty]}") | $(ratio "${text_med[first]}" "${text_med[line]}") | $(mi "${instructions[first]}") |
+$(if [ -n "$earlier" ]; then echo "| hinatama, earlier build, settings file present | ${map_med[earlier]} ms | ${text_med[earlier]} ms | $(ratio "${text_med[earlier]}" "${text_med[empty]}") | $(ratio "${text_med[earlier]}" "${text_med[line]}") | $(mi "${instructions[earlier]}") |"; fi)
 
-Instructions over the one-line window: hinatama $(mi $(( ${instructions[cal]} - ${instructions[line]} ))), at a first start $(mi $(( ${instructions[first]} - ${instructions[line]} ))).
+Instructions over the one-line window: hinatama $(mi $(( ${instructions[cal]} - ${instructions[line]} ))), at a first start $(mi $(( ${instructions[first]} - ${instructions[line]} )))$(if [ -n "$earlier" ]; then echo ", earlier build $(mi $(( ${instructions[earlier]} - ${instructions[line]} )))"; fi).
 EOT

@@ -5,7 +5,7 @@ set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-run_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev libx11-dev libfontconfig-dev fonts-ipafont-gothic)
+run_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev libx11-dev fonts-ipafont-gothic)
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
            xvfb hsetroot xdotool imagemagick faketime x11-utils fontconfig valgrind)
 

@@ -1,9 +1,13 @@
 #include "window/font_start.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <QFontDatabase>
 #include <QStringList>
+
+// fontconfig comes with the toolkit's own libraries; called through a weak
+// reference, it is not linked a second time into the program (whose every
+// symbol lookup at load time would then pass through it too). Without it
+// the reference is null and only the font database is filled.
+extern "C" int FcInit(void) __attribute__((weak));
 
 namespace hinatama {
 
@@ -12,7 +16,7 @@ namespace hinatama {
 // once; it needs the application, so that part waits for it.
 FontStart::FontStart()
     : thread_([application = application_.get_future()]() mutable {
-          (void)FcInit();
+          if (FcInit) (void)FcInit();
           if (application.get()) (void)QFontDatabase::families();
       }) {}
 

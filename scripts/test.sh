@@ -12,7 +12,9 @@ root="$PWD"
 # program they start gets a cache of its own): its files' checksums now,
 # compared at the end.
 font_cache_sums() {
-  find /var/cache/fontconfig -type f -print0 2>/dev/null | sort -z | xargs -0r sha256sum
+  if [ -d /var/cache/fontconfig ]; then
+    find /var/cache/fontconfig -type f -print0 | sort -z | xargs -0r sha256sum
+  fi
 }
 font_cache_before="$(font_cache_sums)"
 

@@ -117,7 +117,9 @@ void set_font(Cell& cell, const std::string& font_name, double font_size,
 
 int font_index(CalendarForm& form, const Cell& cell) {
     const FontKey key = key_of(cell);
-    const auto fits = [&](int i) { return i >= 0 && static_cast<size_t>(i) < form.fonts.size() && form.fonts[i].first == key; };
+    const auto fits = [&](int i) {
+        return i >= 0 && static_cast<size_t>(i) < form.fonts.size() && form.fonts[static_cast<size_t>(i)].first == key;
+    };
     if (fits(cell.font)) return cell.font;
     for (size_t i = 0; i < form.fonts.size(); ++i)
         if (form.fonts[i].first == key) return static_cast<int>(i);

@@ -10,6 +10,7 @@
 #include "runtime/dates.h"
 #include "runtime/instance_lock.h"
 #include "runtime/qt_services.h"
+#include "runtime/trace.h"
 #include "startup/keys.h"
 #include "startup/start_up.h"
 #include "window/font_start.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     FontStart fonts;
     QApplication app(argc, argv);
     fonts.application_made();
+    trace_event("application");
     // The calendar's windows are tool windows that come and go; only
     // "おわり" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/settings.h"
+#include "profile/profile.h"
 
 namespace {
 

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages hinatama needs to build, run and test.
-# Usage: scripts/deps.sh [run|test]
+# Usage: scripts/deps.sh [run|test|package]
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 run_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev libx11-dev fonts-ipafont-gothic)
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-           xvfb hsetroot xdotool imagemagick faketime x11-utils fontconfig valgrind)
+           xvfb hsetroot xdotool imagemagick faketime x11-utils fontconfig valgrind
+           python3-icalendar dpkg-dev lintian file man-db)
+# Building the Debian package (scripts/package.sh).
+package_pkgs=(dpkg-dev)
 
 pkgs=("${run_pkgs[@]}")
 if [ "${1:-run}" = "test" ]; then pkgs+=("${test_pkgs[@]}"); fi
+if [ "${1:-run}" = "package" ]; then pkgs+=("${package_pkgs[@]}"); fi
 
 missing=()
 for p in "${pkgs[@]}"; do

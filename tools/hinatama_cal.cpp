@@ -1,9 +1,15 @@
 // hinatama-cal: the calendar's knowledge on the command line. Prints the
-// three panels of a month, the holidays of a span of years, or the era of a
-// date. Output is UTF-8.
+// three panels of a month, the holidays of a span of years (as a list or as
+// an iCalendar file), or the era of a date. Output is UTF-8.
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +17,7 @@
 
 #include "calendar/era.h"
 #include "calendar/holidays.h"
+#include "calendar/icalendar.h"
 #include "calendar/month.h"
 #include "runtime/dates.h"
 
@@ -19,7 +26,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: hinatama-cal [--english] [YEAR MONTH] | hinatama-cal holidays FROM [TO] | "
-    "hinatama-cal era YYYY-MM-DD\n";
+    "hinatama-cal ics FROM [TO] | hinatama-cal era YYYY-MM-DD\n";
 
 constexpr const char* kHelp =
     "hinatama-cal: the Japanese calendar of hinatama on the command line.\n"
@@ -30,22 +37,43 @@ constexpr const char* kHelp =
     "      default, followed by the holidays of the three months.\n"
     "  hinatama-cal holidays FROM [TO]\n"
     "      Every holiday of the years FROM to TO, one a line: YYYY-MM-DD<TAB>name.\n"
+    "  hinatama-cal ics FROM [TO]\n"
+    "      The same holidays as an iCalendar file (RFC 5545) for other calendar\n"
+    "      programs; its DTSTAMP is SOURCE_DATE_EPOCH when that is set.\n"
     "  hinatama-cal era YYYY-MM-DD\n"
     "      The era of a date: name<TAB>initial<TAB>era year (from 1868-01-01).\n"
+    "  hinatama-cal --version\n"
+    "      The version of the tool.\n"
     "\n"
     "Years run from 1 to 9999. On a terminal, Sundays and holidays are red,\n"
     "Saturdays blue and today reversed. Otherwise each day carries a marker:\n"
     "  13*   a Sunday or a holiday\n"
     "  13+   a Saturday\n"
     " [13]   today\n"
-    "Exit status: 0 done, 1 a date before the first era, 2 bad arguments.\n";
+    "Exit status: 0 done, 1 a date before the first era, 2 bad arguments (or, for\n"
+    "ics, years without a holiday or a SOURCE_DATE_EPOCH that is no number of\n"
+    "seconds), 3 the output could not be written (a full disk, a closed pipe).\n";
 
 constexpr int kFirstYear = 1;
 constexpr int kLastYear = 9999;
 
+constexpr int kBadArguments = 2;
+constexpr int kWriteFailed = 3;
+
 int usage_error() {
     std::fputs(kUsage, stderr);
-    return 2;
+    return kBadArguments;
+}
+
+// A failed write leaves the error flag on standard output; long listings
+// stop at once instead of writing on into a full disk or a closed pipe.
+// The cause is kept from the moment the flag is first seen: by the final
+// flush, errno may say nothing any more.
+int write_error = 0;
+bool output_failed() {
+    if (std::ferror(stdout) == 0) return false;
+    if (write_error == 0) write_error = errno;
+    return true;
 }
 
 // A run of decimal digits within [low, high].
@@ -166,12 +194,68 @@ int show_panels(int year, int month, bool english) {
 }
 
 int list_holidays(int from, int to) {
-    for (int year = from; year <= to; ++year) {
+    for (int year = from; year <= to && !output_failed(); ++year) {
         for (const Holiday& h : holidays_of_year(year)) {
             std::printf("%s\t%s\n", iso_date(h.year, h.month, h.day).c_str(), h.name.c_str());
         }
     }
     return 0;
+}
+
+void put(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+// The DTSTAMP: SOURCE_DATE_EPOCH when set, so that a file can be made again
+// byte for byte, else now. A value that is no count of seconds is refused
+// rather than quietly replaced by the clock.
+std::optional<std::int64_t> stamp_seconds() {
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch == nullptr) {
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
+    std::string_view s(epoch);
+    if (s.empty() || s.size() > 12) return std::nullopt;
+    std::int64_t v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    if (v > kLastIcsStamp) return std::nullopt;
+    return v;
+}
+
+int write_ics(int from, int to) {
+    auto stamp = stamp_seconds();
+    if (!stamp) {
+        std::fprintf(stderr,
+                     "hinatama-cal: SOURCE_DATE_EPOCH must be whole seconds since 1970 up to "
+                     "%lld, not '%s'\n",
+                     static_cast<long long>(kLastIcsStamp), std::getenv("SOURCE_DATE_EPOCH"));
+        return kBadArguments;
+    }
+    // A calendar must hold at least one event. Every year of the law has a
+    // holiday, so a span is empty exactly when its last year has none.
+    if (holidays_of_year(to).empty()) {
+        std::fprintf(stderr, "hinatama-cal: no holidays in %d-%d: the holiday law begins in 1948\n",
+                     from, to);
+        return kBadArguments;
+    }
+    put(ics_begin());
+    for (int year = from; year <= to && !output_failed(); ++year) {
+        for (const Holiday& h : holidays_of_year(year)) put(ics_event(h, *stamp));
+    }
+    put(ics_end());
+    return 0;
+}
+
+// FROM [TO], years of the calendar with FROM not after TO.
+std::optional<std::pair<int, int>> parse_years(const std::vector<std::string_view>& args) {
+    if (args.size() < 2 || args.size() > 3) return std::nullopt;
+    auto from = parse_number(args[1], kFirstYear, kLastYear);
+    auto to = args.size() == 3 ? parse_number(args[2], kFirstYear, kLastYear) : from;
+    if (!from || !to || *from > *to) return std::nullopt;
+    return std::pair(*from, *to);
 }
 
 // YYYY-MM-DD, a real date of years 1..9999.
@@ -202,12 +286,15 @@ int run(const std::vector<std::string_view>& args) {
         std::fputs(kHelp, stdout);
         return 0;
     }
-    if (!args.empty() && args[0] == "holidays") {
-        if (args.size() < 2 || args.size() > 3) return usage_error();
-        auto from = parse_number(args[1], kFirstYear, kLastYear);
-        auto to = args.size() == 3 ? parse_number(args[2], kFirstYear, kLastYear) : from;
-        if (!from || !to || *from > *to) return usage_error();
-        return list_holidays(*from, *to);
+    if (args.size() == 1 && args[0] == "--version") {
+        std::printf("hinatama-cal %s\n", HINATAMA_VERSION);
+        return 0;
+    }
+    if (!args.empty() && (args[0] == "holidays" || args[0] == "ics")) {
+        auto years = parse_years(args);
+        if (!years) return usage_error();
+        return args[0] == "ics" ? write_ics(years->first, years->second)
+                                : list_holidays(years->first, years->second);
     }
     if (!args.empty() && args[0] == "era") {
         if (args.size() != 2) return usage_error();
@@ -240,8 +327,18 @@ int run(const std::vector<std::string_view>& args) {
 }  // namespace hinatama
 
 int main(int argc, char** argv) {
+    // A closed pipe is a write error like any other, reported and given its
+    // status, not a silent death by signal.
+    std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string_view> args(argv + 1, argv + argc);
     int status = hinatama::run(args);
-    if (std::fflush(stdout) != 0 && status == 0) return 1;
+    (void)hinatama::output_failed();  // keeps the cause of a write that failed during the run
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        int error = hinatama::write_error != 0 ? hinatama::write_error : errno;
+        std::fprintf(stderr, "hinatama-cal: cannot write the output: %s\n",
+                     error != 0 ? std::strerror(error) : "write error");
+        return hinatama::kWriteFailed;
+    }
     return status;
 }

@@ -2,17 +2,20 @@
 // first start, then the calendar on the desktop until "おわり".
 #include <QApplication>
 
-#include <filesystem>
-#include <system_error>
-
+#include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "runtime/dates.h"
 #include "runtime/instance_lock.h"
 #include "runtime/qt_services.h"
 #include "runtime/trace.h"
-#include "startup/keys.h"
+#include "runtime/user_folders.h"
+#include "startup/program_options.h"
 #include "startup/start_up.h"
+#include "startup/start_up_place.h"
 #include "window/font_start.h"
 #include "window/procedures.h"
 #include "window/state.h"
@@ -20,7 +23,15 @@
 int main(int argc, char** argv) {
     using namespace hinatama;
 
-    // Begun first: the fonts are found while the application connects and
+    // --help, --version and --autostart answer at once, with no display
+    // (and before the font thread is begun, so there is none to end).
+    if (std::optional<int> status = run_program_option(
+            std::vector<std::string>(argv + 1, argv + argc),
+            {program_file_path(), config_home_from(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))}, std::cout,
+            std::cerr))
+        return *status;
+
+    // Begun next: the fonts are found while the application connects and
     // the window is built.
     FontStart fonts;
     QApplication app(argc, argv);
@@ -40,7 +51,7 @@ int main(int argc, char** argv) {
     QtFontDialog font_dialog;
     QtProgramExit exit;
 
-    // Step 1: a copy of this program file already running refuses this one
+    // A copy of this program file already running refuses this one
     // before anything is read or written.
     InstanceLock lock(program_file_path());
     if (!lock.acquire()) {
@@ -61,20 +72,25 @@ int main(int argc, char** argv) {
     p.services.color_dialog = &color_dialog;
     p.services.font_dialog = &font_dialog;
     p.services.exit = &exit;
-    p.program_dir = program_directory();
+    QtProgramDirectory folders;
+    p.program_dir = folders.path();
 
-    // First start: a full settings file beside the program; one line on
-    // standard error when its folder cannot be written.
-    // The face is only looked for when a file is to be made: going through
-    // every installed font costs a start several milliseconds.
-    const std::string ini_path = settings_path(p.program_dir);
-    std::error_code missing;
-    const bool first_start = !std::filesystem::exists(std::filesystem::path(ini_path), missing) && !missing;
-    if (first_start) fonts.wait();
-    prepare_settings(ini_path, first_start ? japanese_sans_face() : std::string(), screen.desktop_px().width(),
-                     std::cerr);
+    // First start: a full settings file beside the program, or in the
+    // user's own folder when the program's cannot be written (one line on
+    // standard error names it). The face is only looked for when a file
+    // is to be made: going through every installed font costs a start
+    // several milliseconds, and the search waits for the font thread.
+    const std::string settings_dir = choose_settings_folder(
+        folders,
+        [&fonts] {
+            fonts.wait();
+            return japanese_sans_face();
+        },
+        screen.desktop_px().width(), std::cerr);
+    if (settings_dir != p.program_dir) p.settings_dir = settings_dir;
 
-    start_up(p);
+    QtOwners owners(p);  // the Qt objects go before the program state
+    start_up(p, owners);
     // The window has been asked to show; while it is mapped, its fonts are
     // made ready, so that the first paint only draws.
     fonts.wait();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <tuple>
 
+#include "calendar/equinox.h"
 #include "calendar/month.h"
 
 namespace hinatama {
@@ -92,30 +93,11 @@ constexpr std::tuple<int, int, int> kSubstituteStart{1973, 4, 12};
 constexpr int kSubstituteChainYear = 2007;  // from then on a run of holidays is skipped
 constexpr std::tuple<int, int, int> kCitizensStart{1985, 12, 27};
 
-// The equinox approximation: day = int(C + 0.242194 (Y - 1980) - int((Y - B) / 4)).
-struct EquinoxTerms {
-    int from;
-    int to;
-    double vernal;
-    double autumnal;
-    int base;
-};
-
-constexpr EquinoxTerms kEquinoxTerms[] = {
-    {1900, 1979, 20.8357, 23.2588, 1983},
-    {1980, 2099, 20.8431, 23.2488, 1980},
-    {2100, 2150, 21.8510, 24.2488, 1980},
-};
-
-std::optional<int> equinox_day(int year, bool vernal) {
-    for (const EquinoxTerms& t : kEquinoxTerms) {
-        if (year < t.from || year > t.to) continue;
-        double c = vernal ? t.vernal : t.autumnal;
-        // Integer division truncates toward zero, as the formula asks.
-        int leap_steps = (year - t.base) / 4;
-        return static_cast<int>(c + 0.242194 * (year - 1980) - leap_steps);
-    }
-    return std::nullopt;
+// The day of the equinox in Japan Standard Time, as the law fixes it.
+std::optional<int> equinox_day(int year, Equinox which) {
+    auto time = equinox_time(year, which);
+    if (!time) return std::nullopt;
+    return static_cast<int>(static_cast<unsigned>(time->day.day()));
 }
 
 // The day of the month the rule gives in the year, if any.
@@ -129,9 +111,9 @@ std::optional<int> day_in_year(const When& when, int year) {
             return first + 7 * (when.n - 1);
         }
         case Rule::VernalEquinox:
-            return equinox_day(year, true);
+            return equinox_day(year, Equinox::March);
         case Rule::AutumnalEquinox:
-            return equinox_day(year, false);
+            return equinox_day(year, Equinox::September);
     }
     return std::nullopt;
 }
@@ -167,9 +149,9 @@ private:
 
 }  // namespace
 
-std::optional<int> vernal_equinox_day(int year) { return equinox_day(year, true); }
+std::optional<int> vernal_equinox_day(int year) { return equinox_day(year, Equinox::March); }
 
-std::optional<int> autumnal_equinox_day(int year) { return equinox_day(year, false); }
+std::optional<int> autumnal_equinox_day(int year) { return equinox_day(year, Equinox::September); }
 
 std::vector<Holiday> holidays_of_year(int year) {
     if (year < 1 || year > 9999) return {};

@@ -1,5 +1,6 @@
 // Japanese public holidays as the National Holiday Law of 20 July 1948 and
-// its amendments give them, year by year (equinox days for 1900-2150 only).
+// its amendments give them, year by year (equinox days for 1900-2999 only,
+// the years the equinox computation covers).
 #pragma once
 
 #include <optional>
@@ -29,8 +30,8 @@ std::string holiday_name(int year, int month, int day);
 // As above for a cell caption: "" unless the text is a plain day number.
 std::string holiday_name(int year, int month, std::string_view day_text);
 
-// The day in March (vernal) or September (autumnal) of the equinox, by the
-// usual approximation; nullopt outside 1900-2150 where it is not reliable.
+// The day in March (vernal) or September (autumnal) of the equinox in Japan
+// Standard Time, from the Sun's position; nullopt outside 1900-2999.
 std::optional<int> vernal_equinox_day(int year);
 std::optional<int> autumnal_equinox_day(int year);
 

@@ -52,13 +52,22 @@ int day_cell(int year, int month, int day) { return first_weekday(year, month) -
 
 YearMonth panel_month(int year, int month, int panel) {
     switch (panel) {
-        case 1:
+        case panel_before:
             return month == 1 ? YearMonth{year - 1, 12} : YearMonth{year, month - 1};
-        case 3:
+        case panel_after:
             return month == 12 ? YearMonth{year + 1, 1} : YearMonth{year, month + 1};
         default:
             return {year, month};
     }
+}
+
+std::optional<YearMonth> month_step(int year, int month, int step) {
+    if (step < 0) {
+        if (month == 1 && year <= first_year) return std::nullopt;
+        return panel_month(year, month, panel_before);
+    }
+    if (month == 12 && year >= last_year) return std::nullopt;
+    return panel_month(year, month, panel_after);
 }
 
 std::string_view english_month_name(int month) {

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+#include "runtime/numbers.h"
+
 namespace hinatama {
 
 int TwipPlacer::x(double twips) const { return static_cast<int>(std::lround(tw_.to_px_x(twips))); }
@@ -42,15 +44,7 @@ void make_bordered(QWidget* w) {
     }
 }
 
-QColor windows_colour(uint32_t value) {
-    return QColor(static_cast<int>(value & 0xff), static_cast<int>((value >> 8) & 0xff),
-                  static_cast<int>((value >> 16) & 0xff));
-}
-
-uint32_t windows_value(const QColor& c) {
-    return static_cast<uint32_t>(c.red()) + 256u * static_cast<uint32_t>(c.green()) +
-           65536u * static_cast<uint32_t>(c.blue());
-}
+double number_in(const QLabel* label) { return leading_number(label->text().toStdString()); }
 
 FixedDialog::FixedDialog(Program& program, const char* caption, double width_twips, double height_twips)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),

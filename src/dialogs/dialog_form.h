@@ -1,5 +1,6 @@
 // What the three dialogs share: placing controls in twips, blue-captioned
-// frames, the fixed dialog window, and the Windows colour values.
+// frames, the fixed dialog window, the numbers of value labels. Colours
+// convert through runtime/qt_services.h.
 #pragma once
 
 #include <QColor>
@@ -10,10 +11,12 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/qt_services.h"
 #include "runtime/twips.h"
 #include "window/state.h"
 
 class QGroupBox;
+class QLabel;
 class QWidget;
 class QKeyEvent;
 class QCloseEvent;
@@ -44,9 +47,8 @@ QGroupBox* make_frame(QWidget* parent, const QString& caption);
 // A bordered label with its text centred (the entry and value labels).
 void make_bordered(QWidget* label);
 
-// Windows colour value (red + 256 green + 65536 blue) and QColor.
-QColor windows_colour(uint32_t value);
-uint32_t windows_value(const QColor& colour);
+// The number a value label shows, by the leading-number rule.
+double number_in(const QLabel* label);
 
 // A fixed dialog: caption only, no close box, minimise or maximise button
 // and no task-bar entry, its client area width x height twips. Esc is not

@@ -15,8 +15,6 @@ namespace hinatama {
 
 namespace {
 
-double number_in(const QLabel* label) { return leading_number(label->text().toStdString()); }
-
 // The titles January, February and March 1998 get in the two title styles.
 const char* const kEraTitles[3] = {"H10-1", "H10-2", "H10-3"};
 const char* const kWesternTitles[3] = {"January-98", "February-98", "March-98"};
@@ -49,7 +47,7 @@ void PreviewBox::paintEvent(QPaintEvent*) {
         painter.save();
         painter.setClipRect(box, Qt::IntersectClip);
         painter.setFont(font);
-        painter.setPen(windows_colour(s.colour));
+        painter.setPen(qcolor_from_value(s.colour));
         painter.drawText(box, Qt::AlignTop | (s.title ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::TextDontClip,
                          s.text);
         painter.restore();

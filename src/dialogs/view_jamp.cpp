@@ -205,7 +205,7 @@ void ViewJamp::go_click(int i) {
     done(QDialog::Accepted);
     // Only the cells change: the window stays up and is repainted once.
     fill_and_mark_all(p);
-    mark_today(p, p.shown_year, p.shown_month, p.shown_day, 2);
+    mark_today(p, p.shown_year, p.shown_month, p.shown_day, panel_now);
     repaint_calendar(p);
 }
 

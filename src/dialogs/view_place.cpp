@@ -15,8 +15,7 @@
 #include <cerrno>
 
 #include "runtime/numbers.h"
-#include "startup/settings.h"
-#include "startup/start_up.h"
+#include "profile/profile.h"
 #include "window/procedures.h"
 
 namespace hinatama {
@@ -201,8 +200,7 @@ void ViewPlace::Command1_click(int i) {
     ini_put("calendar", "left", number_text(left), p.ini_path);
     ini_put("calendar", "top", number_text(top), p.ini_path);
     done(QDialog::Accepted);
-    unload_calendar(p);
-    start_up(p);
+    restart_calendar(p);
 }
 
 }  // namespace hinatama

@@ -11,8 +11,7 @@
 #include <algorithm>
 
 #include "runtime/numbers.h"
-#include "startup/settings.h"
-#include "startup/start_up.h"
+#include "profile/profile.h"
 #include "window/procedures.h"
 
 namespace hinatama {
@@ -46,7 +45,6 @@ void widen_to_text(QWidget* w) {
 }
 
 QString qtext(const std::string& s) { return QString::fromStdString(s); }
-double number_in(const QLabel* label) { return leading_number(label->text().toStdString()); }
 
 }  // namespace
 
@@ -208,8 +206,8 @@ void ViewView::load() {
     // 4-5: font.
     set_sized(font_name, qtext(p.fontname));
     set_sized(font_size, QString::number(p.fontsize));
-    set_sized(font_bold, p.fontbold == -1 ? QStringLiteral("on") : QStringLiteral("off"));
-    set_sized(font_italic, p.fontitalic == -1 ? QStringLiteral("on") : QStringLiteral("off"));
+    set_sized(font_bold, is_on(p.fontbold) ? QStringLiteral("on") : QStringLiteral("off"));
+    set_sized(font_italic, is_on(p.fontitalic) ? QStringLiteral("on") : QStringLiteral("off"));
 
     // 6: colours.
     const std::string* colours[5] = {&p.fontcolor, &p.todaycolor, &p.weekcolor, &p.suncolor, &p.satcolor};
@@ -230,8 +228,8 @@ void ViewView::load() {
     // 8-9: title style and side panels.
     if (p.country == "Japan") Option1[0]->setChecked(true);
     else if (p.country == "English") Option1[1]->setChecked(true);
-    if (p.before_view == -1) Check1[0]->setChecked(true);
-    if (p.after_view == -1) Check1[1]->setChecked(true);
+    if (is_on(p.before_view)) Check1[0]->setChecked(true);
+    if (is_on(p.after_view)) Check1[1]->setChecked(true);
 
     // 10-11.
     move(centred_place());
@@ -241,7 +239,7 @@ void ViewView::load() {
 void ViewView::set_colour(int i, uint32_t value) {
     colour_[i] = value;
     QPalette palette = col_picture[i]->palette();
-    palette.setColor(QPalette::Window, windows_colour(value));
+    palette.setColor(QPalette::Window, qcolor_from_value(value));
     col_picture[i]->setPalette(palette);
 }
 
@@ -300,7 +298,7 @@ void ViewView::Command1_click(int i) {
     const std::string& path = p.ini_path;
     auto put = [&](const char* key, const std::string& value) { ini_put("calendar", key, value, path); };
     auto text_of = [](const QLabel* label) { return label->text().toStdString(); };
-    auto flag = [](const QLabel* label) { return std::string(label->text() == QStringLiteral("on") ? "-1" : "0"); };
+    auto flag = [](const QLabel* label) { return std::string(flag_text(label->text() == QStringLiteral("on"))); };
     put("now_width", text_of(size_x));
     put("now_height", text_of(size_y));
     put("fontname", text_of(font_name));
@@ -318,11 +316,10 @@ void ViewView::Command1_click(int i) {
     put("month_font", text_of(bai[3]));
     if (Option1[0]->isChecked()) put("country", "Japan");
     else if (Option1[1]->isChecked()) put("country", "English");
-    put("before_view", Check1[0]->isChecked() ? "-1" : "0");
-    put("after_view", Check1[1]->isChecked() ? "-1" : "0");
+    put("before_view", flag_text(Check1[0]->isChecked()));
+    put("after_view", flag_text(Check1[1]->isChecked()));
     done(QDialog::Accepted);
-    unload_calendar(p);
-    start_up(p);
+    restart_calendar(p);
 }
 
 }  // namespace hinatama

@@ -5,7 +5,7 @@
 #include "dialogs/dialogs.h"
 #include "menus/commands.h"
 #include "runtime/numbers.h"
-#include "startup/settings.h"
+#include "profile/profile.h"
 #include "window/procedures.h"
 
 namespace hinatama {
@@ -14,9 +14,6 @@ namespace {
 
 // Minutes of the capture-interval items なし, 1分 .. 120分.
 constexpr std::array<int16_t, 7> interval_minutes{0, 1, 5, 15, 30, 60, 120};
-
-constexpr int first_year = 1;
-constexpr int last_year = 9999;
 
 // The clock's date, or none without a clock.
 std::optional<Date> clock_today(const Program& p) {
@@ -33,26 +30,10 @@ void mark_if_today(Program& p, const YearMonth& m, int16_t day, int16_t panel) {
 // 先月 / 来月: today's mark goes to whichever panel shows the clock's
 // month, on the clock's day.
 void step_month(Program& p, int step) {
-    if (step < 0) {
-        if (p.shown_month == 1 && p.shown_year <= first_year) return;
-        if (p.shown_month == 1) {
-            --p.shown_year;
-            p.shown_month = 12;
-        } else {
-            --p.shown_month;
-        }
-    } else {
-        if (p.shown_month == 12 && p.shown_year >= last_year) return;
-        if (p.shown_month == 12) {
-            ++p.shown_year;
-            p.shown_month = 1;
-        } else {
-            ++p.shown_month;
-        }
-    }
+    if (!step_shown_month(p, step)) return;
     fill_and_mark_all(p);
     if (const auto today = clock_today(p)) {
-        for (int16_t panel : {2, 1, 3}) {
+        for (int16_t panel : {panel_now, panel_before, panel_after}) {
             const YearMonth m = panel_month(p.shown_year, p.shown_month, panel);
             if (is_month(*today, m)) mark_if_today(p, m, static_cast<int16_t>(today->day), panel);
         }
@@ -68,7 +49,7 @@ void step_year(Program& p, int step) {
     p.shown_year = static_cast<int16_t>(year);
     fill_and_mark_all(p);
     if (const auto today = clock_today(p)) {
-        for (int16_t panel : {1, 2, 3}) {
+        for (int16_t panel : {panel_before, panel_now, panel_after}) {
             const YearMonth m = panel_month(p.shown_year, p.shown_month, panel);
             if (is_month(*today, m)) {
                 mark_if_today(p, m, p.shown_day, panel);
@@ -83,17 +64,11 @@ void step_year(Program& p, int step) {
 
 void menu_option_click(Program& p, int index) {
     switch (index) {
-        case 0:  // おわり: hand the file back to the companion program, then end.
+        case menu_option::quit:  // hand the file back to the companion program, then end
             ini_put("load", "app", "zettamo", p.ini_path);
             if (p.services.exit) p.services.exit->exit_now(0);
             break;
-        case 5:  // 壁紙取込
-            hide_calendar(p);
-            p.capture_count = 0;
-            paint_backdrop(p);
-            refresh_calendar(p);
-            show_calendar(p);
-            break;
+        case menu_option::capture: capture_and_refresh(p); break;
         default:
             break;
     }
@@ -101,8 +76,8 @@ void menu_option_click(Program& p, int index) {
 
 void cld_option_click(Program& p, int index) {
     switch (index) {
-        case 0: open_view_place(p); break;
-        case 1: open_view_view(p); break;
+        case cld_option::place: open_view_place(p); break;
+        case cld_option::appearance: open_view_view(p); break;
         default: break;
     }
 }
@@ -122,26 +97,26 @@ void menu_view_click(Program& p, int index) {
     // The check mark, not the setting, says what the popup is now.
     if (p.menu.menu_view) {
         p.menu.menu_view = false;
-        ini_put("calendar", "holiday_view", "0", p.ini_path);
-        p.holiday_view = 0;
+        ini_put("calendar", "holiday_view", flag_text(false), p.ini_path);
+        p.holiday_view = flag_off;
     } else {
         p.menu.menu_view = true;
-        ini_put("calendar", "holiday_view", "-1", p.ini_path);
-        p.holiday_view = -1;
+        ini_put("calendar", "holiday_view", flag_text(true), p.ini_path);
+        p.holiday_view = flag_on;
     }
 }
 
 void get_day_click(Program& p, int index) {
     switch (index) {
-        case 0:  // 今日
+        case get_day::today:
             refresh_calendar(p);
             repaint_calendar(p);
             break;
-        case 2: step_month(p, -1); break;  // 先月
-        case 3: step_month(p, +1); break;  // 来月
-        case 5: step_year(p, -1); break;   // 先年
-        case 6: step_year(p, +1); break;   // 来年
-        case 8: open_view_jamp(p); break;  // ｼﾞｬﾝﾌﾟ…
+        case get_day::month_before: step_month(p, -1); break;
+        case get_day::month_after: step_month(p, +1); break;
+        case get_day::year_before: step_year(p, -1); break;
+        case get_day::year_after: step_year(p, +1); break;
+        case get_day::jump: open_view_jamp(p); break;
         default: break;
     }
 }

@@ -32,33 +32,33 @@ void MenuForm::build() {
     };
 
     QMenu& o = *options_;
-    item(o, "おわり", menu_option_click, 0);
+    item(o, "おわり", menu_option_click, menu_option::quit);
     o.addSeparator();                                   // menu_option(1)
-    QMenu* option = o.addMenu(QStringLiteral("ｵﾌﾟｼｮﾝ"));  // menu_option(2)
-    item(*option, "位置…", cld_option_click, 0);
-    item(*option, "ｲﾒｰｼﾞ…", cld_option_click, 1);
-    QMenu* intervals = option->addMenu(QStringLiteral("壁紙取込間隔"));  // cld_option(2)
+    QMenu* option = o.addMenu(QStringLiteral("ｵﾌﾟｼｮﾝ"));  // menu_option::options
+    item(*option, "位置…", cld_option_click, cld_option::place);
+    item(*option, "ｲﾒｰｼﾞ…", cld_option_click, cld_option::appearance);
+    QMenu* intervals = option->addMenu(QStringLiteral("壁紙取込間隔"));  // cld_option::intervals
     const char* minutes[] = {"なし", "1分", "5分", "15分", "30分", "60分", "120分"};
     for (int i = 0; i < 7; ++i) {
         get_dkt_[static_cast<size_t>(i)] = item(*intervals, minutes[i], get_dkt_click, i);
         get_dkt_[static_cast<size_t>(i)]->setCheckable(true);
     }
-    QMenu* view = o.addMenu(QStringLiteral("表示"));  // menu_option(3)
+    QMenu* view = o.addMenu(QStringLiteral("表示"));  // menu_option::view
     menu_view_ = item(*view, "祝日", menu_view_click, 0);
     menu_view_->setCheckable(true);
     o.addSeparator();  // menu_option(4)
-    item(o, "壁紙取込", menu_option_click, 5);
+    item(o, "壁紙取込", menu_option_click, menu_option::capture);
 
     QMenu& n = *navigation_;
-    item(n, "今日", get_day_click, 0);
+    item(n, "今日", get_day_click, get_day::today);
     n.addSeparator();  // get_day(1)
-    item(n, "先月", get_day_click, 2);
-    item(n, "来月", get_day_click, 3);
+    item(n, "先月", get_day_click, get_day::month_before);
+    item(n, "来月", get_day_click, get_day::month_after);
     n.addSeparator();  // get_day(4)
-    item(n, "先年", get_day_click, 5);
-    item(n, "来年", get_day_click, 6);
+    item(n, "先年", get_day_click, get_day::year_before);
+    item(n, "来年", get_day_click, get_day::year_after);
     n.addSeparator();  // get_day(7)
-    item(n, "ｼﾞｬﾝﾌﾟ…", get_day_click, 8);
+    item(n, "ｼﾞｬﾝﾌﾟ…", get_day_click, get_day::jump);
 
     sync_checks();
 }
@@ -72,9 +72,10 @@ void MenuForm::sync_checks() {
 }
 
 void MenuForm::open_menu(int position, QPoint screen_px) {
-    if ((position != 0 && position != 1) || !p_.services.popup_menu) return;
+    if ((position != options_menu_position && position != navigation_menu_position) || !p_.services.popup_menu)
+        return;
     build();
-    QMenu* menu = position == 0 ? options_.get() : navigation_.get();
+    QMenu* menu = position == options_menu_position ? options_.get() : navigation_.get();
     sync_checks();
     p_.services.popup_menu->popup(*menu, screen_px);
 }

@@ -16,10 +16,13 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 
+#include "runtime/instance_lock.h"
 #include "runtime/qt_x11.h"
+#include "runtime/user_folders.h"
 #include "runtime/trace.h"
 
 namespace hinatama {
@@ -169,6 +172,16 @@ void QtProgramExit::exit_now(int status) {
     std::cerr.flush();
     std::fflush(nullptr);
     _exit(status);
+}
+
+// --- ProgramDirectory -----------------------------------------------------
+
+std::string QtProgramDirectory::path() const { return program_directory(); }
+
+bool QtProgramDirectory::writable(const std::string& folder) const { return folder_writable(folder); }
+
+std::string QtProgramDirectory::config_home() const {
+    return config_home_from(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
 }  // namespace hinatama

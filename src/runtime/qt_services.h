@@ -80,4 +80,13 @@ public:
     [[noreturn]] void exit_now(int status) override;
 };
 
+// The program file's folder as the system reports it, the process's own
+// access rights, and the configuration folder from the environment.
+class QtProgramDirectory final : public ProgramDirectory {
+public:
+    std::string path() const override;
+    bool writable(const std::string& folder) const override;
+    std::string config_home() const override;
+};
+
 }  // namespace hinatama

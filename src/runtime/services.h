@@ -91,6 +91,28 @@ public:
     virtual void exit_now(int status) = 0;
 };
 
+// The program file's folder, whether a folder may be written, and the
+// user's configuration folder: the settings file goes beside the program,
+// or into the user's own folder when the program's cannot be written.
+class ProgramDirectory {
+public:
+    virtual ~ProgramDirectory() = default;
+    virtual std::string path() const = 0;  // ends in "/" only at the root
+    virtual bool writable(const std::string& folder) const = 0;
+    // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config; ""
+    // when neither is known.
+    virtual std::string config_home() const = 0;
+};
+
+// Unloads the calendar window and runs the start-up sequence again: how the
+// appearance and position dialogs' save takes effect. Start-up installs it;
+// the dialogs sit below start-up and reach it only through here.
+class Restart {
+public:
+    virtual ~Restart() = default;
+    virtual void restart() = 0;
+};
+
 // Everything the procedures reach the platform through. Not owned.
 struct Services {
     Clock* clock = nullptr;
@@ -102,6 +124,7 @@ struct Services {
     ColorDialog* color_dialog = nullptr;
     FontDialog* font_dialog = nullptr;
     ProgramExit* exit = nullptr;
+    Restart* restart = nullptr;  // set by start-up
 };
 
 }  // namespace hinatama

@@ -3,9 +3,6 @@
 // the menus and the holiday popup.
 #include "startup/start_up.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -14,8 +11,9 @@
 #include "menus/commands.h"
 #include "menus/menu_form.h"
 #include "runtime/qt_services.h"
-#include "startup/keys.h"
-#include "startup/settings.h"
+#include "runtime/user_folders.h"
+#include "settings/keys.h"
+#include "profile/profile.h"
 #include "window/calendar_window.h"
 #include "window/procedures.h"
 #include "window/show_up.h"
@@ -31,14 +29,6 @@ std::string folder_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// Every write of the settings replaces the file through a new one beside
-// it, so what counts is the folder, not the file.
-bool folder_writable(const std::string& folder) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) return false;
-    return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
 bool file_exists(const std::string& path) {
     std::error_code error;
     return std::filesystem::exists(std::filesystem::path(path), error) && !error;
@@ -50,6 +40,8 @@ void prepare_settings(const std::string& ini_path, const std::string& font_name,
                       std::ostream& warn) {
     const bool exists = file_exists(ini_path);
     const std::string folder = folder_of(ini_path);
+    // Every write of the settings replaces the file through a new one
+    // beside it, so what counts is the folder, not the file.
     if (!folder_writable(folder)) {
         if (exists)
             warn << "hinatama: cannot write the settings folder " << folder << ": running on " << settings_file_name
@@ -64,12 +56,24 @@ void prepare_settings(const std::string& ini_path, const std::string& font_name,
         warn << "hinatama: cannot create " << ini_path << ": running on built-in fallbacks\n";
 }
 
-void start_up(Program& p) {
+QtOwners::QtOwners(Program& p) : p_(p) {}
+
+QtOwners::~QtOwners() {
+    if (p_.services.restart == this) p_.services.restart = nullptr;
+}
+
+void QtOwners::restart() {
+    unload_calendar(p_, *this);
+    start_up(p_, *this);
+}
+
+void start_up(Program& p, QtOwners& owners) {
+    p.services.restart = &owners;
     // A window still loaded (a caller that skipped the unload) goes first:
     // there is one calendar window at a time.
-    if (p.window_owner || p.form.window) unload_calendar(p);
+    if (owners.window || p.form.window) unload_calendar(p, owners);
 
-    p.ini_path = settings_path(p.program_dir);
+    p.ini_path = settings_path(p.settings_dir.empty() ? p.program_dir : p.settings_dir);
     // A file without a face still shows Japanese text. Without any file
     // every key would warn; prepare_settings has said why in one line.
     std::ostream quiet(nullptr);
@@ -79,52 +83,36 @@ void start_up(Program& p) {
     if (p.fontname.empty()) p.fontname = japanese_sans_face();
 
     // The form with its design controls, hidden; its timer runs from here.
-    auto window = std::make_unique<CalendarWindow>(p);
-    CalendarWindow* calendar = window.get();
-    load_calendar_form(p);
-    p.form.window = calendar;
-    p.window_owner = std::move(window);
-
-    p.capture_count = 0;
-    p.hover_index = 0;
-    load_cells(p);
-    layout_calendar(p);
-    // Placed once its size is known: a window wholly off the screens is
-    // brought onto the nearest one.
-    place_calendar(p);
-    calendar->apply_geometry();
-    paint_backdrop(p);  // still hidden: the picture shows the desktop alone
-    refresh_calendar(p);
-    calendar->show_window();
+    owners.window = std::make_unique<CalendarWindow>(p);
+    p.form.window = owners.window.get();
+    build_calendar_window(p);
     ini_put("load", "app", "ﾋﾅﾀﾏ", p.ini_path);
 
     // The menu form is loaded once and keeps its menus for the whole run.
-    if (!p.menu_form_owner) {
-        p.menu_form_owner = std::make_unique<MenuForm>(p);
-        p.menu_form = p.menu_form_owner.get();
+    if (!owners.menu_form) {
+        owners.menu_form = std::make_unique<MenuForm>(p);
+        p.menu_form = owners.menu_form.get();
     }
     set_menu_checks(p);
-    if (auto* menus = dynamic_cast<MenuForm*>(p.menu_form_owner.get())) menus->sync_checks();
+    owners.menu_form->sync_checks();
 
-    if (!p.show_up_owner) {
-        p.show_up_owner = std::make_unique<ShowUp>(p.services.screen);
-        p.show_up = p.show_up_owner.get();
+    if (!owners.show_up) {
+        owners.show_up = std::make_unique<ShowUp>(p.services.screen);
+        p.show_up = owners.show_up.get();
     }
 }
 
-void unload_calendar(Program& p) {
-    std::unique_ptr<FormWindow> owned = std::move(p.window_owner);
+void unload_calendar(Program& p, QtOwners& owners) {
     FormWindow* shown = p.form.window;
     p.form.window = nullptr;
-    if (auto* calendar = dynamic_cast<CalendarWindow*>(owned.get())) {
+    if (CalendarWindow* calendar = owners.window.release()) {
         // The caller may be one of the window's own handlers, several event
         // loops deep: the window goes once they have all returned.
-        (void)owned.release();
         calendar->dispose();
         return;
     }
     // A window the program does not own (a test's) is only taken away.
-    if (!owned && shown) shown->hide_window();
+    if (shown) shown->hide_window();
 }
 
 }  // namespace hinatama

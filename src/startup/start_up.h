@@ -3,18 +3,44 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "window/state.h"
 
 namespace hinatama {
 
-// Steps 2 to 14: the settings path from the program's directory, every
-// setting read afresh, a new calendar window built, captured, painted and
-// shown, the identity written, the menu checks set, the popup loaded. The
-// single-instance check (step 1) is main's, once: on a re-run it could
-// never stop the program.
-void start_up(Program& p);  // the path comes from p.program_dir
+class CalendarWindow;
+class MenuForm;
+class ShowUp;
+
+// The Qt objects behind p.form.window, p.menu_form and p.show_up while the
+// program runs: main owns one for the whole run, a start-up test one per
+// test. Start-up fills it and installs it as the program's Restart, through
+// which a dialog's save runs start-up again.
+class QtOwners final : public Restart {
+public:
+    explicit QtOwners(Program& p);
+    ~QtOwners() override;
+    QtOwners(const QtOwners&) = delete;
+    QtOwners& operator=(const QtOwners&) = delete;
+
+    void restart() override;  // unload_calendar, then start_up
+
+    std::unique_ptr<CalendarWindow> window;
+    std::unique_ptr<MenuForm> menu_form;
+    std::unique_ptr<ShowUp> show_up;
+
+private:
+    Program& p_;
+};
+
+// All of start-up but the single-instance check: the settings path from
+// the program's directory, every setting read afresh, a new calendar
+// window built, captured, painted and shown, the identity written, the
+// menu checks set, the popup loaded. The single-instance check is main's,
+// once: on a re-run it could never stop the program.
+void start_up(Program& p, QtOwners& owners);  // the path comes from p.settings_dir, else p.program_dir
 
 // Once a run, before start_up: a first start creates the settings file
 // with good defaults (the window near the top right of a desktop that
@@ -25,6 +51,6 @@ void prepare_settings(const std::string& ini_path, const std::string& font_name,
                       std::ostream& warn);
 
 // Unloads the calendar window (safe inside one of its own event handlers).
-void unload_calendar(Program& p);
+void unload_calendar(Program& p, QtOwners& owners);
 
 }  // namespace hinatama

@@ -18,8 +18,7 @@ void paint_backdrop(Program& p) {
         return;
     }
     const Twips tw = p.services.screen->twips();
-    const QRect window(round_even(p.form.left / tw.per_pixel_x), round_even(p.form.top / tw.per_pixel_y),
-                       round_even(p.form.width / tw.per_pixel_x), round_even(p.form.height / tw.per_pixel_y));
+    const QRect window = form_rect_px(p.form, tw);
     // Only the window's own rectangle is needed, and only the part of it
     // that lies on the desktop can be read; the rest is never seen.
     const QRect readable = window.intersected(p.services.screen->desktop_px());
@@ -33,17 +32,16 @@ void paint_backdrop(Program& p) {
     p.form.window->set_backdrop(picture);
 }
 
-namespace {
-
-// The capture that the interval asks for: the window leaves the screen so
-// the picture shows the desktop without it.
-void timed_capture(Program& p) {
+// The window leaves the screen so the picture shows the desktop without it.
+void capture_and_refresh(Program& p) {
     hide_calendar(p);
     p.capture_count = 0;
     paint_backdrop(p);
     refresh_calendar(p);
     show_calendar(p);
 }
+
+namespace {
 
 // After midnight today's mark would stay on yesterday until the next
 // refresh. When the panels show the month that held the old today, the
@@ -85,7 +83,7 @@ void timer_tick(Program& p) {
     if (p.interval > 0) {
         ++p.capture_count;
         if (p.capture_count == p.interval) {
-            timed_capture(p);
+            capture_and_refresh(p);
             return;
         }
     }

@@ -35,13 +35,14 @@ constexpr Qt::WindowFlags window_flags = Qt::Tool | Qt::FramelessWindowHint | Qt
 // controls, then the run-time elements in the order they were loaded.
 template <class Visit>
 void each_cell_bottom_up(const CalendarForm& form, Visit&& visit) {
+    constexpr int weekday_headers = 4;  // no panel: hovering them hides the popup
     const std::vector<Cell>* designed[] = {&form.B_label, &form.N_label, &form.A_label, &form.N_week};
-    const int designed_panel[] = {1, 2, 3, 4};
+    const int designed_panel[] = {panel_before, panel_now, panel_after, weekday_headers};
     for (int k = 0; k < 4; ++k) {
         if (!designed[k]->empty()) visit(designed_panel[k], 0, (*designed[k])[0]);
     }
     const std::vector<Cell>* loaded[] = {&form.N_week, &form.B_label, &form.N_label, &form.A_label};
-    const int loaded_panel[] = {4, 1, 2, 3};
+    const int loaded_panel[] = {weekday_headers, panel_before, panel_now, panel_after};
     for (int k = 0; k < 4; ++k) {
         const std::vector<Cell>& cells = *loaded[k];
         for (size_t i = 1; i < cells.size(); ++i) visit(loaded_panel[k], static_cast<int>(i), cells[i]);
@@ -66,8 +67,6 @@ Qt::Alignment alignment_of(Align align) {
     }
     return Qt::AlignHCenter;
 }
-
-int at_least_one(int16_t pixels) { return std::max<int>(1, pixels); }
 
 }  // namespace
 
@@ -163,9 +162,7 @@ void CalendarWindow::repaint_window() {
 
 void CalendarWindow::apply_geometry() {
     const Twips tw = twips();
-    const QRect r(round_even(p_.form.left / tw.per_pixel_x), round_even(p_.form.top / tw.per_pixel_y),
-                  at_least_one(round_even(p_.form.width / tw.per_pixel_x)),
-                  at_least_one(round_even(p_.form.height / tw.per_pixel_y)));
+    const QRect r = shown_rect_px(p_.form, tw);
     // A fixed size also tells window managers that the user cannot resize it.
     setFixedSize(r.size());
     move(r.topLeft());
@@ -287,7 +284,7 @@ void CalendarWindow::mousePressEvent(QMouseEvent* event) {
     if (retired_) return;
     const int button = button_number(event->button());
     const Hit hit = cell_at(event->position());
-    if (hit.panel != 2 || button == 0) return;
+    if (hit.panel != panel_now || button == 0) return;
     const Cell& cell = p_.form.N_label[static_cast<size_t>(hit.index)];
     const Twips tw = twips();
     const double x = tw.from_px_x(event->position().x()) - cell.left;
@@ -301,9 +298,9 @@ void CalendarWindow::mouseReleaseEvent(QMouseEvent* event) {
     const int button = button_number(event->button());
     if (button == 0) return;
     const Hit hit = cell_at(event->position());
-    if (hit.panel == 1)
+    if (hit.panel == panel_before)
         before_label_mouse_up(p_, hit.index, button);
-    else if (hit.panel == 3)
+    else if (hit.panel == panel_after)
         after_label_mouse_up(p_, hit.index, button);
 }
 
@@ -317,14 +314,14 @@ void CalendarWindow::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     const Hit hit = cell_at(event->position());
-    if (hit.panel == 1 || hit.panel == 3) side_panel_double_click(p_);
+    if (hit.panel == panel_before || hit.panel == panel_after) side_panel_double_click(p_);
 }
 
 void CalendarWindow::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
     if (retired_) return;
     const Hit hit = cell_at(event->position());
-    if (hit.panel >= 1 && hit.panel <= 3)
+    if (is_panel(hit.panel))
         hover_cell(p_, hit.panel, hit.index);
     else
         hover_off(p_);  // a weekday header or the bare window

@@ -7,20 +7,20 @@
 namespace hinatama {
 
 void mark_holidays(Program& p, int16_t year, int16_t month, int16_t panel) {
-    if (panel < 1 || panel > 3 || month < 1 || month > 12) return;
-    if (panel == 1 && p.before_view != -1) return;
-    if (panel == 3 && p.after_view != -1) return;
+    if (!is_panel(panel) || month < 1 || month > 12) return;
+    if (panel == panel_before && !is_on(p.before_view)) return;
+    if (panel == panel_after && !is_on(p.after_view)) return;
     std::vector<Cell>& cells = panel_cells(p, panel);
-    if (cells.size() < 43) return;
+    if (!cells_loaded(cells)) return;
 
     const YearMonth shown = panel_month(year, month, panel);
-    if (shown.year < 1 || shown.year > 9999) return;
+    if (shown.year < first_year || shown.year > last_year) return;
     // Substitute holidays are entries of their own, so each holiday simply
     // takes the Sunday colour; a Sunday holiday passes nothing on.
     const uint32_t sunday = colour_value(p.suncolor);
     for (const Holiday& h : holidays_of_month(shown.year, shown.month)) {
         const int k = day_cell(shown.year, shown.month, h.day);
-        if (k >= 1 && k <= 42) cells[k].color = sunday;
+        if (k >= 1 && k <= day_cells) cells[k].color = sunday;
     }
 }
 
@@ -29,7 +29,7 @@ namespace {
 // Decides the popup for cell i when its colour is the given one; true when
 // the decision was taken (the popup shown or hidden).
 bool decide(Program& p, const Cell& cell, int index, uint32_t colour, const YearMonth& month) {
-    if (p.hover_index == index || cell.color != colour || p.holiday_view != -1) return false;
+    if (p.hover_index == index || cell.color != colour || !is_on(p.holiday_view)) return false;
     // A title holds a month title, never a day: it has no holiday name.
     const std::string name =
         index == 0 ? std::string() : holiday_name(month.year, month.month, std::string_view(cell.caption));
@@ -50,14 +50,14 @@ bool decide(Program& p, const Cell& cell, int index, uint32_t colour, const Year
 }  // namespace
 
 void hover_cell(Program& p, int panel, int index) {
-    if (panel < 1 || panel > 3) return;
+    if (!is_panel(panel)) return;
     std::vector<Cell>& cells = panel_cells(p, panel);
     if (index < 0 || index >= static_cast<int>(cells.size())) return;
     const Cell& cell = cells[index];
     const YearMonth month = panel_month(p.shown_year, p.shown_month, panel);
 
     bool decided = decide(p, cell, index, colour_value(p.suncolor), month);
-    if (!decided && panel == 2) decided = decide(p, cell, index, colour_value(p.todaycolor), month);
+    if (!decided && panel == panel_now) decided = decide(p, cell, index, colour_value(p.todaycolor), month);
     if (!decided && p.hover_index != index) {
         p.hover_index = static_cast<int16_t>(index);
         if (p.show_up) p.show_up->hide_popup();

@@ -68,9 +68,7 @@ int clamp_span(int start, int length, int low, int room) {
 void keep_reachable(Program& p, const Twips& tw) {
     if (!p.services.screen) return;
     const std::vector<QRect> screens = p.services.screen->screens_px();
-    const QRect window(round_even(p.form.left / tw.per_pixel_x), round_even(p.form.top / tw.per_pixel_y),
-                       std::max<int>(1, round_even(p.form.width / tw.per_pixel_x)),
-                       std::max<int>(1, round_even(p.form.height / tw.per_pixel_y)));
+    const QRect window = shown_rect_px(p.form, tw);
     const QRect* nearest = nullptr;
     int64_t nearest_gap = 0;
     for (const QRect& screen : screens) {
@@ -172,6 +170,16 @@ void load_calendar_form(Program& p) {
     f.N_week.assign(1, week);
 }
 
+QRect form_rect_px(const CalendarForm& form, const Twips& tw) {
+    return QRect(round_even(form.left / tw.per_pixel_x), round_even(form.top / tw.per_pixel_y),
+                 round_even(form.width / tw.per_pixel_x), round_even(form.height / tw.per_pixel_y));
+}
+
+QRect shown_rect_px(const CalendarForm& form, const Twips& tw) {
+    const QRect r = form_rect_px(form, tw);
+    return QRect(r.topLeft(), QSize(std::max(1, r.width()), std::max(1, r.height())));
+}
+
 void place_calendar(Program& p) {
     const Twips tw = screen_twips(p);
     p.form.left = pixels_to_twips(p.left, tw.per_pixel_x);
@@ -189,14 +197,14 @@ void load_cells(Program& p) {
         array.insert(array.end(), count, copy);
     };
     load(p.form.N_week, 7);
-    load(p.form.B_label, 42);
-    load(p.form.N_label, 42);
-    load(p.form.A_label, 42);
+    load(p.form.B_label, day_cells);
+    load(p.form.N_label, day_cells);
+    load(p.form.A_label, day_cells);
 }
 
 void layout_calendar(Program& p) {
     CalendarForm& f = p.form;
-    if (f.B_label.size() < 43 || f.N_label.size() < 43 || f.A_label.size() < 43 || f.N_week.size() < 8)
+    if (!cells_loaded(f.B_label) || !cells_loaded(f.N_label) || !cells_loaded(f.A_label) || f.N_week.size() < 8)
         return;  // load_cells has not run
 
     // Products from left to right; the 32-bit factors widen exactly to double.
@@ -211,13 +219,13 @@ void layout_calendar(Program& p) {
     f.width = 100;
     int y = margin;
 
-    if (p.before_view == -1) {
+    if (is_on(p.before_view)) {
         const int Wb = round_even(W * before);
         const int Hb = round_even(H * before);
         const int Tb = round_even(H * before * month);
         set_box(f.B_label[0], round_even(W * before * 7), Tb, margin, margin);
         f.B_label[0].align = Align::left;
-        for (int i = 1; i <= 42; ++i) {
+        for (int i = 1; i <= day_cells; ++i) {
             const int c = (i - 1) % 7, r = (i - 1) / 7;
             set_box(f.B_label[i], Wb, Hb, margin + c * Wb, margin + Tb + r * Hb);
         }
@@ -229,20 +237,20 @@ void layout_calendar(Program& p) {
     set_box(f.N_label[0], W * 7, Tn, margin, y);
     f.N_label[0].align = Align::left;
     for (int j = 1; j <= 7; ++j) set_box(f.N_week[j], W, Hw, margin + (j - 1) * W, y + Tn);
-    for (int i = 1; i <= 42; ++i) {
+    for (int i = 1; i <= day_cells; ++i) {
         const int c = (i - 1) % 7, r = (i - 1) / 7;
         set_box(f.N_label[i], W, H, margin + c * W, y + Tn + Hw + r * H);
     }
     const int y2 = y + Tn + Hw + 6 * H;
     int bottom = y2;
 
-    if (p.after_view == -1) {
+    if (is_on(p.after_view)) {
         const int Wa = round_even(W * after);
         const int Ha = round_even(H * after);
         const int Ta = round_even(H * after * month);
         set_box(f.A_label[0], round_even(W * after * 7), Ta, margin, y2 + Ta);
         f.A_label[0].align = Align::left;
-        for (int i = 1; i <= 42; ++i) {
+        for (int i = 1; i <= day_cells; ++i) {
             const int c = (i - 1) % 7, r = (i - 1) / 7;
             set_box(f.A_label[i], Wa, Ha, margin + c * Wa, y2 + 2 * Ta + r * Ha);
         }

@@ -27,13 +27,13 @@ bool clock_month_is(const Program& p, const YearMonth& m) {
 }
 
 bool panels_ready(const Program& p) {
-    return p.form.B_label.size() >= 43 && p.form.N_label.size() >= 43 && p.form.A_label.size() >= 43;
+    return cells_loaded(p.form.B_label) && cells_loaded(p.form.N_label) && cells_loaded(p.form.A_label);
 }
 
 // Only caption, colour and visibility move; fonts and places stay with
 // their panel.
 void copy_cells(std::vector<Cell>& to, const std::vector<Cell>& from) {
-    for (int i = 0; i <= 42; ++i) {
+    for (int i = 0; i <= day_cells; ++i) {
         to[i].caption = from[i].caption;
         to[i].color = from[i].color;
         to[i].visible = from[i].visible;
@@ -59,9 +59,9 @@ void now_label_mouse_down(Program& p, int index, int button, double x, double y)
     if (index != 0) return;
     int position;
     if (button == 2)
-        position = 0;
+        position = options_menu_position;
     else if (button == 1)
-        position = 1;
+        position = navigation_menu_position;
     else
         return;
     if (!p.menu_form || p.form.N_label.empty()) return;
@@ -74,30 +74,18 @@ void now_label_mouse_down(Program& p, int index, int button, double x, double y)
 
 void after_label_mouse_up(Program& p, int /*index*/, int button) {
     if (button != 2 || !panels_ready(p)) return;
-    if (p.shown_month == 12 && p.shown_year >= 9999) return;
-    if (p.shown_month == 12) {
-        ++p.shown_year;
-        p.shown_month = 1;
-    } else {
-        ++p.shown_month;
-    }
+    if (!step_shown_month(p, +1)) return;
     copy_cells(p.form.B_label, p.form.N_label);
     copy_cells(p.form.N_label, p.form.A_label);
-    bring_in(p, 3);
+    bring_in(p, panel_after);
 }
 
 void before_label_mouse_up(Program& p, int /*index*/, int button) {
     if (button != 2 || !panels_ready(p)) return;
-    if (p.shown_month == 1 && p.shown_year <= 1) return;
-    if (p.shown_month == 1) {
-        --p.shown_year;
-        p.shown_month = 12;
-    } else {
-        --p.shown_month;
-    }
+    if (!step_shown_month(p, -1)) return;
     copy_cells(p.form.A_label, p.form.N_label);
     copy_cells(p.form.N_label, p.form.B_label);
-    bring_in(p, 1);
+    bring_in(p, panel_before);
 }
 
 void side_panel_double_click(Program& p) {

@@ -12,17 +12,15 @@ namespace {
 
 // The years the month arithmetic covers; a side panel beyond them (before
 // January of year 1, after December 9999) is shown empty.
-bool year_in_range(int year) { return year >= 1 && year <= 9999; }
-
-bool panel_ready(const std::vector<Cell>& cells) { return cells.size() >= 43; }
+bool year_in_range(int year) { return year >= first_year && year <= last_year; }
 
 }  // namespace
 
 std::vector<Cell>& panel_cells(Program& p, int panel) {
     switch (panel) {
-        case 1: return p.form.B_label;
-        case 2: return p.form.N_label;
-        case 3: return p.form.A_label;
+        case panel_before: return p.form.B_label;
+        case panel_now: return p.form.N_label;
+        case panel_after: return p.form.A_label;
         default: {
             // Callers check the panel number first; this keeps a stray
             // number from touching a real panel.
@@ -45,9 +43,9 @@ void take_today(Program& p) {
 namespace {
 
 void fill_cells(Program& p, std::vector<Cell>& cells, int16_t year, int16_t month, int16_t panel) {
-    for (int i = 1; i <= 42; ++i) cells[i].visible = false;
-    if (panel == 1 && p.before_view != -1) return;
-    if (panel == 3 && p.after_view != -1) return;
+    for (int i = 1; i <= day_cells; ++i) cells[i].visible = false;
+    if (panel == panel_before && !is_on(p.before_view)) return;
+    if (panel == panel_after && !is_on(p.after_view)) return;
     if (month < 1 || month > 12) return;
 
     const YearMonth shown = panel_month(year, month, panel);
@@ -63,20 +61,20 @@ void fill_cells(Program& p, std::vector<Cell>& cells, int16_t year, int16_t mont
     if (in_range) {
         const int last = days_in_month(shown.year, shown.month);
         int d = 0;
-        for (int i = first_weekday(shown.year, shown.month); i <= 42; ++i) {
+        for (int i = first_weekday(shown.year, shown.month); i <= day_cells; ++i) {
             if (++d > last) break;
             cells[i].caption = std::to_string(d);
             cells[i].visible = true;
         }
     }
 
-    const double factor = panel == 1 ? p.before_font : panel == 3 ? p.after_font : 1.0;
+    const double factor = panel == panel_before ? p.before_font : panel == panel_after ? p.after_font : 1.0;
     const int16_t title_size = round_even(p.fontsize * static_cast<double>(p.month_font));
     const int16_t day_size = p.fontsize;
-    set_font(cells[0], p.fontname, panel == 2 ? title_size : round_even(title_size * factor), p.fontcolor,
+    set_font(cells[0], p.fontname, panel == panel_now ? title_size : round_even(title_size * factor), p.fontcolor,
              p.fontitalic, p.fontbold);
-    const int16_t size = panel == 2 ? day_size : round_even(day_size * factor);
-    for (int i = 1; i <= 42; ++i) {
+    const int16_t size = panel == panel_now ? day_size : round_even(day_size * factor);
+    for (int i = 1; i <= day_cells; ++i) {
         const int column = (i - 1) % 7;
         const std::string& colour = column == 0 ? p.suncolor : column == 6 ? p.satcolor : p.fontcolor;
         set_font(cells[i], p.fontname, size, colour, p.fontitalic, p.fontbold);
@@ -86,33 +84,43 @@ void fill_cells(Program& p, std::vector<Cell>& cells, int16_t year, int16_t mont
 }  // namespace
 
 void fill_panel(Program& p, int16_t year, int16_t month, int16_t panel) {
-    if (panel < 1 || panel > 3) return;
+    if (!is_panel(panel)) return;
     std::vector<Cell>& cells = panel_cells(p, panel);
-    if (!panel_ready(cells)) return;
+    if (!cells_loaded(cells)) return;
     fill_cells(p, cells, year, month, panel);
     // Whatever the panel now shows, its title among it, has its font.
     share_fonts(p.form, cells);
 }
 
 void mark_today(Program& p, int16_t year, int16_t month, int16_t day, int16_t panel) {
-    if (panel < 1 || panel > 3) return;
+    if (!is_panel(panel)) return;
     if (!year_in_range(year) || month < 1 || month > 12) return;
     std::vector<Cell>& cells = panel_cells(p, panel);
-    if (!panel_ready(cells)) return;
+    if (!cells_loaded(cells)) return;
     const int cell = first_weekday(year, month) - 1 + day;
-    if (cell < 1 || cell > 42) return;
+    if (cell < 1 || cell > day_cells) return;
     cells[cell].color = colour_value(p.todaycolor);
 }
 
 void fill_and_mark_all(Program& p) {
-    for (int16_t panel = 1; panel <= 3; ++panel) fill_panel(p, p.shown_year, p.shown_month, panel);
-    for (int16_t panel = 1; panel <= 3; ++panel) mark_holidays(p, p.shown_year, p.shown_month, panel);
+    for (int16_t panel = panel_before; panel <= panel_after; ++panel)
+        fill_panel(p, p.shown_year, p.shown_month, panel);
+    for (int16_t panel = panel_before; panel <= panel_after; ++panel)
+        mark_holidays(p, p.shown_year, p.shown_month, panel);
 }
 
 void refresh_calendar(Program& p) {
     take_today(p);
     fill_and_mark_all(p);
-    mark_today(p, p.shown_year, p.shown_month, p.shown_day, 2);
+    mark_today(p, p.shown_year, p.shown_month, p.shown_day, panel_now);
+}
+
+bool step_shown_month(Program& p, int step) {
+    const std::optional<YearMonth> next = month_step(p.shown_year, p.shown_month, step);
+    if (!next) return false;
+    p.shown_year = static_cast<int16_t>(next->year);
+    p.shown_month = static_cast<int16_t>(next->month);
+    return true;
 }
 
 void hide_calendar(Program& p) {

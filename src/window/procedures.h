@@ -40,22 +40,34 @@ int font_index(CalendarForm& form, const Cell& cell);
 // only draws. Call it once the window is asked to show: its mapping goes
 // on meanwhile.
 void load_fonts(Program& p);
+// The form's rectangle in screen pixels, each edge rounded half to even:
+// what a capture of the window reads (a size may round to 0). The window
+// itself is never smaller than one pixel each way: shown_rect_px.
+QRect form_rect_px(const CalendarForm& form, const Twips& tw);
+QRect shown_rect_px(const CalendarForm& form, const Twips& tw);
 
 // --- painting -------------------------------------------------------------
-std::vector<Cell>& panel_cells(Program& p, int panel);  // 1 B_label, 2 N_label, 3 A_label
+std::vector<Cell>& panel_cells(Program& p, int panel);  // B_label, N_label, A_label
 void take_today(Program& p);
 void fill_panel(Program& p, int16_t year, int16_t month, int16_t panel);
 void mark_today(Program& p, int16_t year, int16_t month, int16_t day, int16_t panel);
 void mark_holidays(Program& p, int16_t year, int16_t month, int16_t panel);
 void refresh_calendar(Program& p);
-// fill_panel then mark_holidays for panels 1, 2 and 3.
+// fill_panel then mark_holidays for the three panels.
 void fill_and_mark_all(Program& p);
+// shown_year and shown_month one month back (-1) or on (+1), over a year
+// end; false, nothing changed, at the ends of the calendar.
+bool step_shown_month(Program& p, int step);
 
 // --- backdrop and timer ---------------------------------------------------
 // The whole desktop as it is now (empty when no capture is possible).
 QImage grab_screen(Program& p);
 // Captures the desktop under the (hidden) window and makes it the backdrop.
 void paint_backdrop(Program& p);
+// A new backdrop with the panels refreshed, as the interval and the item
+// 壁紙取込 take it: the window off the screen, the count from 0, captured,
+// refreshed, back on the screen.
+void capture_and_refresh(Program& p);
 // Timer1, every 60 000 ms.
 void timer_tick(Program& p);
 // A new backdrop at once, as an interval choice takes it (the wallpaper
@@ -77,6 +89,15 @@ void now_label_mouse_down(Program& p, int index, int button, double x, double y)
 void after_label_mouse_up(Program& p, int index, int button);
 void before_label_mouse_up(Program& p, int index, int button);
 void side_panel_double_click(Program& p);
+
+// --- building ---------------------------------------------------------------
+// Start-up's steps over the window at p.form.window (hidden, or none):
+// the form and its cells loaded and laid out, the window placed, captured,
+// painted and shown; the capture count and the hover index from 0.
+void build_calendar_window(Program& p);
+// A dialog's save: the window unloaded and start-up run again, through the
+// Restart that start-up installed (none installed: nothing happens).
+void restart_calendar(Program& p);
 
 // Hide and show the window when one exists.
 void hide_calendar(Program& p);

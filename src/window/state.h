@@ -8,12 +8,13 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "calendar/month.h"
 #include "runtime/services.h"
+#include "settings/settings.h"
 
 namespace hinatama {
 
@@ -57,13 +58,17 @@ public:
     virtual void set_backdrop(const QImage& picture) = 0;  // the window-sized picture; empty = none
 };
 
+// A panel's cells are loaded: its title and every day cell.
+inline bool cells_loaded(const std::vector<Cell>& cells) { return cells.size() > static_cast<size_t>(day_cells); }
+
 // The calendar form: its place and size in twips and its label arrays.
 struct CalendarForm {
     int left = 1896;
     int top = 2640;
     int width = 7704;
     int height = 2868;
-    // Element 0 as designed; load_cells adds elements 1..42 (1..7 for N_week).
+    // Element 0 as designed; load_cells adds elements 1..day_cells (1..7
+    // for N_week).
     std::vector<Cell> B_label;
     std::vector<Cell> N_label;
     std::vector<Cell> A_label;
@@ -92,41 +97,22 @@ public:
 
 // Opens menu_form's menus: position 0 the options menu, 1 the navigation
 // menu; a position without a menu does nothing.
+enum MenuPosition : int { options_menu_position = 0, navigation_menu_position = 1 };
+
 class MenuOpener {
 public:
     virtual ~MenuOpener() = default;
     virtual void open_menu(int position, QPoint screen_px) = 0;
 };
 
-struct Program {
+// The program state: the settings (Settings, named after their keys) and
+// what the run adds to them.
+struct Program : Settings {
     // The program file's directory (start-up builds ini_path from it).
     std::string program_dir;
-
-    // Settings, named after their keys.
-    std::string data_dir;
-    std::string ini_path;
-    std::string country;
-    int16_t left = 0;
-    int16_t top = 0;
-    int16_t now_width = 0;
-    int16_t now_height = 0;
-    std::string fontname;
-    int16_t fontsize = 0;
-    int16_t fontitalic = 0;
-    int16_t fontbold = 0;
-    std::string fontcolor;
-    std::string suncolor;
-    std::string satcolor;
-    std::string weekcolor;
-    std::string todaycolor;
-    float before_font = 1;
-    float after_font = 1;
-    float week_font = 1;
-    float month_font = 1;
-    int16_t interval = 0;
-    int16_t holiday_view = 0;
-    int16_t before_view = 0;
-    int16_t after_view = 0;
+    // The settings file's folder when it is not program_dir (the user's
+    // own, as the program's folder cannot be written); "" otherwise.
+    std::string settings_dir;
 
     // Run state.
     int16_t shown_year = 0;
@@ -142,11 +128,8 @@ struct Program {
     MenuOpener* menu_form = nullptr;    // not owned
     Services services;
 
-    // The Qt objects behind the pointers above, when the program (not a
-    // model test) runs. Destroyed with the program.
-    std::unique_ptr<FormWindow> window_owner;
-    std::unique_ptr<MenuOpener> menu_form_owner;
-    std::unique_ptr<HolidayPopup> show_up_owner;
+    // The Qt objects behind form.window, menu_form and show_up belong to
+    // main (startup/start_up.h, QtOwners); model tests point them at fakes.
 };
 
 }  // namespace hinatama

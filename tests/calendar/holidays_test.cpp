@@ -160,12 +160,12 @@ TEST(Holidays, EquinoxDays) {
     EXPECT_EQ(autumnal_equinox_day(2103), 24);
 }
 
-TEST(Holidays, EquinoxOnlyWithinTheFormulasYears) {
-    for (int year : {1899, 2151, 3000}) {
+TEST(Holidays, EquinoxOnlyWithinTheComputedYears) {
+    for (int year : {1899, 3000}) {
         EXPECT_FALSE(vernal_equinox_day(year).has_value()) << year;
         EXPECT_FALSE(autumnal_equinox_day(year).has_value()) << year;
     }
-    for (int year : {1900, 2150}) {
+    for (int year : {1900, 2150, 2151, 2999}) {
         EXPECT_TRUE(vernal_equinox_day(year).has_value()) << year;
         EXPECT_TRUE(autumnal_equinox_day(year).has_value()) << year;
     }
@@ -175,12 +175,15 @@ TEST(Holidays, EquinoxOnlyWithinTheFormulasYears) {
         }
         return false;
     };
-    EXPECT_TRUE(named(2150, 3, "春分の日"));
-    EXPECT_TRUE(named(2150, 9, "秋分の日"));
-    EXPECT_FALSE(named(2151, 3, "春分の日"));
-    EXPECT_FALSE(named(2151, 9, "秋分の日"));
+    // Past the old formula's end in 2150 the equinox days go on to 2999.
+    for (int year : {2150, 2151, 2500, 2999}) {
+        EXPECT_TRUE(named(year, 3, "春分の日")) << year;
+        EXPECT_TRUE(named(year, 9, "秋分の日")) << year;
+    }
+    EXPECT_FALSE(named(3000, 3, "春分の日"));
+    EXPECT_FALSE(named(3000, 9, "秋分の日"));
     // The other holidays go on.
-    EXPECT_EQ(holiday_name(2151, 5, 3), "憲法記念日");
+    EXPECT_EQ(holiday_name(3000, 5, 3), "憲法記念日");
 }
 
 TEST(Holidays, NoneBeforeTheLaw) {
@@ -194,7 +197,7 @@ TEST(Holidays, NoneBeforeTheLaw) {
 // Whatever the year, the list is in date order, one name a day, and the two
 // kinds of rest day obey their own definitions.
 TEST(Holidays, EveryYearKeepsTheRules) {
-    for (int year = 1948; year <= 2200; ++year) {
+    for (int year = 1948; year <= 3000; ++year) {
         SCOPED_TRACE(year);
         auto list = holidays_of_year(year);
         auto is_holiday = [&](int month, int day) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace hinatama {
 namespace {
 
@@ -112,6 +114,23 @@ TEST(MonthModel, PanelMonthCarriesTheYear) {
     for (const Case& c : cases) {
         EXPECT_EQ(panel_month(c.year, c.month, c.panel), c.out)
             << c.year << "-" << c.month << " panel " << c.panel;
+    }
+}
+
+TEST(MonthModel, AMonthStepCrossesYearEndsAndStopsAtTheCalendarsEnds) {
+    struct Case {
+        int year, month, step;
+        std::optional<YearMonth> out;
+    };
+    const Case cases[] = {
+        {1998, 3, +1, YearMonth{1998, 4}},  {1998, 3, -1, YearMonth{1998, 2}},
+        {1998, 12, +1, YearMonth{1999, 1}}, {1999, 1, -1, YearMonth{1998, 12}},
+        {1, 1, -1, std::nullopt},           {1, 1, +1, YearMonth{1, 2}},
+        {1, 2, -1, YearMonth{1, 1}},        {9999, 12, +1, std::nullopt},
+        {9999, 12, -1, YearMonth{9999, 11}}, {9999, 11, +1, YearMonth{9999, 12}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(month_step(c.year, c.month, c.step), c.out) << c.year << "-" << c.month << " step " << c.step;
     }
 }
 

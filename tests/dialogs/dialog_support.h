@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "startup/keys.h"
-#include "startup/settings.h"
+#include "settings/keys.h"
+#include "profile/profile.h"
+#include "startup/start_up.h"
 #include "support/fakes.h"
 #include "support/widgets.h"
 #include "window/procedures.h"
@@ -69,16 +70,18 @@ inline std::vector<std::string> keys_in_order(const std::string& path, const std
     return keys;
 }
 
-// A program wired to the fakes with the calendar form built (cells loaded
-// and laid out), its settings file in a scratch directory.
+// A program wired to the fakes with the calendar built by start-up's own
+// steps over the fake window, its settings file in a scratch directory.
 struct DialogFixture : public ::testing::Test {
     FakePlatform fake;
     Program p;
+    QtOwners owners{p};  // what a save's re-run of start-up builds
     ScratchDir dir;
 
     void SetUp() override {
         ensure_application();
         fake.wire(p);
+        p.services.restart = &owners;
         p.program_dir = dir.path();
         p.ini_path = settings_path(dir.path());
         p.data_dir = dir.slash();
@@ -88,13 +91,8 @@ struct DialogFixture : public ::testing::Test {
     // A save re-runs start-up, which lets the old window go later.
     void TearDown() override { run_deferred_deletes(); }
 
-    void build_calendar() {
-        load_calendar_form(p);
-        place_calendar(p);
-        load_cells(p);
-        layout_calendar(p);
-        refresh_calendar(p);
-    }
+    // The calendar as start-up builds it, over the fake window.
+    void build_calendar() { build_calendar_window(p); }
 
     // The settings of FakePlatform::wire, written to the file so that a
     // re-run of start-up reads the same calendar back.

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "startup/settings.h"
+#include "profile/profile.h"
 
 int main(int argc, char** argv) {
     if (argc != 5) {

@@ -7,7 +7,7 @@
 #include "dialogs/view_place.h"
 #include "dialogs/view_view.h"
 #include "menus/commands.h"
-#include "startup/settings.h"
+#include "profile/profile.h"
 #include "support/model.h"
 #include "support/widgets.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "menus/menu_form.h"
-#include "startup/settings.h"
+#include "profile/profile.h"
 #include "support/model.h"
 #include "support/widgets.h"
 

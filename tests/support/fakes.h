@@ -4,7 +4,9 @@
 #include <QDialog>
 #include <QMenu>
 
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,21 @@ class FakeExit : public ProgramExit {
 public:
     std::vector<int> statuses;
     void exit_now(int status) override { statuses.push_back(status); }
+};
+
+// The program's folder and the configuration folder as a test sets them;
+// a folder in read_only is refused as root would not be.
+class FakeProgramDirectory : public ProgramDirectory {
+public:
+    std::string program;
+    std::string config;
+    std::set<std::string> read_only;
+    std::string path() const override { return program; }
+    bool writable(const std::string& folder) const override {
+        std::error_code error;
+        return !read_only.count(folder) && std::filesystem::is_directory(folder, error);
+    }
+    std::string config_home() const override { return config; }
 };
 
 class FakeWindow : public FormWindow {

@@ -19,18 +19,10 @@ struct ModelCalendar {
         fake.wire(p);
     }
 
-    // The start-up steps that build and paint the window; counters of the
-    // fakes start from zero afterwards.
+    // Start-up's own steps that build and paint the window; counters of
+    // the fakes start from zero afterwards.
     void build() {
-        load_calendar_form(p);
-        p.capture_count = 0;
-        p.hover_index = 0;
-        load_cells(p);
-        layout_calendar(p);
-        place_calendar(p);
-        paint_backdrop(p);
-        refresh_calendar(p);
-        show_calendar(p);
+        build_calendar_window(p);
         forget();
     }
 

@@ -54,16 +54,23 @@ iconv -f UTF-8 -t UTF-8 <<<"$out" >/dev/null || fail "holidays output is not UTF
 dates=$(cut -f1 <<<"$out")
 [ "$(date -f - +%F <<<"$dates" 2>/dev/null)" = "$dates" ] || fail "holidays 1 9999 names a date that does not exist"
 
-# Before the law nothing; after the equinox formula's years, no equinox day.
+# Before the law nothing; equinox days through 2999, none after.
 run holidays 1900 1947
 expect_status 0 "holidays 1900 1947"
 [ -z "$out" ] || fail "holidays before 1948: '$out'"
-run holidays 2150
-grep -q $'\t春分の日$' <<<"$out" || fail "2150 lacks its vernal equinox day"
-run holidays 2151
-expect_status 0 "holidays 2151"
-! grep -q $'\t春分の日$\|\t秋分の日$' <<<"$out" || fail "2151 has an equinox day"
-grep -q $'^2151-11-03\t文化の日$' <<<"$out" || fail "2151 lacks 文化の日"
+run holidays 2107
+grep -q $'^2107-09-23\t秋分の日$' <<<"$out" || fail "2107: the autumnal equinox day is not 23 September"
+! grep -q $'^2107-09-24\t' <<<"$out" || fail "2107-09-24 is listed"
+for year in 2150 2151 2999; do
+    run holidays "$year"
+    expect_status 0 "holidays $year"
+    grep -q $'\t春分の日$' <<<"$out" || fail "$year lacks its vernal equinox day"
+    grep -q $'\t秋分の日$' <<<"$out" || fail "$year lacks its autumnal equinox day"
+done
+run holidays 3000
+expect_status 0 "holidays 3000"
+! grep -q $'\t春分の日$\|\t秋分の日$' <<<"$out" || fail "3000 has an equinox day"
+grep -q $'^3000-11-03\t文化の日$' <<<"$out" || fail "3000 lacks 文化の日"
 
 # Eras at their boundaries.
 eras=(

@@ -16,6 +16,11 @@ grep -qx 'Name=ﾋﾅﾀﾏ' "$entry" || fail "the entry is not named ﾋﾅﾀ�
 grep -qx "Exec=\"$prefix/hinatama\"" "$entry" || fail "the entry does not start the installed program: $(grep ^Exec "$entry")"
 icon=$(sed -n 's/^Icon=//p' "$entry")
 [ -f "$icon" ] || fail "the entry's icon $icon is missing"
+# The package's /usr layout is CPack's alone.
+[ ! -e "$prefix/bin" ] && [ ! -e "$prefix/share/man" ] && [ ! -e "$prefix/share/doc" ] ||
+  fail "the package's layout leaked into the portable install: $(ls "$prefix" "$prefix/share")"
+[ "$("$prefix/hinatama" --version)" = "$("$prefix/hinatama-cal" --version | sed 's/^hinatama-cal /hinatama /')" ] ||
+  fail "the program and its tool give different versions"
 out=$("$prefix/hinatama-cal" era 1998-03-13)
 [ "$out" = "$(printf '平成\tH\t10')" ] || fail "the installed tool answered: $out"
 echo "installed and working in $prefix"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "startup/settings.h"
-#include "startup/scratch.h"
+#include "profile/profile.h"
+#include "support/scratch.h"
 
 namespace hinatama {
 namespace {

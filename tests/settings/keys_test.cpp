@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "runtime/numbers.h"
-#include "startup/keys.h"
-#include "startup/scratch.h"
-#include "startup/settings.h"
+#include "settings/keys.h"
+#include "support/scratch.h"
+#include "profile/profile.h"
 
 namespace hinatama {
 namespace {
@@ -35,22 +35,22 @@ const std::vector<std::string> calendar_keys = {
     "week_font", "month_font", "interval",   "holiday_view", "before_view", "after_view"};
 
 // The numeric keys and the field each fills, read back as a double.
-const std::map<std::string, std::function<double(const Program&)>> numeric_fields = {
-    {"left", [](const Program& p) { return p.left; }},
-    {"top", [](const Program& p) { return p.top; }},
-    {"now_width", [](const Program& p) { return p.now_width; }},
-    {"now_height", [](const Program& p) { return p.now_height; }},
-    {"fontsize", [](const Program& p) { return p.fontsize; }},
-    {"fontitalic", [](const Program& p) { return p.fontitalic; }},
-    {"fontbold", [](const Program& p) { return p.fontbold; }},
-    {"before_font", [](const Program& p) { return p.before_font; }},
-    {"after_font", [](const Program& p) { return p.after_font; }},
-    {"week_font", [](const Program& p) { return p.week_font; }},
-    {"month_font", [](const Program& p) { return p.month_font; }},
-    {"interval", [](const Program& p) { return p.interval; }},
-    {"holiday_view", [](const Program& p) { return p.holiday_view; }},
-    {"before_view", [](const Program& p) { return p.before_view; }},
-    {"after_view", [](const Program& p) { return p.after_view; }},
+const std::map<std::string, std::function<double(const Settings&)>> numeric_fields = {
+    {"left", [](const Settings& p) { return p.left; }},
+    {"top", [](const Settings& p) { return p.top; }},
+    {"now_width", [](const Settings& p) { return p.now_width; }},
+    {"now_height", [](const Settings& p) { return p.now_height; }},
+    {"fontsize", [](const Settings& p) { return p.fontsize; }},
+    {"fontitalic", [](const Settings& p) { return p.fontitalic; }},
+    {"fontbold", [](const Settings& p) { return p.fontbold; }},
+    {"before_font", [](const Settings& p) { return p.before_font; }},
+    {"after_font", [](const Settings& p) { return p.after_font; }},
+    {"week_font", [](const Settings& p) { return p.week_font; }},
+    {"month_font", [](const Settings& p) { return p.month_font; }},
+    {"interval", [](const Settings& p) { return p.interval; }},
+    {"holiday_view", [](const Settings& p) { return p.holiday_view; }},
+    {"before_view", [](const Settings& p) { return p.before_view; }},
+    {"after_view", [](const Settings& p) { return p.after_view; }},
 };
 // A size, the font size and the scale factors must be above 0.
 const std::vector<std::string> positive_keys = {"now_width",   "now_height", "fontsize",  "before_font",
@@ -106,7 +106,7 @@ TEST(SettingsPath, ASeparatorOnlyWhereNeeded) {
 
 TEST(ReadSettings, EveryKeyFillsItsFieldWithItsConversion) {
     ScratchDir dir;
-    Program p;
+    Settings p;
     p.ini_path = dir / "ひなたま.ini";
     write_bytes(p.ini_path, typical_file());
     std::ostringstream warn;
@@ -144,7 +144,7 @@ TEST(ReadSettings, ZeroAndNegativeAreUsableWhereTheyMeanSomething) {
                                                       {"fontbold", "-32768"}, {"after_view", "32767"}};
     for (const auto& [key, text] : texts) {
         ScratchDir dir;
-        Program p;
+        Settings p;
         p.ini_path = dir / "ひなたま.ini";
         write_bytes(p.ini_path, typical_file({{key, text}}));
         std::ostringstream warn;
@@ -190,7 +190,7 @@ class FallbackTable : public ::testing::TestWithParam<Unusable> {};
 TEST_P(FallbackTable, UsesTheFallbackAndSaysSo) {
     const Unusable& c = GetParam();
     ScratchDir dir;
-    Program p;
+    Settings p;
     p.ini_path = dir / "ひなたま.ini";
     const std::string file = typical_file({{c.key, c.text}});
     write_bytes(p.ini_path, file);
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, FallbackTable, ::testing::ValuesIn(unusable_cases
 
 TEST(ReadSettings, AMissingFileGivesOneWarningPerNumericKey) {
     ScratchDir dir;
-    Program p;
+    Settings p;
     p.ini_path = dir / "ひなたま.ini";
     std::ostringstream warn;
     read_settings(p, warn);
@@ -238,7 +238,7 @@ TEST(ReadSettings, AMissingFileGivesOneWarningPerNumericKey) {
 
 TEST(ReadSettings, EmptyTextKeysStayEmptyButTheFontName) {
     ScratchDir dir;
-    Program p;
+    Settings p;
     p.ini_path = dir / "ひなたま.ini";
     write_bytes(p.ini_path, typical_file({{"country", ""}, {"fontname", ""}, {"suncolor", std::nullopt}}));
     std::ostringstream warn;
@@ -293,7 +293,7 @@ TEST(FirstStart, WritesAFullSetOfGoodDefaultsInCp932WithCrlf) {
     EXPECT_EQ(ini_get("load", "app", path), "ﾋﾅﾀﾏ");
     EXPECT_EQ(ini_get("data", "dir", path), dir.path() + "/");
 
-    Program p;
+    Settings p;
     p.ini_path = path;
     std::ostringstream warn;
     read_settings(p, warn);
@@ -335,7 +335,7 @@ TEST(FirstStart, OnAKnownDesktopTheWindowSitsTopRight) {
         ScratchDir dir;
         const std::string path = dir / "ひなたま.ini";
         ASSERT_TRUE(create_default_settings(path, "IPAGothic", width));
-        Program p;
+        Settings p;
         p.ini_path = path;
         std::ostringstream warn;
         read_settings(p, warn);

@@ -2,7 +2,7 @@
 // order start-up reads them, with the value each numeric key falls back to
 // for a run when the file's text cannot be used.
 
-#include "startup/keys.h"
+#include "settings/keys.h"
 
 #include <cstdint>
 #include <ostream>
@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "runtime/numbers.h"
-#include "startup/settings.h"
+#include "profile/profile.h"
 
 namespace hinatama {
 
 namespace {
 
-using TextField = std::string Program::*;
-using IntField = int16_t Program::*;
-using FloatField = float Program::*;
+using TextField = std::string Settings::*;
+using IntField = int16_t Settings::*;
+using FloatField = float Settings::*;
 
 // Sizes, the font size and the scale factors must be above 0: anything
 // else lays out an empty or inside-out window.
@@ -39,29 +39,29 @@ struct Key {
 // day cells of 28 x 22 pixels with 12-point figures, room for the weekday
 // names in the headers, smaller side months.
 const Key keys[] = {
-    {"data", "dir", &Program::data_dir},
-    {"calendar", "country", &Program::country},
-    {"calendar", "left", &Program::left, Need::any, 40},
-    {"calendar", "top", &Program::top, Need::any, 40},
-    {"calendar", "now_width", &Program::now_width, Need::positive, 420},
-    {"calendar", "now_height", &Program::now_height, Need::positive, 330},
-    {"calendar", "fontname", &Program::fontname},
-    {"calendar", "fontsize", &Program::fontsize, Need::positive, 12},
-    {"calendar", "fontitalic", &Program::fontitalic, Need::any, 0},
-    {"calendar", "fontbold", &Program::fontbold, Need::any, 0},
-    {"calendar", "fontcolor", &Program::fontcolor},
-    {"calendar", "suncolor", &Program::suncolor},
-    {"calendar", "satcolor", &Program::satcolor},
-    {"calendar", "weekcolor", &Program::weekcolor},
-    {"calendar", "todaycolor", &Program::todaycolor},
-    {"calendar", "before_font", &Program::before_font, Need::positive, 0.7},
-    {"calendar", "after_font", &Program::after_font, Need::positive, 0.7},
-    {"calendar", "week_font", &Program::week_font, Need::positive, 0.7},
-    {"calendar", "month_font", &Program::month_font, Need::positive, 1.2},
-    {"calendar", "interval", &Program::interval, Need::any, 30},
-    {"calendar", "holiday_view", &Program::holiday_view, Need::any, -1},
-    {"calendar", "before_view", &Program::before_view, Need::any, -1},
-    {"calendar", "after_view", &Program::after_view, Need::any, -1},
+    {"data", "dir", &Settings::data_dir},
+    {"calendar", "country", &Settings::country},
+    {"calendar", "left", &Settings::left, Need::any, 40},
+    {"calendar", "top", &Settings::top, Need::any, 40},
+    {"calendar", "now_width", &Settings::now_width, Need::positive, 420},
+    {"calendar", "now_height", &Settings::now_height, Need::positive, 330},
+    {"calendar", "fontname", &Settings::fontname},
+    {"calendar", "fontsize", &Settings::fontsize, Need::positive, 12},
+    {"calendar", "fontitalic", &Settings::fontitalic, Need::any, 0},
+    {"calendar", "fontbold", &Settings::fontbold, Need::any, 0},
+    {"calendar", "fontcolor", &Settings::fontcolor},
+    {"calendar", "suncolor", &Settings::suncolor},
+    {"calendar", "satcolor", &Settings::satcolor},
+    {"calendar", "weekcolor", &Settings::weekcolor},
+    {"calendar", "todaycolor", &Settings::todaycolor},
+    {"calendar", "before_font", &Settings::before_font, Need::positive, 0.7},
+    {"calendar", "after_font", &Settings::after_font, Need::positive, 0.7},
+    {"calendar", "week_font", &Settings::week_font, Need::positive, 0.7},
+    {"calendar", "month_font", &Settings::month_font, Need::positive, 1.2},
+    {"calendar", "interval", &Settings::interval, Need::any, 30},
+    {"calendar", "holiday_view", &Settings::holiday_view, Need::any, -1},
+    {"calendar", "before_view", &Settings::before_view, Need::any, -1},
+    {"calendar", "after_view", &Settings::after_view, Need::any, -1},
 };
 
 constexpr uint32_t windows_color(uint32_t red, uint32_t green, uint32_t blue) {
@@ -116,15 +116,15 @@ std::string settings_path(const std::string& program_dir) {
     return path + settings_file_name;
 }
 
-void read_settings(Program& p, std::ostream& warn) { read_settings(p, warn, std::string()); }
+void read_settings(Settings& p, std::ostream& warn) { read_settings(p, warn, std::string()); }
 
-void read_settings(Program& p, std::ostream& warn, const std::string& default_font) {
+void read_settings(Settings& p, std::ostream& warn, const std::string& default_font) {
     for (const Key& k : keys) {
         std::string text = ini_get(k.section, k.name, p.ini_path);
         std::visit(overloaded{
                        [&](TextField f) {
                            p.*f = text;
-                           if (f == &Program::fontname && text.empty()) p.*f = default_font;
+                           if (f == &Settings::fontname && text.empty()) p.*f = default_font;
                        },
                        [&](IntField f) {
                            std::optional<int16_t> v = text_to_int16(text);

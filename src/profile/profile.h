@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "profile/cp932.h"  // to_cp932
+
 namespace hinatama {
 
 // The value (UTF-8), or "" when the file, the section or the key is missing.
@@ -15,10 +17,6 @@ std::string ini_get(const std::string& section, const std::string& key, const st
 // Writes one value; "1" on success, "0" on failure (file unchanged).
 std::string ini_put(const std::string& section, const std::string& key, const std::string& value,
                     const std::string& path);
-
-// The CP932 bytes of a UTF-8 text; nullopt when it holds a character that
-// CP932 cannot store exactly (or is not UTF-8).
-std::optional<std::string> to_cp932(const std::string& utf8);
 
 // Creates the file with these lines (UTF-8, written in CP932 with CRLF
 // endings), complete or not at all, only when nothing exists at path.

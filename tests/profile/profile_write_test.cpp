@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "startup/settings.h"
-#include "startup/scratch.h"
+#include "profile/profile.h"
+#include "support/scratch.h"
 
 namespace hinatama {
 namespace {

@@ -11,12 +11,13 @@
 
 #include "menus/commands.h"
 #include "menus/menu_form.h"
-#include "startup/settings.h"
+#include "profile/profile.h"
 #include "startup/start_up.h"
 #include "support/fakes.h"
 #include "support/widgets.h"
 #include "window/calendar_window.h"
 #include "window/procedures.h"
+#include "window/show_up.h"
 
 namespace hinatama {
 namespace {
@@ -43,10 +44,10 @@ protected:
     }
     ~StartUpTest() override {
         // The Qt objects go while the fakes they use still exist.
-        unload_calendar(p);
+        unload_calendar(p, owners);
         testing::run_deferred_deletes();
-        p.menu_form_owner.reset();
-        p.show_up_owner.reset();
+        owners.menu_form.reset();
+        owners.show_up.reset();
     }
 
     CalendarWindow* window() { return dynamic_cast<CalendarWindow*>(p.form.window); }
@@ -55,13 +56,14 @@ protected:
     testing::FakePlatform fake;
     std::string ini;
     Program p;
+    QtOwners owners{p};
 };
 
 TEST_F(StartUpTest, BuildsAndShowsTheCalendarForToday) {
-    start_up(p);
+    start_up(p, owners);
     EXPECT_EQ(p.ini_path, ini);
     ASSERT_NE(window(), nullptr);
-    EXPECT_EQ(p.window_owner.get(), p.form.window);
+    EXPECT_EQ(owners.window.get(), p.form.window);
     EXPECT_TRUE(window()->isVisible());
 
     // At the stored place (37.5 rounds to 38), with the layout's size:
@@ -92,11 +94,11 @@ TEST_F(StartUpTest, BuildsAndShowsTheCalendarForToday) {
     EXPECT_EQ(p.menu.get_dkt, (std::array<bool, 7>{false, false, false, true, false, false, false}));
     EXPECT_TRUE(p.menu.menu_view);
     EXPECT_NE(p.show_up, nullptr);
-    EXPECT_EQ(p.show_up, p.show_up_owner.get());
+    EXPECT_EQ(p.show_up, owners.show_up.get());
 }
 
 TEST_F(StartUpTest, AReRunBuildsAFreshWindowAndKeepsMenusAndPopup) {
-    start_up(p);
+    start_up(p, owners);
     QPointer<CalendarWindow> first(window());
     MenuOpener* menus = p.menu_form;
     HolidayPopup* popup = p.show_up;
@@ -109,13 +111,13 @@ TEST_F(StartUpTest, AReRunBuildsAFreshWindowAndKeepsMenusAndPopup) {
     ini_put("calendar", "left", "200", ini);
     ini_put("calendar", "interval", "5", ini);
 
-    unload_calendar(p);
+    unload_calendar(p, owners);
     EXPECT_EQ(p.form.window, nullptr);
-    EXPECT_FALSE(p.window_owner);
+    EXPECT_FALSE(owners.window);
     ASSERT_TRUE(first);  // deleted later, never under a running handler
     EXPECT_FALSE(first->isVisible());
 
-    start_up(p);
+    start_up(p, owners);
     ASSERT_NE(window(), nullptr);
     EXPECT_NE(window(), first.data());
     EXPECT_TRUE(window()->isVisible());
@@ -140,9 +142,9 @@ TEST_F(StartUpTest, AReRunBuildsAFreshWindowAndKeepsMenusAndPopup) {
 }
 
 TEST_F(StartUpTest, ARunOverALoadedWindowReplacesIt) {
-    start_up(p);
+    start_up(p, owners);
     QPointer<CalendarWindow> first(window());
-    start_up(p);
+    start_up(p, owners);
     EXPECT_NE(window(), first.data());
     ASSERT_TRUE(first);
     EXPECT_FALSE(first->isVisible());
@@ -155,7 +157,7 @@ TEST_F(StartUpTest, UnloadingAWindowItDoesNotOwnOnlyHidesIt) {
     testing::FakeWindow borrowed;
     borrowed.visible = true;
     p.form.window = &borrowed;
-    unload_calendar(p);
+    unload_calendar(p, owners);
     EXPECT_EQ(p.form.window, nullptr);
     EXPECT_FALSE(borrowed.visible);
 }

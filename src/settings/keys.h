@@ -1,11 +1,11 @@
 // The key table: every setting with its type and fallback, and start-up's
-// reading of them into the program state.
+// reading of them into the settings.
 #pragma once
 
 #include <iosfwd>
 #include <string>
 
-#include "window/state.h"
+#include "settings/settings.h"
 
 namespace hinatama {
 
@@ -15,12 +15,12 @@ inline constexpr const char* settings_file_name = "ひなたま.ini";
 // then "ひなたま.ini".
 std::string settings_path(const std::string& program_dir);
 
-// Step 3: [data] dir and the [calendar] keys in their order, with the
-// fallbacks for numeric keys (one warning line each on warn).
-void read_settings(Program& p, std::ostream& warn);
+// Start-up's reading: [data] dir and the [calendar] keys in their order,
+// with the fallbacks for numeric keys (one warning line each on warn).
+void read_settings(Settings& p, std::ostream& warn);
 // The same, an empty fontname giving default_font (the platform's
 // sans-serif face).
-void read_settings(Program& p, std::ostream& warn, const std::string& default_font);
+void read_settings(Settings& p, std::ostream& warn, const std::string& default_font);
 
 // First start: when the file does not exist at all, create it with a full
 // set of good defaults. Returns false when it could not be written.

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "runtime/instance_lock.h"
-#include "startup/scratch.h"
+#include "support/scratch.h"
 
 namespace hinatama {
 namespace {

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "startup/keys.h"
-#include "startup/scratch.h"
+#include "settings/keys.h"
+#include "support/scratch.h"
 #include "startup/start_up.h"
 
 namespace hinatama {

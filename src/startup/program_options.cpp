@@ -1,0 +1,133 @@
+#include "startup/program_options.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+
+#include "runtime/user_folders.h"
+
+#ifndef HINATAMA_VERSION
+#define HINATAMA_VERSION "unknown"
+#endif
+
+namespace hinatama {
+
+namespace {
+
+constexpr const char* usage_line = "usage: hinatama [--autostart on|off | --version | --help]\n";
+
+constexpr const char* help_text =
+    "usage: hinatama [--autostart on|off | --version | --help]\n"
+    "\n"
+    "ﾋﾅﾀﾏ (hinatama) shows three months on the desktop's wallpaper, with the\n"
+    "Japanese public holidays. Without options it starts the calendar: a left\n"
+    "click on the middle month's title opens the navigation menu, a right click\n"
+    "there the options.\n"
+    "\n"
+    "  --autostart on   start the calendar at every login (writes\n"
+    "                   ~/.config/autostart/hinatama.desktop)\n"
+    "  --autostart off  no longer start it at login (removes that file)\n"
+    "  --version        print the version and end\n"
+    "  --help           print this help and end\n"
+    "\n"
+    "Settings live in ひなたま.ini beside the program when its folder can be\n"
+    "written, else in $XDG_CONFIG_HOME/hinatama/ (by default ~/.config/hinatama/).\n"
+    "See hinatama(1).\n";
+
+std::string autostart_entry(const std::string& program_file) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=ﾋﾅﾀﾏ\n"
+           "Name[en]=hinatama\n"
+           "Comment=Three months on your wallpaper, with the Japanese public holidays\n"
+           "Comment[ja]=壁紙の上に三か月のカレンダーと祝日を表示します\n"
+           "Exec=" +
+           desktop_exec_quoted(program_file) +
+           "\n"
+           "Terminal=false\n"
+           "X-GNOME-Autostart-enabled=true\n";
+}
+
+int autostart(bool on, const OptionPlaces& places, std::ostream& out, std::ostream& err) {
+    if (places.config_home.empty()) {
+        err << "hinatama: no configuration folder (neither XDG_CONFIG_HOME nor HOME is set)\n";
+        return 1;
+    }
+    const std::string path = autostart_entry_path(places.config_home);
+    if (!on) {
+        if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+            err << "hinatama: cannot remove " << path << ": " << std::strerror(errno) << '\n';
+            return 1;
+        }
+        out << "hinatama: no longer started at login (" << path << " removed)\n";
+        return 0;
+    }
+    if (places.program_file.empty()) {
+        err << "hinatama: cannot tell where this program is installed\n";
+        return 1;
+    }
+    const std::string folder = path.substr(0, path.rfind('/'));
+    if (!make_private_folder(folder) || !write_whole_file(path, autostart_entry(places.program_file), 0644, true)) {
+        err << "hinatama: cannot write " << path << ": " << std::strerror(errno) << '\n';
+        return 1;
+    }
+    out << "hinatama: started at every login (" << path << " written)\n";
+    return 0;
+}
+
+}  // namespace
+
+const char* program_version() { return HINATAMA_VERSION; }
+
+std::string autostart_entry_path(const std::string& config_home) {
+    return config_home + "/autostart/hinatama.desktop";
+}
+
+std::string desktop_exec_quoted(const std::string& program_file) {
+    // Inside double quotes a desktop entry escapes ", `, $ and \ with a
+    // backslash; the file's own string escapes then double every
+    // backslash once more. "%" starts a field code anywhere: "%%".
+    std::string quoted = "\"";
+    for (char c : program_file) {
+        switch (c) {
+            case '"':
+            case '`':
+            case '$': quoted += "\\\\"; quoted += c; break;
+            case '\\': quoted += "\\\\\\\\"; break;
+            case '%': quoted += "%%"; break;
+            default: quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+std::optional<int> run_program_option(const std::vector<std::string>& args, const OptionPlaces& places,
+                                      std::ostream& out, std::ostream& err) {
+    if (args.empty()) return std::nullopt;
+    const std::string& first = args[0];
+    if (first == "--help" || first == "-h" || first == "--version") {
+        if (args.size() != 1) {
+            err << usage_line;
+            return 2;
+        }
+        if (first == "--version")
+            out << "hinatama " << program_version() << '\n';
+        else
+            out << help_text;
+        return 0;
+    }
+    if (first == "--autostart" || first.rfind("--autostart=", 0) == 0) {
+        std::vector<std::string> rest(args.begin() + 1, args.end());
+        if (first != "--autostart") rest.insert(rest.begin(), first.substr(std::strlen("--autostart=")));
+        if (rest.size() != 1 || (rest[0] != "on" && rest[0] != "off")) {
+            err << usage_line;
+            return 2;
+        }
+        return autostart(rest[0] == "on", places, out, err);
+    }
+    return std::nullopt;
+}
+
+}  // namespace hinatama

@@ -1,0 +1,76 @@
+#include "startup/start_up_place.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+
+#include "runtime/user_folders.h"
+#include "settings/keys.h"
+#include "profile/profile.h"
+#include "startup/start_up.h"
+
+namespace hinatama {
+
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::string> read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+// The shipped file as this user's own. The temporary picture must go to a
+// folder this user can write: a copy that names none gets this one.
+bool copy_shipped(const std::string& shipped, const std::string& ini, const std::string& folder) {
+    const std::optional<std::string> bytes = read_all(shipped);
+    if (!bytes || !write_whole_file(ini, *bytes, 0600, false)) return false;
+    if (ini_get("data", "dir", ini).empty()) ini_put("data", "dir", folder + "/", ini);
+    return true;
+}
+
+}  // namespace
+
+std::string choose_settings_folder(const ProgramDirectory& dir, const std::function<std::string()>& font_name,
+                                   int desktop_width_px, std::ostream& warn) {
+    const std::string program = dir.path();
+    const std::string beside = settings_path(program);
+    if (dir.writable(program)) {
+        prepare_settings(beside, exists(beside) ? std::string() : font_name(), desktop_width_px, warn);
+        return program;
+    }
+
+    const std::string home = dir.config_home();
+    const std::string mine = home.empty() ? std::string() : home + "/" + user_settings_folder;
+    if (mine.empty() || !make_private_folder(mine) || !dir.writable(mine)) {
+        warn << "hinatama: cannot write the settings folder " << program << " nor "
+             << (mine.empty() ? std::string("a configuration folder (no HOME)") : mine) << ": "
+             << (exists(beside) ? "running on " + std::string(settings_file_name) + " as it is, changes will not be saved"
+                                : std::string("running on built-in fallbacks"))
+             << '\n';
+        return program;
+    }
+
+    const std::string ini = settings_path(mine);
+    if (!exists(ini)) {
+        const bool made = exists(beside) ? copy_shipped(beside, ini, mine)
+                                         : create_default_settings(ini, font_name(), desktop_width_px);
+        if (!made) {
+            warn << "hinatama: cannot create " << ini << ": running on built-in fallbacks\n";
+            return mine;
+        }
+    }
+    warn << "hinatama: settings in " << ini << " (the program folder " << program << " cannot be written)\n";
+    return mine;
+}
+
+}  // namespace hinatama

@@ -1,0 +1,27 @@
+// Building the calendar window and rebuilding it: the part of start-up
+// that the model tests run over a fake window, and the dialogs' way back
+// into start-up.
+#include "window/procedures.h"
+
+namespace hinatama {
+
+void build_calendar_window(Program& p) {
+    load_calendar_form(p);
+    p.capture_count = 0;
+    p.hover_index = 0;
+    load_cells(p);
+    layout_calendar(p);
+    // Placed once its size is known: a window wholly off the screens is
+    // brought onto the nearest one.
+    place_calendar(p);
+    if (p.form.window) p.form.window->apply_geometry();
+    paint_backdrop(p);  // still hidden: the picture shows the desktop alone
+    refresh_calendar(p);
+    show_calendar(p);
+}
+
+void restart_calendar(Program& p) {
+    if (p.services.restart) p.services.restart->restart();
+}
+
+}  // namespace hinatama

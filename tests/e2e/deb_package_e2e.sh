@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# The Debian package, built from this build tree: lintian finds no error,
+# it holds exactly the files an installed desktop program needs, and,
+# unpacked into a throwaway root, its program run as an ordinary user on a
+# private X server keeps its settings in that user's ~/.config/hinatama/
+# (an interval chosen from the menu is still there after a restart); its
+# autostart switch writes and removes the user's entry; its manual pages
+# read without warnings. The package is built in the normal build only.
+# Usage: deb_package_e2e.sh PATH_OF_HINATAMA SCRATCH_DIR
+set -euo pipefail
+bin=$1
+E2E_WORK=$2
+if [ -d "$E2E_WORK" ]; then chmod -R u+w "$E2E_WORK" 2>/dev/null || true; fi
+rm -rf "$E2E_WORK"
+mkdir -p "$E2E_WORK"
+. "$(dirname "$0")/lib.sh"
+trap e2e_cleanup EXIT
+
+build=$(cd "$(dirname "$bin")/../.." && pwd)
+[ -f "$build/CPackConfig.cmake" ] || e2e_fail "no CPackConfig.cmake in $build"
+if grep -q '^HINATAMA_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+  e2e_log "skipped: the package is built and checked in the normal build"
+  exit 77
+fi
+
+e2e_log "building the package"
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$E2E_WORK/pkg" >"$E2E_WORK/cpack.log" 2>&1 ||
+  e2e_fail "cpack failed: $(tail -20 "$E2E_WORK/cpack.log")"
+debs=("$E2E_WORK"/pkg/hinatama_*.deb)
+[ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || e2e_fail "not one hinatama_*.deb: ${debs[*]}"
+deb=${debs[0]}
+[[ $(basename "$deb") == hinatama_*_"$(dpkg --print-architecture)".deb ]] || e2e_fail "unexpected name $(basename "$deb")"
+
+e2e_log "lintian"
+status=0
+lintian --fail-on error "$deb" >"$E2E_WORK/lintian.log" 2>&1 || status=$?
+cat "$E2E_WORK/lintian.log"
+[ "$status" -eq 0 ] && ! grep -q '^E: ' "$E2E_WORK/lintian.log" || e2e_fail "lintian reports errors (status $status)"
+
+e2e_log "the package's files and fields"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort >"$E2E_WORK/files"
+printf '%s\n' ./usr/bin/hinatama ./usr/bin/hinatama-cal ./usr/share/applications/hinatama.desktop \
+  ./usr/share/doc/hinatama/changelog.gz ./usr/share/doc/hinatama/copyright \
+  ./usr/share/icons/hicolor/scalable/apps/hinatama.svg ./usr/share/man/man1/hinatama-cal.1.gz \
+  ./usr/share/man/man1/hinatama.1.gz | sort >"$E2E_WORK/want-files"
+diff -u "$E2E_WORK/want-files" "$E2E_WORK/files" || e2e_fail "the package's file list differs"
+dpkg-deb -c "$deb" | awk '$2 != "root/root" {bad = 1} END {exit bad}' || e2e_fail "files not owned by root"
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in fonts-ipafont-gothic libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
+  [[ ", $depends," == *", $lib"[\ ,]* ]] || e2e_fail "Depends lacks $lib: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Package)" = hinatama ] || e2e_fail "the package is not called hinatama"
+
+e2e_log "unpacked into a throwaway root"
+root="$E2E_WORK/root"
+dpkg -x "$deb" "$root"
+installed="$root/usr/bin/hinatama"
+entry="$root/usr/share/applications/hinatama.desktop"
+for line in 'Name=ﾋﾅﾀﾏ' 'Name[ja]=ﾋﾅﾀﾏ' 'Exec=hinatama' 'Icon=hinatama' 'Type=Application'; do
+  grep -qxF "$line" "$entry" || e2e_fail "the desktop entry lacks $line"
+done
+grep -q '^Comment\[ja\]=.' "$entry" || e2e_fail "the desktop entry has no Japanese comment"
+grep -qx 'Categories=Utility;Calendar;' "$entry" || e2e_fail "the entry is not among the utilities"
+[ "$("$installed" --version)" = "hinatama $(dpkg-deb -f "$deb" Version)" ] || e2e_fail "hinatama --version"
+[ "$("$root/usr/bin/hinatama-cal" --version)" = "hinatama-cal $(dpkg-deb -f "$deb" Version)" ] ||
+  e2e_fail "hinatama-cal --version"
+"$installed" --help | grep -q -- '--autostart on' || e2e_fail "hinatama --help does not name --autostart"
+"$root/usr/bin/hinatama-cal" --help | grep -q -- 'holidays FROM' || e2e_fail "hinatama-cal --help"
+for page in hinatama hinatama-cal; do
+  file="$root/usr/share/man/man1/$page.1.gz"
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 >"$E2E_WORK/$page.txt") ||
+    e2e_fail "man cannot show $page(1)"
+  [ -z "$warnings" ] || e2e_fail "$page(1) reads with warnings: $warnings"
+  grep -q "^NAME" "$E2E_WORK/$page.txt" && grep -q "^ *$page - " "$E2E_WORK/$page.txt" ||
+    e2e_fail "$page(1) has no NAME line"
+done
+
+# An ordinary user: nobody when the test runs as root, else the user
+# running it, whose unpacked program folder is then made read-only. A
+# command, not a function: the process started is then the program itself.
+home="$E2E_WORK/home"
+mkdir -p "$home/runtime"
+chmod 700 "$home/runtime"
+if [ "$(id -u)" -eq 0 ]; then
+  user=65534
+  chown -R "$user:$user" "$home"
+  # The script's private font cache is that user's to write.
+  chown -R "$user:$user" "$E2E_WORK/fontconfig/cache"
+  as_user=(setpriv --reuid "$user" --regid "$user" --clear-groups)
+  if ! "${as_user[@]}" true 2>/dev/null; then
+    e2e_log "skipped: cannot run as an ordinary user here"
+    exit 77
+  fi
+else
+  chmod a-w "$root/usr/bin"
+  as_user=()
+fi
+# The environment of a login of that user: no XDG_CONFIG_HOME, so the
+# settings go to ~/.config. Only the script's private font cache and the
+# unreachable bus come from the test's own environment, so that this run
+# writes no system font cache either.
+user_env=(env -i "HOME=$home" "XDG_RUNTIME_DIR=$home/runtime" "PATH=$root/usr/bin:/usr/bin:/bin" LANG=C.UTF-8
+  "FONTCONFIG_FILE=$FONTCONFIG_FILE" "DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS")
+
+e2e_log "autostart on a scratch home"
+"${as_user[@]}" "${user_env[@]}" hinatama --autostart on >"$E2E_WORK/autostart.out" || e2e_fail "--autostart on failed"
+autostart="$home/.config/autostart/hinatama.desktop"
+[ -f "$autostart" ] || e2e_fail "no $autostart"
+grep -qxF "Exec=\"$installed\"" "$autostart" || e2e_fail "the autostart entry starts $(grep ^Exec "$autostart")"
+grep -qx 'Type=Application' "$autostart" || e2e_fail "the autostart entry is no application"
+"${as_user[@]}" "${user_env[@]}" hinatama --autostart off >/dev/null || e2e_fail "--autostart off failed"
+[ ! -e "$autostart" ] || e2e_fail "--autostart off left $autostart"
+
+e2e_log "first start as that user"
+e2e_start_x 1024 768
+hsetroot -solid '#304060' >/dev/null
+user_env+=("DISPLAY=$DISPLAY")
+mine="$home/.config/hinatama/ひなたま.ini"
+e2e_start "${as_user[@]}" "${user_env[@]}" "$installed" 2>"$E2E_WORK/first.err" >/dev/null
+cal=$E2E_LAST_PID
+e2e_wait 30 e2e_window_shown "ﾋﾅﾀﾏ" || e2e_fail "no window: $(cat "$E2E_WORK/first.err")"
+[ -f "$mine" ] || e2e_fail "no settings file in the user's ~/.config/hinatama/"
+[ "$(stat -c %u "$mine")" = "$("${as_user[@]}" id -u)" ] || e2e_fail "the settings file is not the user's own"
+[ ! -e "$root/usr/bin/ひなたま.ini" ] || e2e_fail "a settings file appeared beside the installed program"
+grep -qF "settings in $mine" "$E2E_WORK/first.err" || e2e_fail "stderr does not name the file: $(cat "$E2E_WORK/first.err")"
+[ "$(wc -l <"$E2E_WORK/first.err")" -eq 1 ] || e2e_fail "more than one line on stderr: $(cat "$E2E_WORK/first.err")"
+[ "$(e2e_ini_get "$mine" calendar interval)" = 30 ] || e2e_fail "the first-start interval is not 30"
+
+e2e_log "5分 from the options menu"
+read -r wx wy ww _ < <(e2e_window_geometry "ﾋﾅﾀﾏ")
+e2e_layout 420 330 0.7 0.7 1.2
+tx=$((wx + ww / 2)) ty=$((wy + $(e2e_px $((y + Tn / 2)))))
+xdotool mousemove "$tx" "$ty" click 3
+e2e_wait 5 e2e_window_at "$tx" "$ty" || e2e_fail "no options menu on a right click on the title"
+sleep 0.3
+# おわり, ｵﾌﾟｼｮﾝ > 位置…, ｲﾒｰｼﾞ…, 壁紙取込間隔 > なし, 1分, 5分
+xdotool key Down Down Right Down Down Right Down Down Return
+interval_is() { [ "$(e2e_ini_get "$mine" calendar interval)" = "$1" ]; }
+e2e_wait 10 interval_is 5 || e2e_fail "the interval in the user's file is $(e2e_ini_get "$mine" calendar interval), not 5"
+kill "$cal"
+wait "$cal" 2>/dev/null || true
+
+e2e_log "restart: the same file, the interval kept"
+e2e_start "${as_user[@]}" "${user_env[@]}" "$installed" 2>"$E2E_WORK/second.err" >/dev/null
+cal=$E2E_LAST_PID
+e2e_wait 30 e2e_window_shown "ﾋﾅﾀﾏ" || e2e_fail "no window after the restart: $(cat "$E2E_WORK/second.err")"
+sleep 0.5
+grep -qF "settings in $mine" "$E2E_WORK/second.err" || e2e_fail "the restart uses another file: $(cat "$E2E_WORK/second.err")"
+interval_is 5 || e2e_fail "the interval did not survive the restart"
+[ "$(e2e_ini_get "$mine" load app)" = "ﾋﾅﾀﾏ" ] || e2e_fail "the restart did not write its identity to the user's file"
+# The interval submenu as the restarted program shows it, for the log
+# (5分 checked).
+xdotool mousemove "$tx" "$ty" click 3
+e2e_wait 5 e2e_window_at "$tx" "$ty" || e2e_fail "no options menu after the restart"
+sleep 0.3
+xdotool key Down Down Right Down Down Right
+sleep 0.5
+e2e_screenshot "$E2E_WORK/interval-menu.png"
+xdotool key Escape Escape Escape
+kill "$cal"
+wait "$cal" 2>/dev/null || true
+e2e_log "all checks passed"

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The source folders stand in layers; a file includes only from its own
+# folder or one below it, and the pure code includes no Qt header.
+# Usage: include_layers.sh SRC_DIR   (exit 0: clean, 1: a wrong include)
+#        include_layers.sh --self-test   (plants faults, expects them found)
+set -u
+
+layers=(calendar runtime profile settings window dialogs menus startup app)
+# Pure: no Qt at all. In runtime only the Qt services (qt_*, services.h) may.
+pure_folders=" calendar profile settings "
+
+rank_of() {
+  local i
+  for i in "${!layers[@]}"; do
+    if [ "${layers[$i]}" = "$1" ]; then echo "$i"; return; fi
+  done
+  echo -1
+}
+
+check() {
+  local src="$1" bad=0 file rel folder own line target to
+  while IFS= read -r file; do
+    rel="${file#"$src"/}"
+    folder="${rel%%/*}"
+    own="$(rank_of "$folder")"
+    if [ "$own" -lt 0 ]; then
+      echo "$rel: folder $folder has no place in the layers"
+      bad=1
+      continue
+    fi
+    while IFS= read -r line; do
+      if [[ "$line" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
+        target="${BASH_REMATCH[1]}"
+        [[ "$target" == */* ]] || continue  # a file beside it
+        to="$(rank_of "${target%%/*}")"
+        if [ "$to" -lt 0 ] || [ "$to" -gt "$own" ]; then
+          echo "$rel: includes $target from above its layer ($folder)"
+          bad=1
+        fi
+      elif [[ "$line" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<(Q[A-Za-z]*)[/\>] ]]; then
+        local name="${rel##*/}"
+        if [[ "$pure_folders" == *" $folder "* ]] ||
+           { [ "$folder" = runtime ] && [[ "$name" != qt_* ]] && [ "$name" != services.h ]; }; then
+          echo "$rel: pure code includes Qt (${BASH_REMATCH[1]})"
+          bad=1
+        fi
+      fi
+    done < "$file"
+  done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+  return "$bad"
+}
+
+self_test() {
+  local tmp status=0
+  tmp="$(mktemp -d)"
+  trap 'rm -rf "$tmp"' RETURN
+  mkdir -p "$tmp/calendar" "$tmp/window" "$tmp/menus" "$tmp/runtime"
+  printf '#include "calendar/month.h"\n' > "$tmp/window/ok.cpp"
+  printf '#include <vector>\n' > "$tmp/calendar/month.h"
+  check "$tmp" >/dev/null || { echo "self-test: a clean tree was refused"; status=1; }
+
+  printf '#include "menus/commands.h"\n' > "$tmp/window/up.cpp"
+  check "$tmp" >/dev/null && { echo "self-test: an upward include was not found"; status=1; }
+  rm "$tmp/window/up.cpp"
+
+  printf '#include <QImage>\n' > "$tmp/runtime/numbers.h"
+  check "$tmp" >/dev/null && { echo "self-test: Qt in pure code was not found"; status=1; }
+  rm "$tmp/runtime/numbers.h"
+
+  mkdir -p "$tmp/extra" && printf '\n' > "$tmp/extra/x.cpp"
+  check "$tmp" >/dev/null && { echo "self-test: a folder outside the layers was not found"; status=1; }
+  return "$status"
+}
+
+if [ "${1:-}" = "--self-test" ]; then
+  self_test
+  exit $?
+fi
+[ -d "${1:-}" ] || { echo "usage: include_layers.sh SRC_DIR | --self-test" >&2; exit 2; }
+check "$1"

@@ -1,0 +1,124 @@
+// The user's configuration folder from the environment, and making a
+// private folder.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "runtime/user_folders.h"
+
+namespace hinatama {
+namespace {
+
+TEST(UserFolders, ConfigHomeFromTheEnvironment) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/home/a/conf", "/home/a", "/home/a/conf"},
+        {"/home/a/conf/", "/home/a", "/home/a/conf"},
+        {nullptr, "/home/a", "/home/a/.config"},
+        {"", "/home/a", "/home/a/.config"},
+        {"relative/conf", "/home/a", "/home/a/.config"},  // ignored, as the base-directory rules say
+        {nullptr, "/home/a/", "/home/a/.config"},
+        {nullptr, "/", "/.config"},
+        {nullptr, nullptr, ""},
+        {nullptr, "", ""},
+        {nullptr, "home/a", ""},
+        {"/", nullptr, "/"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(config_home_from(c.xdg, c.home), c.expected)
+            << (c.xdg ? c.xdg : "(null)") << " / " << (c.home ? c.home : "(null)");
+    }
+}
+
+class Scratch {
+public:
+    Scratch() {
+        char tmpl[] = "/tmp/hinatama-folders-XXXXXX";
+        if (char* made = mkdtemp(tmpl)) path = made;
+    }
+    ~Scratch() {
+        if (!path.empty() && system(("rm -rf '" + path + "'").c_str()) != 0) {
+        }
+    }
+    std::string path;
+};
+
+TEST(UserFolders, MakesPrivateFoldersWithTheirParents) {
+    Scratch s;
+    ASSERT_FALSE(s.path.empty());
+    const std::string deep = s.path + "/home/.config/hinatama";
+    ASSERT_TRUE(make_private_folder(deep));
+    for (const std::string& made : {s.path + "/home", s.path + "/home/.config", deep}) {
+        struct stat st {};
+        ASSERT_EQ(stat(made.c_str(), &st), 0) << made;
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << made;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
+    }
+    EXPECT_TRUE(make_private_folder(deep)) << "an existing folder is fine";
+    EXPECT_TRUE(folder_writable(deep));
+
+    std::ofstream(s.path + "/a-file") << "x";
+    EXPECT_FALSE(make_private_folder(s.path + "/a-file"));
+    EXPECT_FALSE(make_private_folder(s.path + "/a-file/below"));
+    EXPECT_FALSE(make_private_folder("relative/folder"));
+    EXPECT_FALSE(make_private_folder(""));
+    EXPECT_FALSE(folder_writable(s.path + "/a-file"));
+    EXPECT_FALSE(folder_writable(s.path + "/missing"));
+    EXPECT_FALSE(folder_writable(""));
+}
+
+std::string bytes_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+size_t entries_in(const std::string& dir) {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
+    return n;
+}
+
+TEST(UserFolders, WholeFilesWrittenOrLeftAlone) {
+    Scratch s;
+    ASSERT_FALSE(s.path.empty());
+    const std::string file = s.path + "/entry";
+    struct Step {
+        const char* bytes;
+        unsigned mode;
+        bool replace;
+        bool ok;
+        const char* after;
+    };
+    const Step steps[] = {
+        {"first", 0600, false, true, "first"},    // made
+        {"second", 0600, false, false, "first"},  // there already: left alone
+        {"third", 0644, true, true, "third"},     // replaced
+        {"", 0644, true, true, ""},               // an empty file is a file
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(write_whole_file(file, step.bytes, step.mode, step.replace), step.ok) << step.bytes;
+        EXPECT_EQ(bytes_of(file), step.after) << step.bytes;
+        struct stat st {};
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        if (step.ok) {
+            EXPECT_EQ(st.st_mode & 0777, step.mode) << step.bytes;
+        }
+        EXPECT_EQ(entries_in(s.path), 1u) << "a temporary file was left behind";
+    }
+    EXPECT_FALSE(write_whole_file(s.path + "/missing/entry", "x", 0644, true));
+    EXPECT_EQ(entries_in(s.path), 1u);
+}
+
+}  // namespace
+}  // namespace hinatama

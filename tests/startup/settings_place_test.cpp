@@ -1,0 +1,176 @@
+// Which settings file a start uses: beside the program when its folder can
+// be written, else the user's own, made from the defaults or from a file
+// shipped beside the program; and one line naming it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "settings/keys.h"
+#include "support/scratch.h"
+#include "profile/profile.h"
+#include "startup/start_up_place.h"
+#include "support/fakes.h"
+
+namespace hinatama {
+namespace {
+
+using testing::ScratchDir;
+
+enum class Home { usable, unset, a_file, read_only };
+enum class Shipped { none, with_dir, without_dir };
+
+struct PlaceCase {
+    const char* what;
+    bool program_writable;
+    Shipped shipped;
+    bool user_file_there;  // the user's file from an earlier start
+    Home home;
+    bool uses_user_folder;
+    const char* says;  // in the one line; nullptr: no line
+};
+
+const std::string shipped_with_dir = "[calendar]\r\nleft=300\r\ninterval=5\r\n[data]\r\ndir=/srv/pictures/\r\n";
+const std::string shipped_without_dir = "[calendar]\r\nleft=300\r\ninterval=5\r\n";
+const std::string earlier = "[calendar]\r\nleft=77\r\n";
+
+TEST(SettingsPlace, BesideTheProgramOrInTheUsersFolder) {
+    const PlaceCase cases[] = {
+        {"writable program folder", true, Shipped::none, false, Home::usable, false, nullptr},
+        {"writable program folder with a file", true, Shipped::without_dir, false, Home::usable, false, nullptr},
+        {"read-only folder, first start: the defaults", false, Shipped::none, false, Home::usable, true,
+         "settings in "},
+        {"read-only folder with a shipped file naming a picture folder", false, Shipped::with_dir, false,
+         Home::usable, true, "settings in "},
+        {"read-only folder with a shipped file naming none", false, Shipped::without_dir, false, Home::usable, true,
+         "settings in "},
+        {"the user's file from an earlier start wins", false, Shipped::with_dir, true, Home::usable, true,
+         "settings in "},
+        {"no configuration folder known", false, Shipped::none, false, Home::unset, false, "built-in fallbacks"},
+        {"the configuration folder is a file", false, Shipped::with_dir, false, Home::a_file, false,
+         "changes will not be saved"},
+        {"the configuration folder cannot be written", false, Shipped::none, false, Home::read_only, false,
+         "built-in fallbacks"},
+    };
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir scratch;
+        ASSERT_FALSE(scratch.path().empty());
+        testing::FakeProgramDirectory dir;
+        dir.program = scratch / "usr/bin";
+        ASSERT_EQ(mkdir((scratch / "usr").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(dir.program.c_str(), 0755), 0);
+        if (!c.program_writable) dir.read_only.insert(dir.program);
+        const std::string beside = settings_path(dir.program);
+        if (c.shipped == Shipped::with_dir) testing::write_bytes(beside, shipped_with_dir);
+        if (c.shipped == Shipped::without_dir) testing::write_bytes(beside, shipped_without_dir);
+
+        const std::string config = scratch / "home/.config";
+        const std::string mine = config + "/hinatama";
+        switch (c.home) {
+            case Home::usable: dir.config = config; break;
+            case Home::unset: break;
+            case Home::a_file:
+                dir.config = scratch / "config-file";
+                testing::write_bytes(dir.config, "");
+                break;
+            case Home::read_only:
+                dir.config = config;
+                dir.read_only.insert(mine);
+                break;
+        }
+        if (c.user_file_there) {
+            ASSERT_EQ(system(("mkdir -p '" + mine + "'").c_str()), 0);
+            testing::write_bytes(settings_path(mine), earlier);
+        }
+
+        int faces_asked = 0;
+        std::ostringstream warn;
+        const std::string chosen = choose_settings_folder(
+            dir,
+            [&] {
+                ++faces_asked;
+                return std::string("IPAGothic");
+            },
+            1024, warn);
+        const std::string text = warn.str();
+
+        EXPECT_EQ(chosen, c.uses_user_folder ? mine : dir.program);
+        if (!c.says) {
+            EXPECT_EQ(text, "");
+        } else {
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+            EXPECT_EQ(text.rfind("hinatama: ", 0), 0u) << text;
+            EXPECT_NE(text.find(c.says), std::string::npos) << text;
+            EXPECT_NE(text.find(dir.program), std::string::npos) << text;
+        }
+        // The file beside the program is never changed when it was there.
+        if (c.shipped == Shipped::with_dir) {
+            EXPECT_EQ(testing::read_bytes(beside).value_or(""), shipped_with_dir);
+        }
+        if (c.shipped == Shipped::without_dir && !c.program_writable) {
+            EXPECT_EQ(testing::read_bytes(beside).value_or(""), shipped_without_dir);
+        }
+
+        if (!c.uses_user_folder) {
+            if (c.home == Home::usable || c.home == Home::read_only) {
+                EXPECT_FALSE(testing::read_bytes(settings_path(mine)).has_value());
+            }
+            if (c.program_writable) {
+                EXPECT_TRUE(testing::read_bytes(beside).has_value()) << "no file beside the program";
+            }
+            continue;
+        }
+        const std::string ini = settings_path(mine);
+        EXPECT_NE(text.find(ini), std::string::npos) << text;
+        if (!c.user_file_there) {
+            struct stat st {};
+            ASSERT_EQ(stat(mine.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0700u);
+        }
+        EXPECT_FALSE(testing::read_bytes(beside).has_value() && c.shipped == Shipped::none)
+            << "a file appeared beside the program";
+        if (c.user_file_there) {
+            EXPECT_EQ(testing::read_bytes(ini).value_or(""), earlier);
+            EXPECT_EQ(faces_asked, 0);
+        } else if (c.shipped == Shipped::none) {
+            EXPECT_EQ(faces_asked, 1);
+            EXPECT_EQ(ini_get("calendar", "fontname", ini), "IPAGothic");
+            EXPECT_EQ(ini_get("calendar", "interval", ini), "30");
+            EXPECT_EQ(ini_get("data", "dir", ini), mine + "/");
+        } else {
+            EXPECT_EQ(faces_asked, 0);
+            EXPECT_EQ(ini_get("calendar", "left", ini), "300");
+            EXPECT_EQ(ini_get("calendar", "interval", ini), "5");
+            EXPECT_EQ(ini_get("data", "dir", ini), c.shipped == Shipped::with_dir ? "/srv/pictures/" : mine + "/");
+        }
+        // No temporary copy left behind.
+        for (const std::string& name : testing::entries(mine))
+            EXPECT_NE(name.rfind(std::string(settings_file_name) + ".", 0), 0u) << name;
+    }
+}
+
+// A start after a first one in the user's folder uses the same file and
+// says so again: the choice is the same every run.
+TEST(SettingsPlace, SecondStartKeepsTheUsersFile) {
+    ScratchDir scratch;
+    testing::FakeProgramDirectory dir;
+    dir.program = scratch / "bin";
+    ASSERT_EQ(mkdir(dir.program.c_str(), 0755), 0);
+    dir.read_only.insert(dir.program);
+    dir.config = scratch / "config";
+    auto font = [] { return std::string("IPAGothic"); };
+    std::ostringstream first, second;
+    const std::string mine = choose_settings_folder(dir, font, 1024, first);
+    ASSERT_EQ(mine, dir.config + "/hinatama");
+    ASSERT_EQ(ini_put("calendar", "interval", "120", settings_path(mine)), "1");
+    EXPECT_EQ(choose_settings_folder(dir, font, 1024, second), mine);
+    EXPECT_EQ(first.str(), second.str());
+    EXPECT_EQ(ini_get("calendar", "interval", settings_path(mine)), "120");
+}
+
+}  // namespace
+}  // namespace hinatama

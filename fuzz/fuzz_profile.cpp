@@ -7,12 +7,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -39,6 +41,11 @@ void remove_scratch() {
 void fail(const char* what) {
     std::fprintf(stderr, "fuzz_profile: %s\n", what);
     std::abort();
+}
+
+void settled(const std::string& path) {
+    const timespec an_hour_ago[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    utimensat(AT_FDCWD, path.c_str(), an_hour_ago, 0);
 }
 
 std::string read_all(const std::string& path) {
@@ -100,8 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << before;
     }
+    // A file changed a moment ago is read again until it settles; this one
+    // has no other writer, so it is dated back rather than waited for.
+    settled(path);
     (void)hinatama::ini_get(section, key, path);
-    const std::string result = hinatama::ini_put(section, key, value, path);
+    // The write itself, without the line a failure prints for the user.
+    const std::string result = hinatama::ini_write(section, key, value, path).ok ? "1" : "0";
+    settled(path);
     const std::string after = read_all(path);
 
     if (result == "0") {

@@ -1,18 +1,20 @@
-// The program: one copy per program file, the settings file created at the
+// The program: one copy per settings file, the settings file created at the
 // first start, then the calendar on the desktop until "おわり".
 #include <QApplication>
 
 #include <cstdlib>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/dates.h"
 #include "runtime/instance_lock.h"
+#include "runtime/qt_display.h"
 #include "runtime/qt_services.h"
 #include "runtime/trace.h"
 #include "runtime/user_folders.h"
+#include "settings/keys.h"
+#include "startup/command_line.h"
 #include "startup/program_options.h"
 #include "startup/start_up.h"
 #include "startup/start_up_place.h"
@@ -23,18 +25,27 @@
 int main(int argc, char** argv) {
     using namespace hinatama;
 
-    // --help, --version and --autostart answer at once, with no display
-    // (and before the font thread is begun, so there is none to end).
-    if (std::optional<int> status = run_program_option(
-            std::vector<std::string>(argv + 1, argv + argc),
-            {program_file_path(), config_home_from(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))}, std::cout,
-            std::cerr))
-        return *status;
+    // --help, --version and --autostart answer at once, with no display;
+    // any other argument is refused. The user's arguments are the
+    // program's alone: Qt gets only the program's name. These returns
+    // come before the font thread is begun, so there is none to end.
+    const CommandLine command_line = read_command_line(
+        std::vector<std::string>(argv + 1, argv + argc),
+        {program_file_path(), config_home_from(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))}, std::cout,
+        std::cerr);
+    if (!command_line.run) return command_line.exit_status;
+    // Without a display Qt would abort; say what was tried, touch nothing.
+    if (const std::string problem = display_problem(); !problem.empty()) {
+        std::cerr << problem << '\n';
+        return 1;
+    }
 
     // Begun next: the fonts are found while the application connects and
     // the window is built.
     FontStart fonts;
-    QApplication app(argc, argv);
+    int qt_argc = 1;
+    char* qt_argv[] = {argv[0], nullptr};
+    QApplication app(qt_argc, qt_argv);
     fonts.application_made();
     trace_event("application");
     // The calendar's windows are tool windows that come and go; only
@@ -51,9 +62,17 @@ int main(int argc, char** argv) {
     QtFontDialog font_dialog;
     QtProgramExit exit;
 
-    // A copy of this program file already running refuses this one
-    // before anything is read or written.
-    InstanceLock lock(program_file_path());
+    QtProgramDirectory folders;
+    // The settings file's folder, chosen before any settings file is read
+    // or written: beside the program, or the user's own when the program's
+    // cannot be written (one line on standard error then names it).
+    const SettingsChoice settings = pick_settings_folder(folders, std::cerr);
+
+    // A copy already running on the same settings file (this program file,
+    // a link to it, a copy beside it, or the same per-user file) refuses
+    // this one before the file is made or touched. The file may not exist
+    // yet: the lock names it by its resolved folder, as it will be.
+    InstanceLock lock(settings_path(settings.folder));
     if (!lock.acquire()) {
         fonts.wait();
         message_box.show("2重起動は禁止されています。", "ﾒｯｾｰｼﾞ", MessageStyle::critical);
@@ -72,22 +91,21 @@ int main(int argc, char** argv) {
     p.services.color_dialog = &color_dialog;
     p.services.font_dialog = &font_dialog;
     p.services.exit = &exit;
-    QtProgramDirectory folders;
     p.program_dir = folders.path();
 
-    // First start: a full settings file beside the program, or in the
-    // user's own folder when the program's cannot be written (one line on
-    // standard error names it). The face is only looked for when a file
-    // is to be made: going through every installed font costs a start
-    // several milliseconds, and the search waits for the font thread.
-    const std::string settings_dir = choose_settings_folder(
-        folders,
+    // First start: a full settings file in the chosen folder, a copy of
+    // the shipped one in the user's folder when there is one. The face is
+    // only looked for when a file is to be made: going through every
+    // installed font costs a start several milliseconds, and the search
+    // waits for the font thread.
+    ready_settings_file(
+        folders, settings,
         [&fonts] {
             fonts.wait();
             return japanese_sans_face();
         },
         screen.desktop_px().width(), std::cerr);
-    if (settings_dir != p.program_dir) p.settings_dir = settings_dir;
+    if (settings.folder != p.program_dir) p.settings_dir = settings.folder;
 
     QtOwners owners(p);  // the Qt objects go before the program state
     start_up(p, owners);

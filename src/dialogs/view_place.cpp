@@ -56,10 +56,11 @@ bool read_all(int fd, QByteArray& bytes) {
 QImage through_bitmap_file(const QImage& picture, const std::string& path) {
     if (picture.isNull() || path.empty()) return {};
     // A file of that name is replaced; a symbolic link there is removed
-    // itself, its target never touched.
+    // itself, its target never touched. Only our own: in a shared sticky
+    // folder root could delete another user's file, and must not.
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode) || ::unlink(path.c_str()) != 0) return {};
+        if (S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || ::unlink(path.c_str()) != 0) return {};
     }
     // Created anew, so that nothing planted in between is followed or
     // written through.

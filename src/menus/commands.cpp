@@ -85,7 +85,9 @@ void cld_option_click(Program& p, int index) {
 void get_dkt_click(Program& p, int index) {
     if (index < 0 || index >= static_cast<int>(interval_minutes.size())) return;
     const int16_t minutes = interval_minutes[static_cast<size_t>(index)];
-    ini_put("calendar", "interval", number_text(static_cast<double>(minutes)), p.ini_path);
+    // A write that failed (it said why) changes nothing: the check mark
+    // keeps showing what the file holds.
+    if (ini_put("calendar", "interval", number_text(static_cast<double>(minutes)), p.ini_path) != "1") return;
     p.interval = minutes;
     p.menu.get_dkt.fill(false);
     p.menu.get_dkt[static_cast<size_t>(index)] = true;
@@ -95,13 +97,14 @@ void get_dkt_click(Program& p, int index) {
 void menu_view_click(Program& p, int index) {
     if (index != 0) return;
     // The check mark, not the setting, says what the popup is now.
+    // Only a stored change moves the check mark (a failed write said why).
     if (p.menu.menu_view) {
+        if (ini_put("calendar", "holiday_view", flag_text(false), p.ini_path) != "1") return;
         p.menu.menu_view = false;
-        ini_put("calendar", "holiday_view", flag_text(false), p.ini_path);
         p.holiday_view = flag_off;
     } else {
+        if (ini_put("calendar", "holiday_view", flag_text(true), p.ini_path) != "1") return;
         p.menu.menu_view = true;
-        ini_put("calendar", "holiday_view", flag_text(true), p.ini_path);
         p.holiday_view = flag_on;
     }
 }

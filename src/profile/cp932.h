@@ -30,4 +30,8 @@ std::string cp932_to_utf8(std::string_view bytes);
 // CP932 cannot store exactly (or is not UTF-8).
 std::optional<std::string> to_cp932(const std::string& utf8);
 
+// Valid UTF-8 with at least one character beyond ASCII: text an editor
+// saved as UTF-8, which a CP932 reader shows garbled.
+bool valid_utf8_with_multibyte(std::string_view s);
+
 }  // namespace hinatama

@@ -14,9 +14,36 @@ namespace hinatama {
 // The value (UTF-8), or "" when the file, the section or the key is missing.
 std::string ini_get(const std::string& section, const std::string& key, const std::string& path);
 
-// Writes one value; "1" on success, "0" on failure (file unchanged).
+// Writes one value; "1" on success, "0" on failure (file unchanged). A
+// failure says on standard error which key was not saved and why.
 std::string ini_put(const std::string& section, const std::string& key, const std::string& value,
                     const std::string& path);
+
+struct WriteResult {
+    bool ok = false;
+    std::string cause;  // why not, in a few words ("the disk is full")
+};
+// The same write, silent, with the cause of a failure.
+WriteResult ini_write(const std::string& section, const std::string& key, const std::string& value,
+                      const std::string& path);
+
+// What start-up needs to say about the file before reading it.
+struct FileState {
+    bool exists = false;
+    std::string unreadable;  // why nothing can be read from it ("" when it can)
+    std::string unwritable;  // why it cannot be replaced ("" when it can)
+    std::string note;        // a readable file whose text is probably not CP932
+};
+FileState inspect_settings_file(const std::string& path);
+
+// A path as it goes into a one-line message: control characters (a line
+// break in a folder name) written as \n, \r, \t or \xNN.
+std::string shown_path(const std::string& path);
+
+// Removes the temporary files that writes of this file left behind when
+// their writer was killed (our own naming, a writer no longer running).
+// Returns how many went.
+int remove_leftover_temps(const std::string& path);
 
 // Creates the file with these lines (UTF-8, written in CP932 with CRLF
 // endings), complete or not at all, only when nothing exists at path.

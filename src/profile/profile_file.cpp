@@ -1,5 +1,6 @@
-// The profile reader and writer, the file side: the lock, the temporary
-// file and the rename. The file is shared with the companion scheduling
+// The profile reader and writer, the file side: careful reads (a read
+// lease, or reads until two agree), the lock, the temporary file and the
+// rename. The file is shared with the companion scheduling
 // program, so it is handled as bytes: only the names and values we compare
 // or return are converted, and every line we do not change keeps its bytes
 // (invalid CP932 and line endings included).
@@ -9,10 +10,16 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <iostream>
+#include <signal.h>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -28,37 +35,200 @@ namespace {
 
 // ---- files -----------------------------------------------------------------
 
+// A read of the whole file: its bytes and what the system said of it.
+struct Snapshot {
+    bool exists = false;
+    int error = 0;  // errno of a failed read (EISDIR, say, for anything not a regular file)
+    std::string data;
+    struct stat info {};
+};
+
+bool same_identity(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+bool same_read(const Snapshot& a, const Snapshot& b) {
+    return a.exists == b.exists && a.error == b.error && (!a.exists || same_identity(a.info, b.info)) &&
+           a.data == b.data;
+}
+
+// One read of a regular file. A file whose size or times change while it
+// is read is reported as EAGAIN: someone is writing it in place.
+Snapshot read_once(const std::string& path) {
+    Snapshot s;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        s.exists = errno != ENOENT && errno != ENOTDIR;
+        s.error = s.exists ? errno : 0;
+        return s;
+    }
+    s.exists = true;
+    if (fstat(fd, &s.info) != 0) {
+        s.error = errno;
+    } else if (!S_ISREG(s.info.st_mode)) {
+        s.error = S_ISDIR(s.info.st_mode) ? EISDIR : EINVAL;
+    } else {
+        char buffer[65536];
+        for (;;) {
+            ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                s.error = errno;
+                break;
+            }
+            if (n == 0) break;
+            s.data.append(buffer, static_cast<size_t>(n));
+        }
+        struct stat after {};
+        if (s.error == 0 && (fstat(fd, &after) != 0 || !same_identity(s.info, after) ||
+                             static_cast<off_t>(s.data.size()) != after.st_size))
+            s.error = EAGAIN;
+    }
+    close(fd);
+    if (s.error) s.data.clear();
+    return s;
+}
+
+// The kernel's own clock, the one file times are stamped with; a clock
+// shifted for this process alone (a preloaded library, say) must not make
+// a fresh write look old.
+timespec file_clock_now() {
+    timespec now {};
+    if (syscall(SYS_clock_gettime, CLOCK_REALTIME, &now) != 0) clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
+// Changed in the last moments: a writer that rewrites the file in place
+// may be between two of its pieces. File times are coarse (a clock tick),
+// hence the generous window.
+constexpr long fresh_window_ns = 30'000'000;
+constexpr useconds_t settle_gap_us = 5000;  // longer than a writer's pause between two pieces
+constexpr long long settle_limit_ns = 250'000'000;
+
+long long now_ns() {
+    timespec t {};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+}
+
+bool modified_lately(const struct stat& st) {
+    const timespec now = file_clock_now();
+    auto age = [&](const timespec& t) {
+        return (static_cast<long long>(now.tv_sec) - t.tv_sec) * 1'000'000'000LL + (now.tv_nsec - t.tv_nsec);
+    };
+    // The modification time alone: every piece an in-place writer puts
+    // in renews it, while a change of mode or owner is no half-written text.
+    const long long m = age(st.st_mtim);
+    return m >= 0 && m < fresh_window_ns;
+}
+
+// The file as it stands once nobody is writing it: a file changed lately
+// is read again until two reads agree. EAGAIN when it never settled.
+Snapshot settled_read(const std::string& path) {
+    const long long give_up = now_ns() + settle_limit_ns;
+    Snapshot last = read_once(path);
+    for (;;) {
+        if (last.error != EAGAIN && !(last.exists && last.error == 0 && modified_lately(last.info))) return last;
+        if (now_ns() > give_up) break;
+        usleep(settle_gap_us);
+        Snapshot again = read_once(path);
+        if (again.error != EAGAIN && same_read(last, again)) return again;
+        last = std::move(again);
+    }
+    last.error = EAGAIN;
+    last.data.clear();
+    return last;
+}
+
+// A read lease on the file: while it is held, nobody opens the file for
+// writing without the kernel breaking it (their open waits until we let
+// go, which is within milliseconds). So a writer that rewrites the file in
+// place, however slowly, is never read half-way: either it has the file
+// open (no lease), or it opens it while we work (the lease is broken and
+// the write is redone). Where leases are not to be had (another user's
+// file, a network file system) the settling reads above are all there is.
+class ReadLease {
+public:
+    explicit ReadLease(const std::string& path) {
+        fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd_ < 0) return;
+        struct stat st {};
+        if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
+        ignore_lease_signal();
+        if (fcntl(fd_, F_SETLEASE, F_RDLCK) == 0) {
+            held_ = true;
+            dev_ = st.st_dev;
+            ino_ = st.st_ino;
+        } else {
+            busy_ = errno == EAGAIN;  // open for writing by someone right now
+        }
+    }
+    ~ReadLease() {
+        if (held_) fcntl(fd_, F_SETLEASE, F_UNLCK);
+        if (fd_ >= 0) close(fd_);
+    }
+    ReadLease(const ReadLease&) = delete;
+    ReadLease& operator=(const ReadLease&) = delete;
+
+    bool busy() const { return busy_; }
+    bool held() const { return held_; }
+    // Still held on the file that was read: nobody has opened it for
+    // writing since.
+    bool unbroken(const struct stat& read) const {
+        if (!held_) return true;  // nothing to tell
+        return read.st_dev == dev_ && read.st_ino == ino_ && fcntl(fd_, F_GETLEASE) == F_RDLCK;
+    }
+
+private:
+    // A broken lease is signalled (SIGIO), whose default would end the
+    // program; we ask the lease itself instead.
+    static void ignore_lease_signal() {
+        static const bool done = [] {
+            struct sigaction old {};
+            if (sigaction(SIGIO, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) signal(SIGIO, SIG_IGN);
+            return true;
+        }();
+        (void)done;
+    }
+    int fd_ = -1;
+    bool held_ = false;
+    bool busy_ = false;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+};
+
+// The file as it stands, read whole while no one has it open for writing:
+// under a read lease where one can be had (no settling needed, so our own
+// writes in a row cost nothing), else by settling reads.
+Snapshot careful_read(const std::string& path) {
+    const long long give_up = now_ns() + settle_limit_ns;
+    for (;;) {
+        ReadLease lease(path);
+        if (!lease.held() && !lease.busy()) return settled_read(path);
+        if (lease.held()) {
+            Snapshot s = read_once(path);
+            if (s.error != EAGAIN && (!s.exists || s.error || lease.unbroken(s.info))) return s;
+        }
+        if (now_ns() > give_up) break;
+        usleep(1000);
+    }
+    Snapshot s;
+    s.exists = true;
+    s.error = EAGAIN;
+    return s;
+}
+
 // Reads a regular file whole. nullopt when it cannot be read; *exists tells
 // a missing file from one that cannot be read.
 std::optional<std::string> read_file(const std::string& path, bool* exists, struct stat* info) {
-    if (exists) *exists = false;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT && exists) return std::string();
-        if (exists && errno != ENOENT) *exists = true;
-        return std::nullopt;
-    }
-    if (exists) *exists = true;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return std::nullopt;
-    }
-    if (info) *info = st;
-    std::string data;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        data.append(buffer, static_cast<size_t>(n));
-    }
-    close(fd);
-    return data;
+    Snapshot s = careful_read(path);
+    if (exists) *exists = s.exists;
+    if (s.error) return std::nullopt;
+    if (!s.exists) return exists ? std::optional<std::string>(std::string()) : std::nullopt;
+    if (info) *info = s.info;
+    return std::move(s.data);
 }
 
 bool write_all(int fd, std::string_view data) {
@@ -105,9 +275,16 @@ TempFile make_temp(const std::string& target, mode_t mode) {
 // Writes all, flushes to disk and closes; false (temp removed) on any error.
 bool fill_temp(TempFile& t, std::string_view data) {
     bool ok = write_all(t.fd, data) && fsync(t.fd) == 0;
-    if (close(t.fd) != 0) ok = false;
+    int error = ok ? 0 : errno;
+    if (close(t.fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
     t.fd = -1;
-    if (!ok) unlink(t.path.c_str());
+    if (!ok) {
+        unlink(t.path.c_str());
+        errno = error;
+    }
     return ok;
 }
 
@@ -174,65 +351,209 @@ std::string ini_get(const std::string& section, const std::string& key, const st
     if (s.empty() || k.empty()) return "";
 
     std::optional<std::string> data = read_file(path, nullptr, nullptr);
-    if (!data) return "";
+    if (!data || looks_utf16(*data)) return "";  // UTF-16: nothing in it can be matched
     std::optional<std::string_view> value = find_value(*data, s, k);
     if (!value) return "";
     return cp932_to_utf8(*value);
 }
 
-std::string ini_put(const std::string& section, const std::string& key, const std::string& value,
-                    const std::string& path) {
+namespace {
+
+// What a failed write says, in the user's words.
+std::string cause_of(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return "the disk is full";
+        case EACCES:
+        case EPERM: return "permission denied";
+        case EROFS: return "the file system is read-only";
+        case EISDIR:
+        case EINVAL: return "it is not a regular file";
+        case EAGAIN: return "the file kept changing under us";
+        default: return std::strerror(error);
+    }
+}
+
+constexpr long long write_limit_ns = 600'000'000;  // then the one write is given up
+
+}  // namespace
+
+WriteResult ini_write(const std::string& section, const std::string& key, const std::string& value,
+                      const std::string& path) {
     // Refused outright: anything that would add lines, or a name that could
     // not be found again by the reader.
-    if (path.empty() || has_line_break_or_nul(section) || has_line_break_or_nul(key) ||
-        has_line_break_or_nul(value))
-        return "0";
+    if (path.empty()) return {false, "no settings file"};
+    if (has_line_break_or_nul(section) || has_line_break_or_nul(key) || has_line_break_or_nul(value))
+        return {false, "a line break cannot be stored"};
     std::optional<std::string> s_bytes = to_cp932(section);
     std::optional<std::string> k_bytes = to_cp932(key);
     std::optional<std::string> v_bytes = to_cp932(value);
-    if (!s_bytes || !k_bytes || !v_bytes) return "0";
+    if (!s_bytes || !k_bytes || !v_bytes) return {false, "the text cannot be stored in CP932"};
     std::string_view s = trim(*s_bytes);
     std::string_view k = trim(*k_bytes);
     if (s.empty() || k.empty() || k.find('=') != std::string_view::npos || k.front() == ';' || k.front() == '[')
-        return "0";
+        return {false, "not a usable name"};
 
     std::optional<std::string> target = write_target(path);
-    if (!target) return "0";
+    if (!target) return {false, "the link leads nowhere"};
     WriteLock lock(*target);
 
-    // Read the file as it is at this moment, so that a key the companion
-    // wrote since our last access is kept.
-    bool exists = false;
-    struct stat info {};
-    std::optional<std::string> data = read_file(*target, &exists, &info);
-    if (!data) return "0";
-    if (exists && access(target->c_str(), W_OK) != 0) return "0";  // a read-only file stays as it is
+    const long long give_up = now_ns() + write_limit_ns;
+    for (int attempt = 0; attempt == 0 || now_ns() < give_up; ++attempt) {
+        if (attempt > 0) usleep(1000 + 500 * static_cast<useconds_t>(std::min(attempt, 8)));
+        ReadLease lease(*target);
+        if (lease.busy()) continue;
+        // Read the file as it is at this moment, so that a key the companion
+        // wrote since our last access is kept. Under the lease one read is
+        // enough: a writer in the middle of its text would hold the file
+        // open, and one that opens it from now on breaks the lease.
+        Snapshot read = lease.held() ? read_once(*target) : settled_read(*target);
+        if (read.error == EAGAIN) continue;
+        if (read.error) return {false, cause_of(read.error)};
+        if (read.exists) {
+            if (looks_utf16(read.data)) return {false, "the file is UTF-16 text, which is never written"};
+            // The mode bits hold even for root, whom access() lets through.
+            if ((read.info.st_mode & 0222) == 0) return {false, "the file is read-only"};
+            if (access(target->c_str(), W_OK) != 0) return {false, cause_of(errno)};
+        }
 
-    std::string updated = replace_or_add(*data, s, k, *v_bytes);
-    if (exists && updated == *data) return "1";  // already holds that value
+        std::string updated = replace_or_add(read.data, s, k, *v_bytes);
+        if (read.exists && updated == read.data) return {true, ""};  // already holds that value
+        // NUL bytes moved up by a shorter value could make the file look
+        // like UTF-16, after which nothing in it would be read again.
+        if (looks_utf16(updated)) return {false, "the file would read as UTF-16 text"};
 
-    mode_t mode = exists ? (info.st_mode & 07777) : 0666;
-    TempFile temp = make_temp(*target, mode);
-    if (temp.fd < 0) return "0";
-    if (exists) {
-        if (fchmod(temp.fd, mode) != 0) {
-            close(temp.fd);
+        mode_t mode = read.exists ? (read.info.st_mode & 07777) : 0666;
+        TempFile temp = make_temp(*target, mode);
+        if (temp.fd < 0) return {false, cause_of(errno)};
+        if (read.exists) {
+            if (fchmod(temp.fd, mode) != 0) {
+                const int error = errno;
+                close(temp.fd);
+                unlink(temp.path.c_str());
+                return {false, cause_of(error)};
+            }
+            // Keep the owner too where we may (as root, say); otherwise the file
+            // becomes ours, which is all an ordinary user can do.
+            if ((read.info.st_uid != geteuid() || read.info.st_gid != getegid()) &&
+                fchown(temp.fd, read.info.st_uid, read.info.st_gid) != 0) {
+            }
+        }
+        if (!fill_temp(temp, updated)) return {false, cause_of(errno)};
+        // A last look: the file must still be the one the change was made
+        // to. A writer that rewrote it in place meanwhile (or was half-way
+        // through) would otherwise lose its lines for good by our rename.
+        Snapshot now = read_once(*target);
+        if (!same_read(read, now) || (read.exists && !lease.unbroken(read.info))) {
             unlink(temp.path.c_str());
-            return "0";
+            continue;
         }
-        // Keep the owner too where we may (as root, say); otherwise the file
-        // becomes ours, which is all an ordinary user can do.
-        if ((info.st_uid != geteuid() || info.st_gid != getegid()) &&
-            fchown(temp.fd, info.st_uid, info.st_gid) != 0) {
+        if (rename(temp.path.c_str(), target->c_str()) != 0) {
+            const int error = errno;
+            unlink(temp.path.c_str());
+            return {false, cause_of(error)};
+        }
+        sync_directory(directory_of(*target));
+        return {true, ""};
+    }
+    return {false, cause_of(EAGAIN)};
+}
+
+std::string ini_put(const std::string& section, const std::string& key, const std::string& value,
+                    const std::string& path) {
+    const WriteResult r = ini_write(section, key, value, path);
+    if (!r.ok) std::cerr << "hinatama: cannot save [" << shown_path(section) << "] " << shown_path(key) << ": " << r.cause << '\n';
+    return r.ok ? "1" : "0";
+}
+
+FileState inspect_settings_file(const std::string& path) {
+    FileState state;
+    std::optional<std::string> target = write_target(path);
+    if (!target) {
+        state.exists = true;
+        state.unreadable = state.unwritable = "the link leads nowhere";
+        return state;
+    }
+    Snapshot read = careful_read(*target);
+    state.exists = read.exists;
+    if (!read.exists) return state;
+    if (read.error) {
+        state.unreadable = state.unwritable = cause_of(read.error);
+        return state;
+    }
+    if (looks_utf16(read.data)) {
+        state.unreadable = state.unwritable = "the file is UTF-16 text, which is never written";
+        return state;
+    }
+    if ((read.info.st_mode & 0222) == 0)
+        state.unwritable = "the file is read-only";
+    else if (access(target->c_str(), W_OK) != 0)
+        state.unwritable = cause_of(errno);
+    if (valid_utf8_with_multibyte(read.data.substr(bom_length(read.data))))
+        state.note = "it holds UTF-8 text, which is read as CP932";
+    return state;
+}
+
+std::string shown_path(const std::string& path) {
+    std::string out;
+    for (unsigned char c : path) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c < 0x20 || c == 0x7F) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
         }
     }
-    if (!fill_temp(temp, updated)) return "0";
-    if (rename(temp.path.c_str(), target->c_str()) != 0) {
-        unlink(temp.path.c_str());
-        return "0";
+    return out;
+}
+
+constexpr long leftover_age_s = 60;
+
+int remove_leftover_temps(const std::string& path) {
+    std::optional<std::string> target = write_target(path);
+    if (!target) return 0;
+    const std::string dir = directory_of(*target);
+    const std::string prefix = "." + base_of(*target) + ".";
+    int removed = 0;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return 0;
+    while (dirent* e = readdir(d)) {
+        const std::string_view name = e->d_name;
+        // .<file>.<pid>.<counter>.<stamp>.tmp, as make_temp names them
+        if (name.size() <= prefix.size() + 4 || name.substr(0, prefix.size()) != prefix ||
+            name.substr(name.size() - 4) != ".tmp")
+            continue;
+        const std::string_view rest = name.substr(prefix.size());
+        const size_t dot = rest.find('.');
+        if (dot == 0 || dot == std::string_view::npos) continue;
+        long long pid = 0;
+        bool digits = true;
+        for (char c : rest.substr(0, dot)) {
+            if (c < '0' || c > '9' || pid > 1'000'000'000) {
+                digits = false;
+                break;
+            }
+            pid = pid * 10 + (c - '0');
+        }
+        if (!digits || pid <= 0) continue;
+        // A writer still running may be about to rename it in.
+        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+        const std::string full = dir + "/" + std::string(name);
+        struct stat st {};
+        if (lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+        // A process number may belong to another namespace sharing the
+        // folder: only a file left for a while is surely abandoned.
+        if (file_clock_now().tv_sec - st.st_mtim.tv_sec < leftover_age_s) continue;
+        if (unlink(full.c_str()) == 0) ++removed;
     }
-    sync_directory(directory_of(*target));
-    return "1";
+    closedir(d);
+    return removed;
 }
 
 bool ini_create(const std::string& path, const std::vector<std::string>& lines) {

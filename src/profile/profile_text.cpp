@@ -3,13 +3,30 @@
 
 #include "profile/profile_text.h"
 
+#include <algorithm>
+
 #include "profile/cp932.h"
 
 namespace hinatama {
 
+size_t bom_length(std::string_view data) { return data.substr(0, utf8_bom.size()) == utf8_bom ? utf8_bom.size() : 0; }
+
+bool looks_utf16(std::string_view data) {
+    if (data.size() >= 2 && ((data[0] == '\xFF' && data[1] == '\xFE') || (data[0] == '\xFE' && data[1] == '\xFF')))
+        return true;
+    const size_t pairs = std::min<size_t>(data.size(), 64) / 2;
+    if (pairs < 2) return false;
+    size_t zero_even = 0, zero_odd = 0;
+    for (size_t i = 0; i < pairs; ++i) {
+        zero_even += data[2 * i] == '\0';
+        zero_odd += data[2 * i + 1] == '\0';
+    }
+    return 2 * zero_even >= pairs || 2 * zero_odd >= pairs;
+}
+
 std::vector<Line> split_lines(std::string_view data) {
     std::vector<Line> lines;
-    size_t pos = 0;
+    size_t pos = bom_length(data);
     while (pos < data.size()) {
         size_t nl = data.find('\n', pos);
         Line l;
@@ -120,7 +137,7 @@ std::string replace_or_add(std::string_view data, std::string_view section, std:
         out.append(data.substr(after.next));
     } else {
         out.append(data);
-        if (!data.empty() && data.back() != '\n') out.append(eol);
+        if (data.size() > bom_length(data) && data.back() != '\n') out.append(eol);
         out.append("[").append(section).append("]").append(eol);
         out.append(key).append("=").append(value).append(eol);
     }

@@ -15,6 +15,17 @@ namespace hinatama {
 inline constexpr size_t max_value_bytes = 1023;  // what a 1024-byte buffer holds before its NUL
 inline constexpr const char* default_eol = "\r\n";  // a new file gets Windows line endings
 
+inline constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
+
+// A leading UTF-8 byte order mark is no part of the first line's text: an
+// editor that adds it must not hide the first section. It stays in the file
+// (every write copies the bytes before the first line). Its length, or 0.
+size_t bom_length(std::string_view data);
+
+// UTF-16 text (either byte order, with or without its mark): its ASCII
+// characters put a NUL in every other byte, which CP932 text never has.
+bool looks_utf16(std::string_view data);
+
 struct Line {
     size_t begin = 0;
     size_t end = 0;   // end of the text, before the line ending

@@ -38,9 +38,16 @@ uint64_t fnv1a(std::string_view text) {
     return h;
 }
 
+// The file's one true name: links followed. A file not made yet (a first
+// start) is named by its resolved folder, as it will be once it exists.
 std::string resolved(const std::string& path) {
     char buffer[PATH_MAX];
-    if (!path.empty() && realpath(path.c_str(), buffer)) return buffer;
+    if (path.empty()) return path;
+    if (realpath(path.c_str(), buffer)) return buffer;
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (realpath(dir.c_str(), buffer)) return std::string(buffer) + (buffer[1] ? "/" : "") + base;
     return path;
 }
 
@@ -53,14 +60,14 @@ std::string lock_directory(const char* runtime_dir, const std::string& tmp_base)
     return private_directory(dir) ? dir : "";
 }
 
-InstanceLock::InstanceLock(std::string program_path, std::string lock_dir) {
+InstanceLock::InstanceLock(std::string path, std::string lock_dir) {
     if (lock_dir.empty()) lock_dir = lock_directory(std::getenv("XDG_RUNTIME_DIR"));
     if (lock_dir.empty()) return;
-    // One lock per program file: copies in two folders (two settings files)
-    // do not block each other; a link to the same file does.
+    // One lock per file: calendars on two settings files do not block each
+    // other; a second name of the same file does.
     char name[64];
     std::snprintf(name, sizeof name, "hinatama-%016llx.lock",
-                  static_cast<unsigned long long>(fnv1a(resolved(program_path))));
+                  static_cast<unsigned long long>(fnv1a(resolved(path))));
     lock_path_ = lock_dir + (lock_dir.back() == '/' ? "" : "/") + name;
 }
 

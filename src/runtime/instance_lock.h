@@ -8,15 +8,17 @@ namespace hinatama {
 
 class InstanceLock {
 public:
-    // The lock for copies of the program file at program_path run by this
-    // user; lock_dir defaults to the user's runtime directory.
-    explicit InstanceLock(std::string program_path, std::string lock_dir = {});
+    // The lock for copies run by this user on the file at path (the
+    // settings file: one calendar per file, however it was started);
+    // links are resolved, so every name of one file shares one lock.
+    // lock_dir defaults to the user's runtime directory.
+    explicit InstanceLock(std::string path, std::string lock_dir = {});
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     // True when this process now holds the lock; false when another copy
-    // of the same program file holds it.
+    // on the same file holds it.
     bool acquire();
     const std::string& lock_path() const { return lock_path_; }
 

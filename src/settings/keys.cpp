@@ -21,15 +21,23 @@ using TextField = std::string Settings::*;
 using IntField = int16_t Settings::*;
 using FloatField = float Settings::*;
 
-// Sizes, the font size and the scale factors must be above 0: anything
-// else lays out an empty or inside-out window.
-enum class Need { any, positive };
+// The values the appearance and font dialogs can produce. Beyond them a
+// window may be empty, inside out, or larger than any screen with its
+// title (the only way to the menus) out of reach.
+struct Range {
+    double low;
+    double high;
+};
+constexpr Range any{-1e300, 1e300};
+constexpr Range cell{10, 1000};      // twips
+constexpr Range points{1, 200};      // a font dialog's sizes
+constexpr Range factor{0.1, 3.0};    // the scale scroll bars
 
 struct Key {
     const char* section;
     const char* name;
     std::variant<TextField, IntField, FloatField> field;
-    Need need = Need::any;
+    Range range = any;
     // Numeric keys: the value for this run when the file's text is not
     // usable, and the value a first start writes. Unused for text keys.
     double fallback = 0;
@@ -41,28 +49,35 @@ struct Key {
 const Key keys[] = {
     {"data", "dir", &Settings::data_dir},
     {"calendar", "country", &Settings::country},
-    {"calendar", "left", &Settings::left, Need::any, 40},
-    {"calendar", "top", &Settings::top, Need::any, 40},
-    {"calendar", "now_width", &Settings::now_width, Need::positive, 420},
-    {"calendar", "now_height", &Settings::now_height, Need::positive, 330},
+    {"calendar", "left", &Settings::left, any, 40},
+    {"calendar", "top", &Settings::top, any, 40},
+    {"calendar", "now_width", &Settings::now_width, cell, 420},
+    {"calendar", "now_height", &Settings::now_height, cell, 330},
     {"calendar", "fontname", &Settings::fontname},
-    {"calendar", "fontsize", &Settings::fontsize, Need::positive, 12},
-    {"calendar", "fontitalic", &Settings::fontitalic, Need::any, 0},
-    {"calendar", "fontbold", &Settings::fontbold, Need::any, 0},
+    {"calendar", "fontsize", &Settings::fontsize, points, 12},
+    {"calendar", "fontitalic", &Settings::fontitalic, any, 0},
+    {"calendar", "fontbold", &Settings::fontbold, any, 0},
     {"calendar", "fontcolor", &Settings::fontcolor},
     {"calendar", "suncolor", &Settings::suncolor},
     {"calendar", "satcolor", &Settings::satcolor},
     {"calendar", "weekcolor", &Settings::weekcolor},
     {"calendar", "todaycolor", &Settings::todaycolor},
-    {"calendar", "before_font", &Settings::before_font, Need::positive, 0.7},
-    {"calendar", "after_font", &Settings::after_font, Need::positive, 0.7},
-    {"calendar", "week_font", &Settings::week_font, Need::positive, 0.7},
-    {"calendar", "month_font", &Settings::month_font, Need::positive, 1.2},
-    {"calendar", "interval", &Settings::interval, Need::any, 30},
-    {"calendar", "holiday_view", &Settings::holiday_view, Need::any, -1},
-    {"calendar", "before_view", &Settings::before_view, Need::any, -1},
-    {"calendar", "after_view", &Settings::after_view, Need::any, -1},
+    {"calendar", "before_font", &Settings::before_font, factor, 0.7},
+    {"calendar", "after_font", &Settings::after_font, factor, 0.7},
+    {"calendar", "week_font", &Settings::week_font, factor, 0.7},
+    {"calendar", "month_font", &Settings::month_font, factor, 1.2},
+    {"calendar", "interval", &Settings::interval, any, 30},
+    {"calendar", "holiday_view", &Settings::holiday_view, any, -1},
+    {"calendar", "before_view", &Settings::before_view, any, -1},
+    {"calendar", "after_view", &Settings::after_view, any, -1},
 };
+
+// A 32-bit factor is compared with the 32-bit form of the bound, so that
+// the dialog's own 0.1 (stored as "0.1") is inside.
+bool in_range(double v, const Range& r) { return v >= r.low && v <= r.high; }
+bool in_range(float v, const Range& r) {
+    return v >= static_cast<float>(r.low) && v <= static_cast<float>(r.high);
+}
 
 constexpr uint32_t windows_color(uint32_t red, uint32_t green, uint32_t blue) {
     return red + 256 * green + 65536 * blue;
@@ -128,7 +143,7 @@ void read_settings(Settings& p, std::ostream& warn, const std::string& default_f
                        },
                        [&](IntField f) {
                            std::optional<int16_t> v = text_to_int16(text);
-                           if (v && (k.need == Need::any || *v > 0)) {
+                           if (v && in_range(static_cast<double>(*v), k.range)) {
                                p.*f = *v;
                                return;
                            }
@@ -137,7 +152,7 @@ void read_settings(Settings& p, std::ostream& warn, const std::string& default_f
                        },
                        [&](FloatField f) {
                            std::optional<float> v = text_to_float(text);
-                           if (v && (k.need == Need::any || *v > 0)) {
+                           if (v && in_range(*v, k.range)) {
                                p.*f = *v;
                                return;
                            }
@@ -154,6 +169,12 @@ bool create_default_settings(const std::string& path, const std::string& font_na
 }
 
 bool create_default_settings(const std::string& path, const std::string& font_name, int desktop_width_px) {
+    std::ostream quiet(nullptr);
+    return create_default_settings(path, font_name, desktop_width_px, quiet);
+}
+
+bool create_default_settings(const std::string& path, const std::string& font_name, int desktop_width_px,
+                             std::ostream& warn) {
     std::vector<TextDefault> texts = first_start_texts(font_name);
     auto text_of = [&](std::string_view name) {
         for (const TextDefault& t : texts)
@@ -185,9 +206,23 @@ bool create_default_settings(const std::string& path, const std::string& font_na
     std::string dir;
     size_t slash = path.rfind('/');
     if (slash != std::string::npos) dir = path.substr(0, slash + 1);
-    if (!to_cp932(dir)) dir.clear();  // not storable: the dialog then uses the current folder
     lines.insert(lines.end(), {"", "[data]", "dir=" + dir, "", "[load]", "app=ﾋﾅﾀﾏ"});
-    return ini_create(path, lines);
+    // A value the file cannot hold (a folder name with a line break or a
+    // character outside CP932) is left out, not the whole file: the key
+    // then reads as empty, which every reader handles.
+    std::vector<std::string> storable;
+    for (const std::string& line : lines) {
+        if (line.find_first_of("\r\n") == std::string::npos && to_cp932(line)) {
+            storable.push_back(line);
+            continue;
+        }
+        const size_t eq = line.find('=');
+        const std::string name = line.substr(0, eq);
+        storable.push_back(name + "=");
+        warn << "hinatama: cannot store " << name << " in " << shown_path(path)
+             << " (a line break or a character outside CP932): it is left empty\n";
+    }
+    return ini_create(path, storable);
 }
 
 }  // namespace hinatama

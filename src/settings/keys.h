@@ -29,5 +29,9 @@ bool create_default_settings(const std::string& path, const std::string& font_na
 // many pixels wide (0: near the top-left corner). An existing file is never
 // touched (false).
 bool create_default_settings(const std::string& path, const std::string& font_name, int desktop_width_px);
+// The same, saying on warn (one line each) which values could not be
+// stored and were left empty.
+bool create_default_settings(const std::string& path, const std::string& font_name, int desktop_width_px,
+                             std::ostream& warn);
 
 }  // namespace hinatama

@@ -103,6 +103,8 @@ std::string desktop_exec_quoted(const std::string& program_file) {
     return quoted + "\"";
 }
 
+const char* program_usage_line() { return usage_line; }
+
 std::optional<int> run_program_option(const std::vector<std::string>& args, const OptionPlaces& places,
                                       std::ostream& out, std::ostream& err) {
     if (args.empty()) return std::nullopt;

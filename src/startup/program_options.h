@@ -23,6 +23,9 @@ struct OptionPlaces {
 std::optional<int> run_program_option(const std::vector<std::string>& args, const OptionPlaces& places,
                                       std::ostream& out, std::ostream& err);
 
+// The one usage line, naming every option (with its line ending).
+const char* program_usage_line();
+
 // The autostart entry's path inside a configuration folder.
 std::string autostart_entry_path(const std::string& config_home);
 

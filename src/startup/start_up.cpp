@@ -3,10 +3,8 @@
 // the menus and the holiday popup.
 #include "startup/start_up.h"
 
-#include <filesystem>
 #include <iostream>
 #include <memory>
-#include <system_error>
 
 #include "menus/commands.h"
 #include "menus/menu_form.h"
@@ -29,31 +27,40 @@ std::string folder_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
-bool file_exists(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::path(path), error) && !error;
-}
-
 }  // namespace
 
 void prepare_settings(const std::string& ini_path, const std::string& font_name, int desktop_width_px,
                       std::ostream& warn) {
-    const bool exists = file_exists(ini_path);
+    const FileState file = inspect_settings_file(ini_path);
     const std::string folder = folder_of(ini_path);
+    // Temporary files of writers killed in the middle; never the live one
+    // of a writer still running.
+    remove_leftover_temps(ini_path);
+    if (file.exists && !file.unreadable.empty()) {
+        warn << "hinatama: cannot read " << shown_path(ini_path) << ": " << file.unreadable
+             << ": running on built-in fallbacks, the file is left as it is\n";
+        return;
+    }
+    if (file.exists && !file.note.empty()) warn << "hinatama: " << shown_path(ini_path) << ": " << file.note << '\n';
     // Every write of the settings replaces the file through a new one
     // beside it, so what counts is the folder, not the file.
     if (!folder_writable(folder)) {
-        if (exists)
-            warn << "hinatama: cannot write the settings folder " << folder << ": running on " << settings_file_name
+        if (file.exists)
+            warn << "hinatama: cannot write the settings folder " << shown_path(folder) << ": running on " << settings_file_name
                  << " as it is, changes will not be saved\n";
         else
-            warn << "hinatama: cannot write the settings folder " << folder << ": no " << settings_file_name
+            warn << "hinatama: cannot write the settings folder " << shown_path(folder) << ": no " << settings_file_name
                  << " can be made, running on built-in fallbacks\n";
         return;
     }
-    if (exists) return;
-    if (!create_default_settings(ini_path, font_name, desktop_width_px))
-        warn << "hinatama: cannot create " << ini_path << ": running on built-in fallbacks\n";
+    if (file.exists) {
+        if (!file.unwritable.empty())
+            warn << "hinatama: cannot replace " << shown_path(ini_path) << ": " << file.unwritable
+                 << ": running on it as it is, changes will not be saved\n";
+        return;
+    }
+    if (!create_default_settings(ini_path, font_name, desktop_width_px, warn))
+        warn << "hinatama: cannot create " << shown_path(ini_path) << ": running on built-in fallbacks\n";
 }
 
 QtOwners::QtOwners(Program& p) : p_(p) {}
@@ -76,8 +83,11 @@ void start_up(Program& p, QtOwners& owners) {
     p.ini_path = settings_path(p.settings_dir.empty() ? p.program_dir : p.settings_dir);
     // A file without a face still shows Japanese text. Without any file
     // every key would warn; prepare_settings has said why in one line.
+    // A file that cannot be read at all has been named once, with its cause;
+    // a line for each of its keys would hide that cause.
     std::ostream quiet(nullptr);
-    read_settings(p, file_exists(p.ini_path) ? std::cerr : quiet);
+    const FileState file = inspect_settings_file(p.ini_path);
+    read_settings(p, file.exists && file.unreadable.empty() ? std::cerr : quiet);
     // An empty face gives the platform's Japanese sans-serif, looked for
     // only then: the search through every installed font is slow.
     if (p.fontname.empty()) p.fontname = japanese_sans_face();
@@ -86,7 +96,12 @@ void start_up(Program& p, QtOwners& owners) {
     owners.window = std::make_unique<CalendarWindow>(p);
     p.form.window = owners.window.get();
     build_calendar_window(p);
-    ini_put("load", "app", "ﾋﾅﾀﾏ", p.ini_path);
+    // A file already named at the start as one that cannot be written is
+    // not named again for the identity; any other failure says why.
+    if (file.unreadable.empty() && file.unwritable.empty() && folder_writable(folder_of(p.ini_path)))
+        ini_put("load", "app", "ﾋﾅﾀﾏ", p.ini_path);
+    else
+        (void)ini_write("load", "app", "ﾋﾅﾀﾏ", p.ini_path);
 
     // The menu form is loaded once and keeps its menus for the whole run.
     if (!owners.menu_form) {

@@ -40,37 +40,59 @@ bool copy_shipped(const std::string& shipped, const std::string& ini, const std:
 
 }  // namespace
 
-std::string choose_settings_folder(const ProgramDirectory& dir, const std::function<std::string()>& font_name,
-                                   int desktop_width_px, std::ostream& warn) {
+SettingsChoice pick_settings_folder(const ProgramDirectory& dir, std::ostream& warn) {
     const std::string program = dir.path();
-    const std::string beside = settings_path(program);
-    if (dir.writable(program)) {
-        prepare_settings(beside, exists(beside) ? std::string() : font_name(), desktop_width_px, warn);
-        return program;
-    }
+    if (dir.writable(program)) return {program, SettingsPlace::beside_program};
 
     const std::string home = dir.config_home();
     const std::string mine = home.empty() ? std::string() : home + "/" + user_settings_folder;
     if (mine.empty() || !make_private_folder(mine) || !dir.writable(mine)) {
-        warn << "hinatama: cannot write the settings folder " << program << " nor "
-             << (mine.empty() ? std::string("a configuration folder (no HOME)") : mine) << ": "
+        const std::string beside = settings_path(program);
+        warn << "hinatama: cannot write the settings folder " << shown_path(program) << " nor "
+             << (mine.empty() ? std::string("a configuration folder (no HOME)") : shown_path(mine)) << ": "
              << (exists(beside) ? "running on " + std::string(settings_file_name) + " as it is, changes will not be saved"
                                 : std::string("running on built-in fallbacks"))
              << '\n';
-        return program;
+        return {program, SettingsPlace::nowhere_writable};
+    }
+    return {mine, SettingsPlace::user_folder};
+}
+
+void ready_settings_file(const ProgramDirectory& dir, const SettingsChoice& choice,
+                         const std::function<std::string()>& font_name, int desktop_width_px, std::ostream& warn) {
+    const std::string program = dir.path();
+    const std::string beside = settings_path(program);
+    switch (choice.place) {
+        case SettingsPlace::beside_program:
+            prepare_settings(beside, exists(beside) ? std::string() : font_name(), desktop_width_px, warn);
+            return;
+        case SettingsPlace::nowhere_writable: return;  // said by the choice
+        case SettingsPlace::user_folder: break;
     }
 
+    const std::string& mine = choice.folder;
     const std::string ini = settings_path(mine);
-    if (!exists(ini)) {
+    if (exists(ini)) {
+        // The user's own file gets the checks a file beside the program gets
+        // (unreadable, read-only, UTF-8 text, leftovers of killed writers).
+        prepare_settings(ini, std::string(), desktop_width_px, warn);
+    } else {
         const bool made = exists(beside) ? copy_shipped(beside, ini, mine)
-                                         : create_default_settings(ini, font_name(), desktop_width_px);
+                                         : create_default_settings(ini, font_name(), desktop_width_px, warn);
         if (!made) {
-            warn << "hinatama: cannot create " << ini << ": running on built-in fallbacks\n";
-            return mine;
+            warn << "hinatama: cannot create " << shown_path(ini) << ": running on built-in fallbacks\n";
+            return;
         }
     }
-    warn << "hinatama: settings in " << ini << " (the program folder " << program << " cannot be written)\n";
-    return mine;
+    warn << "hinatama: settings in " << shown_path(ini) << " (the program folder " << shown_path(program)
+         << " cannot be written)\n";
+}
+
+std::string choose_settings_folder(const ProgramDirectory& dir, const std::function<std::string()>& font_name,
+                                   int desktop_width_px, std::ostream& warn) {
+    const SettingsChoice choice = pick_settings_folder(dir, warn);
+    ready_settings_file(dir, choice, font_name, desktop_width_px, warn);
+    return choice.folder;
 }
 
 }  // namespace hinatama

@@ -87,6 +87,47 @@ void keep_reachable(Program& p, const Twips& tw) {
     p.form.top = pixels_to_twips(y, tw.per_pixel_y);
 }
 
+// The now panel's title is the only way to the menus: enough of it to
+// aim at must be on one screen (all of it, or this much of a large one).
+constexpr int title_reach_w_px = 48;
+constexpr int title_reach_h_px = 12;
+
+// Huge cells or factors make a window taller than any screen, with its
+// title far from the window's top: for this run the window moves the
+// least distance that puts the whole title inside the nearest screen.
+void keep_title_reachable(Program& p, const Twips& tw) {
+    if (!p.services.screen || p.form.N_label.empty()) return;
+    const Cell& title = p.form.N_label[0];
+    const QRect box(round_even((p.form.left + title.left) / tw.per_pixel_x),
+                    round_even((p.form.top + title.top) / tw.per_pixel_y),
+                    std::max<int>(1, round_even(title.width / tw.per_pixel_x)),
+                    std::max<int>(1, round_even(title.height / tw.per_pixel_y)));
+    const QRect* nearest = nullptr;
+    int64_t nearest_gap = 0;
+    const std::vector<QRect> screens = p.services.screen->screens_px();
+    for (const QRect& screen : screens) {
+        if (screen.isEmpty()) continue;
+        const QRect seen = screen.intersected(box);
+        if (seen.width() >= std::min(box.width(), title_reach_w_px) &&
+            seen.height() >= std::min(box.height(), title_reach_h_px))
+            return;
+        int64_t gap = gap_squared(box, screen);
+        if (seen.isValid()) gap = -static_cast<int64_t>(seen.width()) * seen.height();  // the most of it shown
+        if (!nearest || gap < nearest_gap) {
+            nearest = &screen;
+            nearest_gap = gap;
+        }
+    }
+    if (!nearest) return;
+    const int x = clamp_span(box.x(), box.width(), nearest->x(), nearest->width());
+    const int y = clamp_span(box.y(), box.height(), nearest->y(), nearest->height());
+    // Moved by whole pixels, so that the window stays on a pixel place.
+    const int window_x = round_even(p.form.left / tw.per_pixel_x);
+    const int window_y = round_even(p.form.top / tw.per_pixel_y);
+    p.form.left = pixels_to_twips(window_x + (x - box.x()), tw.per_pixel_x);
+    p.form.top = pixels_to_twips(window_y + (y - box.y()), tw.per_pixel_y);
+}
+
 }  // namespace
 
 uint32_t colour_value(std::string_view text) {
@@ -185,6 +226,7 @@ void place_calendar(Program& p) {
     p.form.left = pixels_to_twips(p.left, tw.per_pixel_x);
     p.form.top = pixels_to_twips(p.top, tw.per_pixel_y);
     keep_reachable(p, tw);
+    keep_title_reachable(p, tw);
 }
 
 void load_cells(Program& p) {

@@ -41,6 +41,10 @@ struct PlaceTest : DialogFixture {
         place_calendar(p);
     }
     std::string temp_bmp() const { return p.data_dir + "temp.bmp"; }
+    QPoint shown_place() const {
+        return QPoint(round_even(p.form.left / fake.screen.tw.per_pixel_x),
+                      round_even(p.form.top / fake.screen.tw.per_pixel_y));
+    }
 };
 
 TEST_F(PlaceTest, ScaleFitsTheWholeDesktop) {
@@ -68,10 +72,16 @@ TEST_F(PlaceTest, FootprintStartsAtTheWindowsPlace) {
         SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.left));
         use_desktop(c.width, c.height);
         put_window(c.left, c.top);
+        // Where the window shows: the stored place, unless that would
+        // leave its title (the way to the menus) off the screen.
+        const QPoint shown = shown_place();
+        if (c.top < 1000) {
+            EXPECT_EQ(shown, QPoint(c.left, c.top));
+        }
         ViewPlace d(p);
         const double s = d.scale();
-        EXPECT_DOUBLE_EQ(d.shape_left, 60 + c.left * s);
-        EXPECT_DOUBLE_EQ(d.shape_top, 60 + c.top * s);
+        EXPECT_DOUBLE_EQ(d.shape_left, 60 + shown.x() * s);
+        EXPECT_DOUBLE_EQ(d.shape_top, 60 + shown.y() * s);
         EXPECT_DOUBLE_EQ(d.shape_width, p.form.width / 15.0 * s);
         EXPECT_DOUBLE_EQ(d.shape_height, p.form.height / 15.0 * s);
         EXPECT_EQ(d.Shape1->geometry(), TwipPlacer(fake.screen.tw).rect(d.shape_left, d.shape_top,
@@ -115,14 +125,20 @@ TEST_F(PlaceTest, UpdateAtOnceStoresThePresentPlace) {
         SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
         use_desktop(c.width, c.height);
         put_window(c.left, c.top);
+        // The place the window shows; in the far corners its title would
+        // be off the screen, so it shows a little further in.
+        const QPoint shown = shown_place();
+        if (c.left < 1900 && c.top < 1400) {
+            EXPECT_EQ(shown, QPoint(c.left, c.top));
+        }
         ViewPlace d(p);
         d.Command1_click(0);
-        EXPECT_EQ(get("left"), std::to_string(c.left));
-        EXPECT_EQ(get("top"), std::to_string(c.top));
+        EXPECT_EQ(get("left"), std::to_string(shown.x()));
+        EXPECT_EQ(get("top"), std::to_string(shown.y()));
         EXPECT_EQ(d.result(), QDialog::Accepted);
         // Start-up ran again and put the window there.
-        EXPECT_EQ(p.left, c.left);
-        EXPECT_EQ(p.top, c.top);
+        EXPECT_EQ(p.left, shown.x());
+        EXPECT_EQ(p.top, shown.y());
         EXPECT_NE(p.form.window, &fake.window);
     }
 }
@@ -291,6 +307,21 @@ TEST_F(PlaceTest, ASymbolicLinkThereIsNeverFollowed) {
     }
     EXPECT_EQ(read_bytes(victim), "keep me");
     EXPECT_FALSE(exists_at(dangling));
+}
+
+// In a shared sticky folder root could delete anybody's temp.bmp; it
+// leaves it and shows the capture from memory.
+TEST_F(PlaceTest, AnotherUsersFileOfThatNameIsNeverDeleted) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    { std::ofstream(temp_bmp()) << "someone else's"; }
+    ASSERT_EQ(::chown(temp_bmp().c_str(), 65534, 65534), 0);
+    ViewPlace d(p);
+    EXPECT_FALSE(d.loaded_from_file());
+    EXPECT_EQ(d.Image1->picture, d.back_p);
+    EXPECT_EQ(read_bytes(temp_bmp()), "someone else's");
+    struct stat st {};
+    ASSERT_EQ(::lstat(temp_bmp().c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
 }
 
 TEST_F(PlaceTest, AFailedCaptureWritesNoFile) {

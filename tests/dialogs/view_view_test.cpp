@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -159,6 +161,30 @@ TEST_F(ViewTest, UpdateWritesEveryKeyInOrderAndRebuildsTheCalendar) {
     EXPECT_EQ(p.after_view, 0);
     EXPECT_NE(p.form.window, &fake.window);
     EXPECT_NE(p.form.window, nullptr);
+}
+
+// A save into a file that cannot be written (read-only, which holds even
+// for root): every key says why it was not saved, and the rebuilt
+// calendar shows what the file still holds, not what the dialog showed.
+TEST_F(ViewTest, AFailedSaveLeavesTheCalendarAsStored) {
+    write_settings_file();
+    const std::string before = read_bytes(p.ini_path);
+    const int16_t stored_width = p.now_width;
+    ASSERT_EQ(chmod(p.ini_path.c_str(), 0444), 0);
+    ViewView d(p);
+    d.scroll_x->setValue(stored_width == 600 ? 700 : 600);
+    d.Option1[1]->setChecked(true);
+    ::testing::internal::CaptureStderr();
+    d.Command1_click(0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    chmod(p.ini_path.c_str(), 0644);
+
+    EXPECT_EQ(read_bytes(p.ini_path), before);
+    for (const std::string& key : kAllKeys)
+        EXPECT_NE(said.find("cannot save [calendar] " + key + ": the file is read-only\n"), std::string::npos)
+            << key << "\n" << said;
+    EXPECT_EQ(p.now_width, stored_width);
+    EXPECT_EQ(get("now_width"), std::to_string(stored_width));
 }
 
 TEST_F(ViewTest, UpdateLeavesAnUnknownCountryAlone) {

@@ -3,6 +3,8 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "dialogs/view_jamp.h"
 #include "dialogs/view_place.h"
 #include "dialogs/view_view.h"
@@ -144,6 +146,34 @@ TEST_F(Commands, HolidayPopupFollowsTheCheckMark) {
         for (int i = 0; i <= 42; ++i) EXPECT_EQ(m.panel(2)[i].color, colours[i].color);
         EXPECT_EQ(m.fake.window.repaints, 0);
     }
+}
+
+// A write that fails (here a read-only file, which holds even for root)
+// says which key and why, and the check marks keep showing what is stored.
+TEST_F(Commands, AFailedWriteLeavesTheChecksAsStored) {
+    ASSERT_EQ(ini_put("calendar", "holiday_view", "-1", m.p.ini_path), "1");
+    m.p.menu.menu_view = true;
+    m.p.holiday_view = -1;
+    set_menu_checks(m.p);
+    const std::string path = m.p.ini_path;
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+
+    ::testing::internal::CaptureStderr();
+    get_dkt_click(m.p, 1);
+    menu_view_click(m.p, 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    chmod(path.c_str(), 0644);
+
+    EXPECT_EQ(said,
+              "hinatama: cannot save [calendar] interval: the file is read-only\n"
+              "hinatama: cannot save [calendar] holiday_view: the file is read-only\n");
+    EXPECT_EQ(stored("calendar", "interval"), "30");
+    EXPECT_EQ(m.p.interval, 30);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(m.p.menu.get_dkt[i], i == 4) << i;
+    EXPECT_EQ(stored("calendar", "holiday_view"), "-1");
+    EXPECT_TRUE(m.p.menu.menu_view);
+    EXPECT_EQ(m.p.holiday_view, -1);
+    EXPECT_EQ(m.fake.capture.calls, 0);  // nothing changed, nothing to recapture
 }
 
 TEST_F(Commands, MenuChecksFromTheSettings) {

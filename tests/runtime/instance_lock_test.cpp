@@ -69,6 +69,32 @@ TEST(InstanceLock, ALinkToTheProgramFileIsTheSameProgram) {
     EXPECT_FALSE(through_link.acquire());
 }
 
+// The program keys its lock on its settings file: a hard link to the
+// program or a copy of it in the same folder runs on that same file and is
+// refused; a symlinked settings file is the file it names; a file not made
+// yet shares the lock it will have once it exists.
+TEST(InstanceLock, OneCalendarPerSettingsFileWhateverItsName) {
+    Folders s;
+    ASSERT_EQ(mkdir((s.dir / "shared").c_str(), 0700), 0);
+    const std::string ini = s.dir / "a/ひなたま.ini";
+    const std::string dotted = s.dir / "a/./ひなたま.ini";
+    InstanceLock first(ini, s.locks);  // before the file exists
+    ASSERT_TRUE(first.acquire());
+    EXPECT_FALSE(InstanceLock(dotted, s.locks).acquire());
+    write_bytes(ini, "[load]\r\napp=x\r\n");
+    EXPECT_FALSE(InstanceLock(ini, s.locks).acquire());
+    EXPECT_EQ(InstanceLock(ini, s.locks).lock_path(), first.lock_path());
+
+    const std::string target = s.dir / "shared/ひなたま.ini";
+    write_bytes(target, "");
+    const std::string linked = s.dir / "b/ひなたま.ini";
+    ASSERT_EQ(symlink(target.c_str(), linked.c_str()), 0);
+    InstanceLock through(linked, s.locks);
+    ASSERT_TRUE(through.acquire());
+    EXPECT_FALSE(InstanceLock(target, s.locks).acquire());
+    EXPECT_TRUE(InstanceLock(s.dir / "shared/other.ini", s.locks).acquire());
+}
+
 TEST(InstanceLock, AnotherProcessHoldsItUntilItEnds) {
     Folders s;
     Child holder({helper_path("lock_holder"), s.program_a, s.locks});

@@ -382,3 +382,72 @@ TEST(FirstStart, AFolderNameOutsideCp932LeavesTheDataDirEmpty) {
 
 }  // namespace
 }  // namespace hinatama
+
+namespace hinatama {
+namespace {
+
+// Values the appearance and font dialogs can never produce make windows
+// nobody can use (2.3 GB, five screens tall, seven pixels wide): each takes
+// its fallback with the one line; the edges of the ranges are kept.
+TEST(ReadSettings, NumbersOutsideWhatTheDialogsProduceFallBack) {
+    const struct {
+        const char* key;
+        const char* text;
+        bool usable;
+    } cases[] = {
+        {"now_width", "32767", false}, {"now_width", "1001", false}, {"now_width", "9", false},
+        {"now_width", "10", true},     {"now_width", "1000", true},  {"now_height", "32767", false},
+        {"now_height", "9.4", false},  {"now_height", "9.5", true},  {"fontsize", "32767", false},
+        {"fontsize", "201", false},    {"fontsize", "200", true},    {"fontsize", "1", true},
+        {"fontsize", "0.5", false},    {"month_font", "3.4e38", false}, {"month_font", "3.0001", false},
+        {"month_font", "3", true},     {"before_font", "0.0000001", false}, {"before_font", "0.1", true},
+        {"after_font", "0.09", false}, {"week_font", "3.0", true},    {"week_font", "1e1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.text);
+        ScratchDir dir;
+        Settings p;
+        p.ini_path = dir / "ひなたま.ini";
+        const std::string file = typical_file({{c.key, std::string(c.text)}});
+        write_bytes(p.ini_path, file);
+        std::ostringstream warn;
+        read_settings(p, warn);
+        const std::vector<std::string> lines = lines_of(warn.str());
+        if (c.usable) {
+            EXPECT_EQ(warn.str(), "");
+            EXPECT_EQ(numeric_fields.at(c.key)(p),
+                      contains(float_keys, c.key) ? static_cast<double>(std::stof(c.text))
+                                                  : static_cast<double>(round_even(std::stod(c.text))));
+        } else {
+            ASSERT_EQ(lines.size(), 1u) << warn.str();
+            EXPECT_NE(lines[0].find(std::string("] ") + c.key + ": \"" + c.text + "\" is not usable"),
+                      std::string::npos)
+                << lines[0];
+            const double used = numeric_fields.at(c.key)(p);
+            EXPECT_NE(used, contains(float_keys, c.key) ? static_cast<double>(std::stof(c.text)) : std::stod(c.text));
+        }
+        EXPECT_EQ(read_bytes(p.ini_path), file);
+    }
+}
+
+// A first start in a folder whose name the file cannot hold writes every
+// other key, and says which one it left empty.
+TEST(FirstStart, AValueThatCannotBeStoredIsLeftOutWithOneLine) {
+    ScratchDir dir;
+    const std::string folder = dir / "two\nlines";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string path = folder + "/ひなたま.ini";
+    std::ostringstream warn;
+    ASSERT_TRUE(create_default_settings(path, "IPAPGothic", 1024, warn));
+    const std::vector<std::string> lines = lines_of(warn.str());
+    ASSERT_EQ(lines.size(), 1u) << warn.str();
+    EXPECT_EQ(lines[0].rfind("hinatama: cannot store dir in ", 0), 0u) << lines[0];
+    for (const std::string& key : calendar_keys) EXPECT_NE(ini_get("calendar", key, path), "") << key;
+    EXPECT_EQ(ini_get("data", "dir", path), "");
+    EXPECT_EQ(ini_get("load", "app", path), "ﾋﾅﾀﾏ");
+    const std::string bytes = read_bytes(path).value_or("");
+    EXPECT_EQ(bytes.find("two"), std::string::npos);  // no piece of the name got in
+}
+
+}  // namespace
+}  // namespace hinatama

@@ -25,9 +25,10 @@ struct FolderCase {
     const char* what;
     Folder folder;
     bool file_there;
-    const char* font;     // a face CP932 cannot store makes the file unwritable
+    const char* font;     // a face CP932 cannot store is left out of the file
     const char* says;     // in the one line; nullptr: no line at all
     bool file_after;      // a settings file exists afterwards
+    mode_t file_mode = 0666;  // of the file already there
 };
 
 // What prepare_settings writes on its warning stream, run as a user whom
@@ -60,7 +61,12 @@ TEST(SettingsFolder, OneLineWhenTheFolderCannotBeWritten) {
         {"read-only folder with a file", Folder::read_only, true, "IPAGothic", "changes will not be saved", true},
         {"no such folder", Folder::missing, false, "IPAGothic", "no ひなたま.ini can be made", false},
         {"the folder is a file", Folder::a_file, false, "IPAGothic", "no ひなたま.ini can be made", false},
-        {"a face the file cannot store", Folder::writable, false, "\xF0\x9F\x98\x80", "cannot create", false},
+        // Only the value that cannot be stored is left out, not the file.
+        {"a face the file cannot store", Folder::writable, false, "\xF0\x9F\x98\x80", "cannot store fontname", true},
+        // Writes replace the file only where its own bits allow, so this
+        // is said once at start-up rather than at every failed write.
+        {"a file this user cannot write", Folder::writable, true, "IPAGothic", "cannot replace", true, 0644},
+        {"a read-only file", Folder::writable, true, "IPAGothic", "the file is read-only", true, 0444},
     };
     for (const FolderCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,7 +85,10 @@ TEST(SettingsFolder, OneLineWhenTheFolderCannotBeWritten) {
         }
         const std::string ini = settings_path(folder);
         const std::string existing = "[calendar]\r\nleft=5\r\n";
-        if (c.file_there) testing::write_bytes(ini, existing);
+        if (c.file_there) {
+            testing::write_bytes(ini, existing);
+            ASSERT_EQ(chmod(ini.c_str(), c.file_mode), 0);
+        }
         if (c.folder == Folder::read_only) {
             ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
         }

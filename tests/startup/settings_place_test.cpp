@@ -12,6 +12,7 @@
 #include "settings/keys.h"
 #include "support/scratch.h"
 #include "profile/profile.h"
+#include "runtime/instance_lock.h"
 #include "startup/start_up_place.h"
 #include "support/fakes.h"
 
@@ -170,6 +171,98 @@ TEST(SettingsPlace, SecondStartKeepsTheUsersFile) {
     EXPECT_EQ(choose_settings_folder(dir, font, 1024, second), mine);
     EXPECT_EQ(first.str(), second.str());
     EXPECT_EQ(ini_get("calendar", "interval", settings_path(mine)), "120");
+}
+
+// The choice is made before the single-instance lock, so it must touch no
+// settings file; the lock taken on the chosen path before the file is made
+// is the one a later start takes on the file itself.
+TEST(SettingsPlace, TheChoiceComesBeforeAnyFileAndKeysTheLock) {
+    struct Case {
+        const char* what;
+        bool program_writable;
+        bool config_known;
+        SettingsPlace place;
+    };
+    const Case cases[] = {
+        {"beside the program", true, true, SettingsPlace::beside_program},
+        {"the user's folder", false, true, SettingsPlace::user_folder},
+        {"nowhere writable", false, false, SettingsPlace::nowhere_writable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir scratch;
+        testing::FakeProgramDirectory dir;
+        dir.program = scratch / "bin";
+        ASSERT_EQ(mkdir(dir.program.c_str(), 0755), 0);
+        if (!c.program_writable) dir.read_only.insert(dir.program);
+        if (c.config_known) dir.config = scratch / "config";
+        const std::string locks = scratch / "locks";
+        ASSERT_EQ(mkdir(locks.c_str(), 0700), 0);
+
+        std::ostringstream warn;
+        const SettingsChoice choice = pick_settings_folder(dir, warn);
+        EXPECT_EQ(choice.place, c.place);
+        EXPECT_EQ(choice.folder, c.place == SettingsPlace::user_folder ? dir.config + "/hinatama" : dir.program);
+        const std::string said = warn.str();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), c.place == SettingsPlace::nowhere_writable ? 1 : 0)
+            << said;
+        // Nothing but the empty user folder has been made.
+        EXPECT_TRUE(testing::entries(dir.program).empty());
+        if (c.place == SettingsPlace::user_folder) {
+            EXPECT_TRUE(testing::entries(choice.folder).empty());
+        }
+
+        const std::string ini = settings_path(choice.folder);
+        InstanceLock before(ini, locks);
+        ASSERT_TRUE(before.acquire());
+        ready_settings_file(dir, choice, [] { return std::string("IPAGothic"); }, 1024, warn);
+        EXPECT_EQ(testing::read_bytes(ini).has_value(), c.place != SettingsPlace::nowhere_writable);
+        // A second start, the file now there, is refused by the same lock.
+        InstanceLock after(ini, locks);
+        EXPECT_EQ(after.lock_path(), before.lock_path());
+        EXPECT_FALSE(after.acquire());
+    }
+}
+
+// The user's own file is held to the checks a file beside the program
+// gets: one that cannot be used is named with its cause and left as it is.
+TEST(SettingsPlace, TheUsersFileIsCheckedLikeOneBesideTheProgram) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        unsigned mode;
+        const char* says;  // nullptr: only the line naming the file
+    };
+    const Case cases[] = {
+        {"a usable file", earlier, 0600, nullptr},
+        {"UTF-16 text", std::string("\xFF\xFE[\0c\0]\0\r\0\n\0", 12), 0600, "cannot read "},
+        {"read-only", earlier, 0400, "cannot replace "},
+        {"UTF-8 text", "[calendar]\r\nfontname=ＭＳ ゴシック\r\n", 0600, "UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir scratch;
+        testing::FakeProgramDirectory dir;
+        dir.program = scratch / "bin";
+        ASSERT_EQ(mkdir(dir.program.c_str(), 0755), 0);
+        dir.read_only.insert(dir.program);
+        dir.config = scratch / "config";
+        const std::string mine = dir.config + "/hinatama";
+        ASSERT_EQ(system(("mkdir -p '" + mine + "'").c_str()), 0);
+        const std::string ini = settings_path(mine);
+        testing::write_bytes(ini, c.bytes);
+        ASSERT_EQ(chmod(ini.c_str(), c.mode), 0);
+
+        std::ostringstream warn;
+        EXPECT_EQ(choose_settings_folder(dir, [] { return std::string("IPAGothic"); }, 1024, warn), mine);
+        const std::string text = warn.str();
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), c.says ? 2 : 1) << text;
+        if (c.says) {
+            EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        }
+        EXPECT_NE(text.find("settings in " + ini), std::string::npos) << text;
+        EXPECT_EQ(testing::read_bytes(ini).value_or(""), c.bytes);
+    }
 }
 
 }  // namespace

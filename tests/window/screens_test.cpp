@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "runtime/numbers.h"
@@ -38,7 +40,17 @@ struct PlaceCase {
     // Where the window must end up: the stored place when it meets a
     // screen, else inside the screen of this index, at the nearest place.
     int screen = -1;
+    // Where a window whose title (the way to the menus) would be out of
+    // sight must go instead: the title brought just inside the screen.
+    std::optional<QPoint> title_brought_in = std::nullopt;
 };
+
+// The now panel's title in screen pixels.
+QRect title_px(const Program& p, const Twips& tw) {
+    const Cell& t = p.form.N_label[0];
+    return QRect(round_even((p.form.left + t.left) / tw.per_pixel_x), round_even((p.form.top + t.top) / tw.per_pixel_y),
+                 round_even(t.width / tw.per_pixel_x), round_even(t.height / tw.per_pixel_y));
+}
 
 // The stored place, or the nearest place inside the expected screen for a
 // window of size w x h: the stored coordinate where it already fits, else
@@ -65,11 +77,14 @@ TEST(Reachable, AWindowOffEveryScreenIsBroughtToTheNearestOne) {
         {"past both screens, level with the wide one's lower part", {small, wide}, 15, 5000, 900, 1},
         {"under the smaller screen, clear of the taller one", {small, wide}, 15, 100, 900, 0},
         {"left of a screen left of the primary", {left_of_primary, small}, 15, -4000, 100, 0},
-        {"a screen smaller than the window", {QRect(0, 0, 100, 80)}, 15, 500, 500, 0},
+        // The title sits 118 px below the window's top and is 187 x 24 px.
+        {"a screen smaller than the window", {QRect(0, 0, 100, 80)}, 15, 500, 500, 0, QPoint(-3, -62)},
         {"at 120 dots per inch", {small}, 12, 3000, 50, 0},
-        {"partly on the screen: stays", {small}, 15, 1000, 700, -1},
+        {"a corner on the screen, the title off it", {small}, 15, 1000, 700, 0, QPoint(834, 626)},
+        {"partly below the screen, the title on it: stays", {small}, 15, 100, 500, -1},
         {"partly left of the screen: stays", {small}, 15, -100, 10, -1},
-        {"on the second screen: stays", {small, wide}, 15, 1500, 900, -1},
+        {"on the second screen: stays", {small, wide}, 15, 1500, 800, -1},
+        {"the title's top rows alone on the second screen", {small, wide}, 15, 1500, 900, 1, QPoint(1500, 882)},
         {"no screen known: stays", {}, 15, 3000, 50, -1},
     };
     for (const PlaceCase& c : cases) {
@@ -81,14 +96,46 @@ TEST(Reachable, AWindowOffEveryScreenIsBroughtToTheNearestOne) {
         m.p.top = c.top;
         m.build();
         const QRect placed = window_px(m.p, m.fake.screen.tw);
-        EXPECT_EQ(placed.topLeft(), expected_place(c, placed.size()));
-        if (c.screen >= 0) {
-            EXPECT_TRUE(c.screens[static_cast<size_t>(c.screen)].contains(placed.topLeft()));
+        if (c.title_brought_in) {
+            EXPECT_EQ(placed.topLeft(), *c.title_brought_in);
+            const QRect screen = c.screens[static_cast<size_t>(c.screen)];
+            const QRect title = title_px(m.p, m.fake.screen.tw);
+            EXPECT_TRUE(screen.contains(title) || title.width() > screen.width()) << title.x() << "," << title.y();
+        } else {
+            EXPECT_EQ(placed.topLeft(), expected_place(c, placed.size()));
+            if (c.screen >= 0) {
+                EXPECT_TRUE(c.screens[static_cast<size_t>(c.screen)].contains(placed.topLeft()));
+            }
         }
         // Only this run's place moves: the stored place stays for the
         // day the monitor comes back.
         EXPECT_EQ(m.p.left, c.left);
         EXPECT_EQ(m.p.top, c.top);
+    }
+}
+
+// The largest window the appearance dialog allows (cells of 1000 twips,
+// every factor 3.0) is five screens tall: wherever it is stored, its title
+// comes onto the screen, and the stored place is kept for the file.
+TEST(Reachable, TheTitleOfAWindowTallerThanTheScreenIsOnIt) {
+    const QRect screen(0, 0, 1024, 768);
+    const QPoint stored[] = {{0, 0}, {40, 40}, {100, -3000}, {100, 5000}, {-2000, 300}, {900, 700}};
+    for (const QPoint at : stored) {
+        SCOPED_TRACE(std::to_string(at.x()) + "," + std::to_string(at.y()));
+        ModelCalendar m;
+        m.fake.screen.screens = {screen};
+        m.p.now_width = m.p.now_height = 1000;
+        m.p.before_font = m.p.after_font = m.p.week_font = m.p.month_font = 3.0f;
+        m.p.left = static_cast<int16_t>(at.x());
+        m.p.top = static_cast<int16_t>(at.y());
+        m.build();
+        const QRect window = window_px(m.p, m.fake.screen.tw);
+        ASSERT_GT(window.height(), 5 * screen.height());
+        const QRect title = title_px(m.p, m.fake.screen.tw);
+        EXPECT_TRUE(screen.contains(title)) << title.x() << "," << title.y() << " " << title.width() << "x"
+                                            << title.height();
+        EXPECT_EQ(m.p.left, at.x());
+        EXPECT_EQ(m.p.top, at.y());
     }
 }
 
@@ -132,10 +179,10 @@ TEST_F(Changes, AScreenUnpluggedAndPluggedBack) {
     m.fake.screen.screens = {primary, second};
     m.fake.screen.desktop = primary.united(second);
     m.p.left = 1500;
-    m.p.top = 900;
+    m.p.top = 800;  // its title wholly on the second screen
     follow_screens(m.p);
     const QRect on_second = window_px(m.p, m.fake.screen.tw);
-    EXPECT_EQ(on_second.topLeft(), QPoint(1500, 900));
+    EXPECT_EQ(on_second.topLeft(), QPoint(1500, 800));
 
     // Unplugged: the window comes onto the primary screen, the new
     // backdrop taken there while the window is off the screen.
@@ -157,13 +204,13 @@ TEST_F(Changes, AScreenUnpluggedAndPluggedBack) {
     EXPECT_TRUE(m.fake.window.visible);
     EXPECT_EQ(m.p.shown_month, 9);
     EXPECT_EQ(m.p.left, 1500);
-    EXPECT_EQ(m.p.top, 900);
+    EXPECT_EQ(m.p.top, 800);
 
     // Plugged back: the stored place again.
     m.fake.screen.screens = {primary, second};
     m.fake.screen.desktop = primary.united(second);
     follow_screens(m.p);
-    EXPECT_EQ(window_px(m.p, m.fake.screen.tw).topLeft(), QPoint(1500, 900));
+    EXPECT_EQ(window_px(m.p, m.fake.screen.tw).topLeft(), QPoint(1500, 800));
 }
 
 // --- the Qt window turns bursts of notes into one capture -------------------------

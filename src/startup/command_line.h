@@ -1,0 +1,26 @@
+// The program's own arguments. Qt never sees the user's command line: its
+// options (-platform, -reverse, -style ...) would make an invisible or
+// mirrored calendar that still holds the single-instance lock.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "startup/program_options.h"
+
+namespace hinatama {
+
+struct CommandLine {
+    bool run = true;      // false: end at once with exit_status
+    int exit_status = 0;
+};
+
+// args are argv[1] onwards. The options that answer at once (--help,
+// --version, --autostart) are run here, with places; anything else the
+// program does not know gives one usage line on err and exit status 2.
+// out is for options that answer with text.
+CommandLine read_command_line(const std::vector<std::string>& args, const OptionPlaces& places, std::ostream& out,
+                              std::ostream& err);
+
+}  // namespace hinatama

@@ -255,15 +255,15 @@ void CalendarWindow::paintEvent(QPaintEvent*) {
     paint_background(painter);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
-    // Neighbouring cells share their font; make it once per run of them.
-    using FontKey = std::tuple<std::string, double, bool, bool>;
-    FontKey current{"", -1.0, false, false};
+    // The cells share the form's fonts; the painter changes font only
+    // where the next cell shows another one.
+    int current = -1;
     each_cell_bottom_up(p_.form, [&](int, int, const Cell& cell) {
         if (!cell.visible || cell.caption.empty()) return;
-        const FontKey key{cell.font_name, cell.font_size, cell.bold, cell.italic};
-        if (key != current) {
-            painter.setFont(make_font(cell.font_name, cell.font_size, cell.bold, cell.italic));
-            current = key;
+        const int font = font_index(p_.form, cell);
+        if (font != current) {
+            painter.setFont(p_.form.fonts[static_cast<size_t>(font)].second);
+            current = font;
         }
         painter.setPen(qcolor_from_value(cell.color));
         const QRectF r = cell_rect(cell);

@@ -8,7 +8,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 run_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev libx11-dev fonts-ipafont-gothic
           libxext-dev)
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-           xvfb hsetroot xdotool imagemagick faketime x11-utils
+           xvfb hsetroot xdotool imagemagick faketime x11-utils fontconfig valgrind
            python3-icalendar dpkg-dev lintian file man-db
            xfwm4 xcompmgr picom wmctrl xterm weston xwayland dbus)
 # Qt's own dialogs in the user's language; a Japanese locale, two monitors

@@ -8,6 +8,16 @@ bash scripts/deps.sh test
 jobs="$(nproc)"
 root="$PWD"
 
+# The tests must leave the system's font cache as they found it (every Qt
+# program they start gets a cache of its own): its files' checksums now,
+# compared at the end.
+font_cache_sums() {
+  if [ -d /var/cache/fontconfig ]; then
+    find /var/cache/fontconfig -type f -print0 | sort -z | xargs -0r sha256sum
+  fi
+}
+font_cache_before="$(font_cache_sums)"
+
 echo "== normal build"
 cmake -S . -B build/normal -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHINATAMA_TESTS=ON
 cmake --build build/normal -j"$jobs"
@@ -31,4 +41,10 @@ if [ -d fuzz ] && ls fuzz/*.cpp >/dev/null 2>&1; then
     "$f" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 "build/fuzz/corpus/$(basename "$f")" fuzz/seeds
   done
 fi
+if [ "$(font_cache_sums)" != "$font_cache_before" ]; then
+  echo "FAIL: the tests changed the system font cache in /var/cache/fontconfig:" >&2
+  diff <(echo "$font_cache_before") <(font_cache_sums) >&2 || true
+  exit 1
+fi
+echo "the system font cache is unchanged"
 echo "all tests passed"

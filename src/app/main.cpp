@@ -15,12 +15,15 @@
 #include "runtime/instance_lock.h"
 #include "runtime/qt_display.h"
 #include "runtime/qt_services.h"
+#include "runtime/trace.h"
 #include "runtime/user_folders.h"
 #include "settings/keys.h"
 #include "startup/command_line.h"
 #include "startup/program_options.h"
 #include "startup/start_up.h"
 #include "startup/start_up_place.h"
+#include "window/font_start.h"
+#include "window/procedures.h"
 #include "window/state.h"
 
 int main(int argc, char** argv) {
@@ -28,7 +31,8 @@ int main(int argc, char** argv) {
 
     // --help, --version and --autostart answer at once, with no display;
     // any other argument is refused. The user's arguments are the
-    // program's alone: Qt gets only the program's name.
+    // program's alone: Qt gets only the program's name. These returns
+    // come before the font thread is begun, so there is none to end.
     const CommandLine command_line = read_command_line(
         std::vector<std::string>(argv + 1, argv + argc),
         {program_file_path(), config_home_from(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))}, std::cout,
@@ -39,9 +43,15 @@ int main(int argc, char** argv) {
         std::cerr << problem << '\n';
         return 1;
     }
+
+    // Begun next: the fonts are found while the application connects and
+    // the window is built.
+    FontStart fonts;
     int qt_argc = 1;
     char* qt_argv[] = {argv[0], nullptr};
     QApplication app(qt_argc, qt_argv);
+    fonts.application_made();
+    trace_event("application");
     // The calendar's windows are tool windows that come and go; only
     // "おわり" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -77,6 +87,7 @@ int main(int argc, char** argv) {
     // yet: the lock names it by its resolved folder, as it will be.
     InstanceLock lock(settings_path(settings.folder));
     if (!lock.acquire()) {
+        fonts.wait();
         message_box.show("2重起動は禁止されています。", "ﾒｯｾｰｼﾞ", MessageStyle::critical);
         exit.exit_now(1);
     }
@@ -100,13 +111,23 @@ int main(int argc, char** argv) {
     // shipped one in the user's folder when there is one), the window at the
     // top right of the primary monitor, inside its panels. The face is only
     // looked for when a file is to be made: going through every installed
-    // font costs a start several milliseconds.
+    // font costs a start several milliseconds, and the search waits for the
+    // font thread.
     const QScreen* primary = QGuiApplication::primaryScreen();
-    ready_settings_file(folders, settings, japanese_sans_face, primary ? primary->availableGeometry() : QRect(),
-                        std::cerr);
+    ready_settings_file(
+        folders, settings,
+        [&fonts] {
+            fonts.wait();
+            return japanese_sans_face();
+        },
+        primary ? primary->availableGeometry() : QRect(), std::cerr);
     if (settings.folder != p.program_dir) p.settings_dir = settings.folder;
 
     QtOwners owners(p);  // the Qt objects go before the program state
     start_up(p, owners);
+    // The window has been asked to show; while it is mapped, its fonts are
+    // made ready, so that the first paint only draws.
+    fonts.wait();
+    load_fonts(p);
     return QApplication::exec();
 }

@@ -87,6 +87,7 @@ CalendarWindow::CalendarWindow(Program& p) : QWidget(nullptr, window_flags), p_(
         setAttribute(Qt::WA_TranslucentBackground);
     else
         setAttribute(Qt::WA_OpaquePaintEvent);
+    follow_font_scale();
 
     timer_.setInterval(60000);
     connect(&timer_, &QTimer::timeout, this, [this] {
@@ -209,6 +210,18 @@ void CalendarWindow::use_mode(BackdropMode mode) {
     recapture_backdrop(p_);
 }
 
+void CalendarWindow::follow_font_scale() {
+    // Points follow the same dots per inch as the twips, which may differ
+    // from the one Qt draws fonts at (a scale asked of Qt on top of the
+    // desktop's own).
+    const double logical_dpi = screen() ? screen()->logicalDotsPerInchY() : 0;
+    const double scale = logical_dpi > 0 ? (1440.0 / twips().per_pixel_y) / logical_dpi : 1.0;
+    if (scale == p_.form.font_scale) return;
+    // Fonts made at the old scale are made again as the cells ask for them.
+    p_.form.font_scale = scale;
+    p_.form.fonts.clear();
+}
+
 Twips CalendarWindow::twips() const { return p_.services.screen ? p_.services.screen->twips() : Twips{}; }
 
 // --- FormWindow -----------------------------------------------------------
@@ -269,6 +282,7 @@ void CalendarWindow::repaint_window() {
 }
 
 void CalendarWindow::apply_geometry() {
+    follow_font_scale();
     const Twips tw = twips();
     const QRect r = shown_rect_px(p_.form, tw);
     // A fixed size also tells window managers that the user cannot resize it.
@@ -405,20 +419,15 @@ void CalendarWindow::paintEvent(QPaintEvent*) {
     paint_background(painter);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
-    // Points follow the same dots per inch as the twips, which may differ
-    // from the one Qt draws fonts at (a scale asked of Qt on top of the
-    // desktop's own).
-    const double logical_dpi = screen() ? screen()->logicalDotsPerInchY() : 0;
-    const double font_scale = logical_dpi > 0 ? (1440.0 / twips().per_pixel_y) / logical_dpi : 1.0;
-    // Neighbouring cells share their font; make it once per run of them.
-    using FontKey = std::tuple<std::string, double, bool, bool>;
-    FontKey current{"", -1.0, false, false};
+    // The cells share the form's fonts; the painter changes font only
+    // where the next cell shows another one.
+    int current = -1;
     each_cell_bottom_up(p_.form, [&](int, int, const Cell& cell) {
         if (!cell.visible || cell.caption.empty()) return;
-        const FontKey key{cell.font_name, cell.font_size, cell.bold, cell.italic};
-        if (key != current) {
-            painter.setFont(make_font(cell.font_name, cell.font_size * font_scale, cell.bold, cell.italic));
-            current = key;
+        const int font = font_index(p_.form, cell);
+        if (font != current) {
+            painter.setFont(p_.form.fonts[static_cast<size_t>(font)].second);
+            current = font;
         }
         painter.setPen(qcolor_from_value(cell.color));
         const QRectF r = cell_rect(cell);

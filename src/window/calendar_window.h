@@ -92,6 +92,7 @@ protected:
 
 private:
     Twips twips() const;
+    void follow_font_scale();
     void paint_background(QPainter& painter);
     void watch_screen(QScreen* screen);
     void settle_changes();

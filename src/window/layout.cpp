@@ -1,11 +1,15 @@
 // The calendar window's controls as designed, its place on the screen, the
 // run-time cells, and the twip arithmetic that sizes and places them.
+#include <QFontMetricsF>
+#include <QWidget>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "runtime/numbers.h"
+#include "runtime/qt_services.h"
 #include "window/procedures.h"
 
 namespace hinatama {
@@ -13,6 +17,14 @@ namespace hinatama {
 namespace {
 
 constexpr int margin = 50;
+
+// The form shows a handful of fonts; more than this many distinct ones
+// since the form was loaded means old ones are no longer shown.
+constexpr size_t most_fonts = 32;
+
+FontKey key_of(const Cell& cell) { return FontKey{cell.font_name, cell.font_size, cell.bold, cell.italic}; }
+
+bool shows_text(const Cell& cell) { return cell.visible && !cell.caption.empty(); }
 
 Cell design_cell(const char* caption, int left, int top, int width, int height) {
     Cell c;
@@ -142,8 +154,50 @@ void set_font(Cell& cell, const std::string& font_name, double font_size,
     cell.bold = bold != 0;
 }
 
+int font_index(CalendarForm& form, const Cell& cell) {
+    const FontKey key = key_of(cell);
+    const auto fits = [&](int i) {
+        return i >= 0 && static_cast<size_t>(i) < form.fonts.size() && form.fonts[static_cast<size_t>(i)].first == key;
+    };
+    if (fits(cell.font)) return cell.font;
+    for (size_t i = 0; i < form.fonts.size(); ++i)
+        if (form.fonts[i].first == key) return static_cast<int>(i);
+    form.fonts.emplace_back(key, make_font(key.face, key.size * form.font_scale, key.bold, key.italic));
+    return static_cast<int>(form.fonts.size() - 1);
+}
+
+namespace {
+
+void share_each(CalendarForm& form, std::vector<Cell>& cells) {
+    for (Cell& cell : cells) cell.font = shows_text(cell) ? font_index(form, cell) : -1;
+}
+
+}  // namespace
+
+void share_fonts(CalendarForm& form, std::vector<Cell>& cells) {
+    share_each(form, cells);
+    if (form.fonts.size() <= most_fonts) return;
+    // Most of them are no longer shown: made again for what the cells show.
+    form.fonts.clear();
+    for (std::vector<Cell>* array : {&form.B_label, &form.N_label, &form.A_label, &form.N_week})
+        share_each(form, *array);
+}
+
+void load_fonts(Program& p) {
+    // Resolved as the window's painter resolves them, for its device: the
+    // same fonts, so the first paint finds their engines made.
+    const QWidget* window = dynamic_cast<const QWidget*>(p.form.window);
+    for (const auto& entry : p.form.fonts) {
+        if (window)
+            (void)QFontMetricsF(entry.second.resolve(window->font()), window).height();
+        else
+            (void)QFontMetricsF(entry.second).height();
+    }
+}
+
 void load_calendar_form(Program& p) {
     CalendarForm& f = p.form;
+    f.fonts.clear();
     f.left = 1896;
     f.top = 2640;
     f.width = 7704;
@@ -257,6 +311,7 @@ void layout_calendar(Program& p) {
     }
     f.N_week[0].visible = false;
     for (int j = 1; j <= 7; ++j) f.N_week[j].visible = true;
+    share_fonts(f, f.N_week);
 }
 
 }  // namespace hinatama

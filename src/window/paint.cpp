@@ -40,11 +40,9 @@ void take_today(Program& p) {
     p.last_today = today;
 }
 
-void fill_panel(Program& p, int16_t year, int16_t month, int16_t panel) {
-    if (!is_panel(panel)) return;
-    std::vector<Cell>& cells = panel_cells(p, panel);
-    if (!cells_loaded(cells)) return;
+namespace {
 
+void fill_cells(Program& p, std::vector<Cell>& cells, int16_t year, int16_t month, int16_t panel) {
     for (int i = 1; i <= day_cells; ++i) cells[i].visible = false;
     if (panel == panel_before && !is_on(p.before_view)) return;
     if (panel == panel_after && !is_on(p.after_view)) return;
@@ -81,6 +79,17 @@ void fill_panel(Program& p, int16_t year, int16_t month, int16_t panel) {
         const std::string& colour = column == 0 ? p.suncolor : column == 6 ? p.satcolor : p.fontcolor;
         set_font(cells[i], p.fontname, size, colour, p.fontitalic, p.fontbold);
     }
+}
+
+}  // namespace
+
+void fill_panel(Program& p, int16_t year, int16_t month, int16_t panel) {
+    if (!is_panel(panel)) return;
+    std::vector<Cell>& cells = panel_cells(p, panel);
+    if (!cells_loaded(cells)) return;
+    fill_cells(p, cells, year, month, panel);
+    // Whatever the panel now shows, its title among it, has its font.
+    share_fonts(p.form, cells);
 }
 
 void mark_today(Program& p, int16_t year, int16_t month, int16_t day, int16_t panel) {

@@ -27,6 +27,19 @@ void load_calendar_form(Program& p);
 void place_calendar(Program& p);
 void load_cells(Program& p);
 void layout_calendar(Program& p);
+// The font of a cell, from the form's fonts: made on the first cell that
+// shows it and shared by the others. Visible cells with a caption get
+// their index; the others lose theirs.
+void share_fonts(CalendarForm& form, std::vector<Cell>& cells);
+// The index in the form's fonts of the font a cell shows (its own index
+// when that still fits its face, size, weight and style), made now if the
+// form has none such yet.
+int font_index(CalendarForm& form, const Cell& cell);
+// Loads what the fonts need to draw (font database, one font engine
+// each) for the device the window paints on, so that the first paint
+// only draws. Call it once the window is asked to show: its mapping goes
+// on meanwhile.
+void load_fonts(Program& p);
 // The form's rectangle in screen pixels, each edge rounded half to even:
 // what a capture of the window reads (a size may round to 0). The window
 // itself is never smaller than one pixel each way: shown_rect_px.

@@ -4,10 +4,13 @@
 // reference to every procedure.
 #pragma once
 
+#include <QFont>
+
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calendar/month.h"
@@ -32,6 +35,16 @@ struct Cell {
     int width = 0;
     int height = 0;
     Align align = Align::center;
+    int font = -1;  // index into the form's fonts; -1 until one is shared
+};
+
+// What makes two cells' fonts the same font.
+struct FontKey {
+    std::string face;
+    double size = 0;  // points
+    bool bold = false;
+    bool italic = false;
+    friend bool operator==(const FontKey&, const FontKey&) = default;
 };
 
 // The on-screen calendar window, as the procedures see it. The Qt window
@@ -65,6 +78,12 @@ struct CalendarForm {
     std::vector<Cell> N_label;
     std::vector<Cell> A_label;
     std::vector<Cell> N_week;
+    // One font per distinct face, size, weight and style the cells show,
+    // shared by every cell that shows it (Cell::font indexes it).
+    std::vector<std::pair<FontKey, QFont>> fonts;
+    // Points to the size the fonts are made at: the window's screen may
+    // draw at another dots per inch than the twips count in.
+    double font_scale = 1.0;
     FormWindow* window = nullptr;  // not owned; null in model tests
     // How its backdrop is got on this desktop (choose_backdrop).
     BackdropMode backdrop = BackdropMode::grab;

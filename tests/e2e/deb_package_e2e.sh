@@ -84,6 +84,8 @@ chmod 700 "$home/runtime"
 if [ "$(id -u)" -eq 0 ]; then
   user=65534
   chown -R "$user:$user" "$home"
+  # The script's private font cache is that user's to write.
+  chown -R "$user:$user" "$E2E_WORK/fontconfig/cache"
   as_user=(setpriv --reuid "$user" --regid "$user" --clear-groups)
   if ! "${as_user[@]}" true 2>/dev/null; then
     e2e_log "skipped: cannot run as an ordinary user here"
@@ -94,8 +96,11 @@ else
   as_user=()
 fi
 # The environment of a login of that user: no XDG_CONFIG_HOME, so the
-# settings go to ~/.config.
-user_env=(env -i "HOME=$home" "XDG_RUNTIME_DIR=$home/runtime" "PATH=$root/usr/bin:/usr/bin:/bin" LANG=C.UTF-8)
+# settings go to ~/.config. Only the script's private font cache and the
+# unreachable bus come from the test's own environment, so that this run
+# writes no system font cache either.
+user_env=(env -i "HOME=$home" "XDG_RUNTIME_DIR=$home/runtime" "PATH=$root/usr/bin:/usr/bin:/bin" LANG=C.UTF-8
+  "FONTCONFIG_FILE=$FONTCONFIG_FILE" "DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS")
 
 e2e_log "autostart on a scratch home"
 "${as_user[@]}" "${user_env[@]}" hinatama --autostart on >"$E2E_WORK/autostart.out" || e2e_fail "--autostart on failed"

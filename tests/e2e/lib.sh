@@ -165,3 +165,24 @@ e2e_layout() {
 
 # Twips to whole pixels at 15 twips a pixel, an exact half to even.
 e2e_px() { e2e_round "$(awk -v t="$1" 'BEGIN {print t / 15}')"; }
+
+# Every program a script starts gets a fontconfig cache of its own in the
+# scratch folder and a session bus that cannot be reached. Run as root
+# under faketime, fontconfig would otherwise rewrite the system's cache
+# with shifted times (after which every Qt start on the machine rescans
+# all fonts), and without a bus address each Qt start would spawn
+# dbus-launch. Called once below, when a script sources this file.
+e2e_private_session() {
+  mkdir -p "$E2E_WORK/fontconfig/cache"
+  cat >"$E2E_WORK/fontconfig/fonts.conf" <<EOT
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <cachedir>$E2E_WORK/fontconfig/cache</cachedir>
+  <include ignore_missing="no">/etc/fonts/fonts.conf</include>
+</fontconfig>
+EOT
+  export FONTCONFIG_FILE="$E2E_WORK/fontconfig/fonts.conf"
+  export DBUS_SESSION_BUS_ADDRESS="disabled:"
+}
+e2e_private_session

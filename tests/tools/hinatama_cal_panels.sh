@@ -127,18 +127,21 @@ expect_status 0 "9999 12"
 
 # Today, from the clock: marked in whichever panel shows its month, and
 # only when that month is on screen.
-if command -v faketime >/dev/null; then
+if [ -n "$FAKETIME_LIB" ]; then
     run_at "1998-03-13 12:00:00"
     expect_status 0 "today 1998-03-13"
     [ "$(title 2)" = "H10-3" ] || fail "default month under a fixed clock: '$(title 2)'"
     check_grid "$(block 2)" 1998 3 yes 13
     check_grid "$(block 1)" 1998 2 no 0
     run_at "1998-03-31 12:00:00" 1998 4
+    expect_status 0 "1998 4 on 1998-03-31"
     check_grid "$(block 1)" 1998 3 no 31
     check_grid "$(block 2)" 1998 4 yes 0
     run_at "1998-03-13 12:00:00" 1998 6
+    expect_status 0 "1998 6 on 1998-03-13"
     [[ "$out" != *"["* ]] || fail "today marked while its month is not on screen"
     run_at "2019-05-01 00:30:00" --english
+    expect_status 0 "--english on 2019-05-01"
     [ "$(title 2)" = "May-19" ] || fail "English default month: '$(title 2)'"
 else
     fail "faketime is not installed"
@@ -162,7 +165,7 @@ if command -v script >/dev/null; then
     [[ "$tty_out" != *"21*"* ]] || fail "plain markers on a terminal"
     # 21 March 1998 is a Saturday and a holiday: the holiday colour wins.
     [[ "$tty_out" == *$'\e[31m21\e[0m'* ]] || fail "the Saturday holiday is not red"
-    tty_out=$(script -qec "env ASAN_OPTIONS=verify_asan_link_order=0 faketime '1998-03-13 12:00:00' '$CAL'" /dev/null | tr -d '\r')
+    tty_out=$(script -qec "env ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='$FAKETIME_LIB' FAKETIME='@1998-03-13 12:00:00' '$CAL'" /dev/null | tr -d '\r')
     [[ "$tty_out" == *$'\e[7m13\e[0m'* ]] || fail "today not reversed on a terminal"
 fi
 

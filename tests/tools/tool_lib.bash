@@ -21,13 +21,21 @@ run() {
     err=$(cat "$scratch/err")
 }
 
+# The clock library itself, preloaded without the faketime wrapper: the
+# wrapper keeps a shared-memory segment named by its process id, and one
+# left by a killed wrapper makes a later wrapper with a recycled id fail
+# without a word.
+FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
+
 # run_at "YYYY-MM-DD HH:MM:SS" ARGS...: as run, with the clock set to that time.
-# The sanitizer runtime need not come first when faketime preloads itself.
+# The sanitizer runtime need not come first when the clock is preloaded.
 run_at() {
     local when=$1
     shift
+    [ -n "$FAKETIME_LIB" ] || fail "libfaketime is not installed"
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
-        faketime "$when" "$CAL" "$@" >"$scratch/out" 2>"$scratch/err"
+        LD_PRELOAD="$FAKETIME_LIB${LD_PRELOAD:+:$LD_PRELOAD}" FAKETIME="@$when" \
+        "$CAL" "$@" >"$scratch/out" 2>"$scratch/err"
     status=$?
     out=$(cat "$scratch/out")
     err=$(cat "$scratch/err")

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# First text on the screen: hinatama (with a settings file, and at a first
+# start) against an empty frameless Qt window and a Qt window that draws one
+# line of Japanese text in the same face, alternated round by round in one
+# run on a 1920 x 1080 Xvfb screen. Each program has a fontconfig cache of
+# its own and no session bus. The time runs from the start of the program
+# to the first frame on the screen that holds its text (for the empty
+# window: its first frame). Then the instruction counts (callgrind) of one
+# start of each up to that frame.
+# Usage: bash bench/first_text.sh [rounds] [program] [earlier program]
+# (default 15 rounds and the hinatama of the benchmark build; an earlier
+# build, when given, runs in the same rounds with a settings file; prints a
+# Markdown table)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds="${1:-15}"
+root="$PWD"
+build="$root/build/bench"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DHINATAMA_TESTS=OFF -DHINATAMA_BENCH=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target hinatama bench_empty_window bench_first_text >/dev/null
+program="${2:-$build/src/app/hinatama}"
+earlier="${3:-}"
+
+work="$(mktemp -d)"
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+: >"$work/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi 96 -noreset -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+hsetroot -solid '#204060' >/dev/null 2>&1
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS="disabled:"
+
+# One fontconfig cache per program, and only that one: the system's
+# configuration with its cache folders left out, so that the figures never
+# depend on the state of the system's cache (a test run elsewhere may have
+# left it stale) and nothing is written there. The warm-up run fills it.
+font_cache() {  # NAME: sets FONTCONFIG_FILE for that program
+  mkdir -p "$work/fc-$1/cache"
+  if [ ! -e "$work/fc-$1/fonts.conf" ]; then
+    sed -e '/<cachedir/d' -e 's#<include ignore_missing="yes">conf.d</include>#<include ignore_missing="yes">/etc/fonts/conf.d</include>#' \
+      -e "s#</fontconfig>#<cachedir>$work/fc-$1/cache</cachedir>\n</fontconfig>#" /etc/fonts/fonts.conf >"$work/fc-$1/fonts.conf"
+  fi
+  export FONTCONFIG_FILE="$work/fc-$1/fonts.conf"
+}
+
+mkdir "$work/cal" "$work/first" "$work/earlier"
+cp "$program" "$work/cal/hinatama"
+cp "$program" "$work/first/hinatama"
+if [ -n "$earlier" ]; then cp "$earlier" "$work/earlier/hinatama"; fi
+write_ini() {
+  local dir=${1:-cal}
+  printf '[calendar]\r\ncountry=Japan\r\nleft=1500\r\ntop=80\r\nnow_width=330\r\nnow_height=270\r\nfontname=IPAPGothic\r\nfontsize=11\r\nfontitalic=0\r\nfontbold=0\r\nfontcolor=16777215\r\nsuncolor=8421631\r\nsatcolor=16752768\r\nweekcolor=12632256\r\ntodaycolor=65535\r\nbefore_font=0.7\r\nafter_font=0.7\r\nweek_font=0.8\r\nmonth_font=1.2\r\ninterval=0\r\nholiday_view=-1\r\nbefore_view=-1\r\nafter_view=-1\r\n[data]\r\ndir=%s/\r\n' "$work" |
+    iconv -f UTF-8 -t CP932 >"$work/$dir/ひなたま.ini"
+}
+watch_bin="$build/bench/bench_first_text"
+empty_bin="$build/bench/bench_empty_window"
+# The colour each program's text shows in and how many pixels of it make
+# the text: the empty window's first frame is its black fill.
+run() {  # NAME [launcher...]: one start, prints "MAP TEXT"
+  local name=$1
+  shift
+  font_cache "$name"
+  case $name in
+    empty) "$watch_bin" 0 0 0 100 60 "$@" "$empty_bin" ;;
+    line) "$watch_bin" 255 255 255 20 60 "$@" "$empty_bin" text ;;
+    cal) write_ini; "$watch_bin" 255 255 255 20 60 "$@" "$work/cal/hinatama" ;;
+    earlier) write_ini earlier; "$watch_bin" 255 255 255 20 60 "$@" "$work/earlier/hinatama" ;;
+    first) rm -f "$work/first/ひなたま.ini"; "$watch_bin" 255 255 255 20 60 "$@" "$work/first/hinatama" ;;
+  esac | awk '{print $2, $4}'
+}
+
+names=(empty line cal first)
+if [ -n "$earlier" ]; then names+=(earlier); fi
+declare -A maps texts
+for name in "${names[@]}"; do run "$name" >/dev/null; done  # fills the caches, warms the page cache
+for _ in $(seq "$rounds"); do
+  for name in "${names[@]}"; do
+    read -r m t < <(run "$name")
+    maps[$name]+="$m "
+    texts[$name]+="$t "
+  done
+done
+
+median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{a[NR]=$1} END {if (NR==0) print "n/a"; else if (NR%2) print a[(NR+1)/2]; else printf "%.1f\n", (a[NR/2]+a[NR/2+1])/2}'; }
+declare -A map_med text_med
+for name in "${names[@]}"; do
+  map_med[$name]=$(echo "${maps[$name]}" | median)
+  text_med[$name]=$(echo "${texts[$name]}" | median)
+done
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
+
+# Instructions of one start up to its first text, under callgrind (which
+# serialises threads and counts them all).
+declare -A instructions
+for name in "${names[@]}"; do
+  rm -f "$work/callgrind.out"
+  run "$name" valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" >/dev/null || true
+  instructions[$name]=$(awk '/^summary:|^totals:/ {print $2; exit}' "$work/callgrind.out" 2>/dev/null || echo n/a)
+done
+mi() { awk -v n="$1" 'BEGIN {printf "%.1f M", n / 1e6}'; }
+
+cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')
+cat <<EOT
+Machine: $cpu, $(nproc) CPUs, $(uname -sr), Xvfb 1920x1080x24, $rounds alternated rounds (median)
+
+| Program | window mapped | first text | first text / empty window | first text / one-line window | instructions to first text |
+|---|---|---|---|---|---|
+| empty frameless Qt window (its first frame) | ${map_med[empty]} ms | ${text_med[empty]} ms | 1.000 | – | $(mi "${instructions[empty]}") |
+| Qt window drawing one line of Japanese text | ${map_med[line]} ms | ${text_med[line]} ms | $(ratio "${text_med[line]}" "${text_med[empty]}") | 1.000 | $(mi "${instructions[line]}") |
+| hinatama, settings file present | ${map_med[cal]} ms | ${text_med[cal]} ms | $(ratio "${text_med[cal]}" "${text_med[empty]}") | $(ratio "${text_med[cal]}" "${text_med[line]}") | $(mi "${instructions[cal]}") |
+| hinatama, first start (no settings file) | ${map_med[first]} ms | ${text_med[first]} ms | $(ratio "${text_med[first]}" "${text_med[empty]}") | $(ratio "${text_med[first]}" "${text_med[line]}") | $(mi "${instructions[first]}") |
+$(if [ -n "$earlier" ]; then echo "| hinatama, earlier build, settings file present | ${map_med[earlier]} ms | ${text_med[earlier]} ms | $(ratio "${text_med[earlier]}" "${text_med[empty]}") | $(ratio "${text_med[earlier]}" "${text_med[line]}") | $(mi "${instructions[earlier]}") |"; fi)
+
+Instructions over the one-line window: hinatama $(mi $(( ${instructions[cal]} - ${instructions[line]} ))), at a first start $(mi $(( ${instructions[first]} - ${instructions[line]} )))$(if [ -n "$earlier" ]; then echo ", earlier build $(mi $(( ${instructions[earlier]} - ${instructions[line]} )))"; fi).
+EOT

@@ -1,0 +1,39 @@
+#include "window/font_start.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+// fontconfig comes with the toolkit's own libraries; called through a weak
+// reference, it is not linked a second time into the program (whose every
+// symbol lookup at load time would then pass through it too). Without it
+// the reference is null and only the font database is filled.
+extern "C" int FcInit(void) __attribute__((weak));
+
+namespace hinatama {
+
+// FcInit makes the one configuration every later fontconfig call (the font
+// database's among them) uses. The database is filled for every thread at
+// once; it needs the application, so that part waits for it.
+FontStart::FontStart()
+    : thread_([application = application_.get_future()]() mutable {
+          if (FcInit) (void)FcInit();
+          if (application.get()) (void)QFontDatabase::families();
+      }) {}
+
+FontStart::~FontStart() { wait(); }
+
+void FontStart::application_made() {
+    if (told_) return;
+    told_ = true;
+    application_.set_value(true);
+}
+
+void FontStart::wait() {
+    if (!told_) {
+        told_ = true;
+        application_.set_value(false);
+    }
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace hinatama

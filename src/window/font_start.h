@@ -1,0 +1,32 @@
+// Finding the installed fonts (fontconfig's configuration and caches, then
+// the toolkit's font database) is most of what the first text on the screen
+// waits for. Begun on a thread of its own at the top of the program, it runs
+// while the application connects to the display and the window is built.
+#pragma once
+
+#include <future>
+#include <thread>
+
+namespace hinatama {
+
+class FontStart {
+public:
+    // Begins with fontconfig, which needs no application.
+    FontStart();
+    ~FontStart();
+    FontStart(const FontStart&) = delete;
+    FontStart& operator=(const FontStart&) = delete;
+
+    // The application exists: the toolkit's font database may be filled.
+    void application_made();
+    // Waits until the fonts are found. Call it before anything asks for a
+    // font: a second search at the same time would do the work twice.
+    void wait();
+
+private:
+    std::promise<bool> application_;
+    bool told_ = false;
+    std::jthread thread_;
+};
+
+}  // namespace hinatama

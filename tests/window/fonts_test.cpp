@@ -139,6 +139,18 @@ TEST(Fonts, ACellWhoseFontChangedUnsharedStillGetsItsOwn) {
     EXPECT_EQ(font_index(m.p.form, day), index);
 }
 
+TEST(Fonts, AScreenOfOtherDotsPerInchGetsItsFontsAtItsScale) {
+    ModelCalendar m;
+    m.p.form.font_scale = 2.0;
+    m.build();
+    Cell& day = m.panel(2)[m.cell_of_day(2, 13)];
+    ASSERT_GE(day.font, 0);
+    const auto& [key, font] = m.p.form.fonts[static_cast<size_t>(day.font)];
+    // Shared by the cell's own size; drawn at the screen's.
+    EXPECT_DOUBLE_EQ(key.size, day.font_size);
+    EXPECT_DOUBLE_EQ(font.pointSizeF(), day.font_size * 2.0);
+}
+
 class FontsOnWindow : public ::testing::Test {
 protected:
     FontsOnWindow() {

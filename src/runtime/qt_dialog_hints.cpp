@@ -1,4 +1,5 @@
 #include "runtime/qt_dialog_hints.h"
+#include "runtime/qt_x11.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -59,28 +60,7 @@ void set_dialog_hints(unsigned long window) {
     if (!d || !window) return;
     auto* old_handler = XSetErrorHandler(ignore_errors);
 
-    const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
-    std::vector<unsigned long> atoms;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    // Keep what Qt put there (the modal state among them).
-    if (XGetWindowProperty(d, window, state, 0, 1024, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-            Success &&
-        data) {
-        if (type == XA_ATOM && format == 32) {
-            const auto* existing = reinterpret_cast<const unsigned long*>(data);
-            atoms.assign(existing, existing + count);
-        }
-        XFree(data);
-    }
-    for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
-        const Atom atom = XInternAtom(d, name, False);
-        if (std::find(atoms.begin(), atoms.end(), atom) == atoms.end()) atoms.push_back(atom);
-    }
-    XChangeProperty(d, window, state, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+    add_window_states(window, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
 
     const Atom motif = XInternAtom(d, "_MOTIF_WM_HINTS", False);
     const unsigned long hints[5] = {kHintFunctions | kHintDecorations, kFunctionMove, kDecorBorder | kDecorTitle, 0,

@@ -239,15 +239,13 @@ bool compositor_running() {
     return d && selection_owner(d, "_NET_WM_CM_S") != 0;
 }
 
-void set_desktop_hints(unsigned long window) {
+void add_window_states(unsigned long window, std::initializer_list<const char*> names) {
     Display* d = display();
     if (!d || !window) return;
     QuietErrors quiet;
     const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
-    const char* wanted_names[] = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
-                                  "_NET_WM_STATE_STICKY", "_NET_WM_STATE_BELOW"};
-
-    // Keep what Qt or anyone else put there.
+    // Keep what Qt or anyone else put there (a dialog's modal state among
+    // them).
     std::vector<unsigned long> atoms;
     Atom type = 0;
     int format = 0;
@@ -262,12 +260,20 @@ void set_desktop_hints(unsigned long window) {
         }
         XFree(data);
     }
-    for (const char* name : wanted_names) {
+    for (const char* name : names) {
         const Atom atom = XInternAtom(d, name, False);
         if (std::find(atoms.begin(), atoms.end(), atom) == atoms.end()) atoms.push_back(atom);
     }
     XChangeProperty(d, window, state, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+}
+
+void set_desktop_hints(unsigned long window) {
+    Display* d = display();
+    if (!d || !window) return;
+    QuietErrors quiet;
+    add_window_states(window, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_STICKY",
+                               "_NET_WM_STATE_BELOW"});
 
     // Compositors draw shadows round windows and fade them in and out;
     // the calendar is to look printed on the wallpaper.
@@ -423,32 +429,12 @@ bool compositor_running() { return false; }
 bool xwayland() { return false; }
 unsigned long root_pixmap() { return 0; }
 QImage read_root_pixmap(const QRect&) { return {}; }
-double xft_dpi() {
-    Display* d = display();
-    if (!d) return 0;
-    const char* resources = XResourceManagerString(d);
-    if (!resources) return 0;
-    // One "name:\tvalue" line each.
-    for (const char* line = resources; *line;) {
-        const char* end = std::strchr(line, '\n');
-        const std::string_view text(line, end ? static_cast<size_t>(end - line) : std::strlen(line));
-        constexpr std::string_view key = "Xft.dpi:";
-        if (text.substr(0, key.size()) == key) {
-            const std::string value(text.substr(key.size()));
-            char* rest = nullptr;
-            const double dpi = std::strtod(value.c_str(), &rest);
-            return rest != value.c_str() && dpi >= 24 && dpi <= 1200 ? dpi : 0;
-        }
-        if (!end) break;
-        line = end + 1;
-    }
-    return 0;
-}
 
 unsigned long window_manager() { return 0; }
 double xft_dpi() { return 0; }
 bool viewable(unsigned long) { return false; }
 void set_input_shape(unsigned long, const std::vector<QRect>&) {}
+void add_window_states(unsigned long, std::initializer_list<const char*>) {}
 void set_desktop_hints(unsigned long) {}
 void wait_until_off_screen(unsigned long, int) {}
 void keep_frame_unshadowed(unsigned long) {}

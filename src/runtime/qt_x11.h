@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -55,6 +56,10 @@ std::optional<QPoint> root_position(unsigned long window);
 // window's input shape over (it was set while the manager was taking the
 // window on): clicks on the frame's bare parts would not fall through.
 bool frame_shape_follows(unsigned long window);
+
+// Adds the named _NET_WM_STATE atoms to the window's states, keeping those
+// already there.
+void add_window_states(unsigned long window, std::initializer_list<const char*> names);
 
 // For a window not yet mapped: no task-bar or pager entry, shown on every
 // workspace, kept below normal windows, no shadow or fade from a

@@ -4,6 +4,9 @@
 // X11 (the offscreen platform of the tests).
 #pragma once
 
+// x11::set_dialog_hints, which every dialog sets with it.
+#include "runtime/qt_x11.h"
+
 class QEvent;
 class QWidget;
 
@@ -16,12 +19,3 @@ namespace hinatama {
 bool undo_minimise(QWidget& dialog, const QEvent& e);
 
 }  // namespace hinatama
-
-namespace hinatama::x11 {
-
-// For a dialog window not yet mapped: no task-bar or pager entry, and a
-// title bar that only moves it (no minimise, maximise or close button where
-// the window manager honours the Motif hints).
-void set_dialog_hints(unsigned long window);
-
-}  // namespace hinatama::x11

@@ -268,6 +268,25 @@ void add_window_states(unsigned long window, std::initializer_list<const char*> 
                     reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
 }
 
+// For a dialog window not yet mapped. The Motif hints as window managers
+// read them: five longs (flags, functions, decorations, input mode,
+// status).
+void set_dialog_hints(unsigned long window) {
+    Display* d = display();
+    if (!d || !window) return;
+    QuietErrors quiet;
+    add_window_states(window, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+    constexpr unsigned long hint_functions = 1, hint_decorations = 2;
+    constexpr unsigned long function_move = 4;
+    constexpr unsigned long decor_border = 2, decor_title = 8;
+    const Atom motif = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+    const unsigned long hints[5] = {hint_functions | hint_decorations, function_move, decor_border | decor_title, 0,
+                                    0};
+    XChangeProperty(d, window, motif, motif, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
+    // Errors of these requests come back before the handler is restored.
+    XSync(d, False);
+}
+
 void set_desktop_hints(unsigned long window) {
     Display* d = display();
     if (!d || !window) return;
@@ -435,6 +454,7 @@ double xft_dpi() { return 0; }
 bool viewable(unsigned long) { return false; }
 void set_input_shape(unsigned long, const std::vector<QRect>&) {}
 void add_window_states(unsigned long, std::initializer_list<const char*>) {}
+void set_dialog_hints(unsigned long) {}
 void set_desktop_hints(unsigned long) {}
 void wait_until_off_screen(unsigned long, int) {}
 void keep_frame_unshadowed(unsigned long) {}

@@ -61,6 +61,11 @@ bool frame_shape_follows(unsigned long window);
 // already there.
 void add_window_states(unsigned long window, std::initializer_list<const char*> names);
 
+// For a dialog window not yet mapped: no task-bar or pager entry, and a
+// title bar that only moves it (no minimise, maximise or close button where
+// the window manager honours the Motif hints).
+void set_dialog_hints(unsigned long window);
+
 // For a window not yet mapped: no task-bar or pager entry, shown on every
 // workspace, kept below normal windows, no shadow or fade from a
 // compositor (window managers read these hints when the window is mapped,

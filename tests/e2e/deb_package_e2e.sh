@@ -147,7 +147,7 @@ e2e_wait 30 e2e_window_shown "ﾋﾅﾀﾏ" || e2e_fail "no window after the res
 sleep 0.5
 grep -qF "settings in $mine" "$E2E_WORK/second.err" || e2e_fail "the restart uses another file: $(cat "$E2E_WORK/second.err")"
 interval_is 5 || e2e_fail "the interval did not survive the restart"
-[ "$(e2e_ini_get "$mine" load app)" = "ﾋﾅﾀﾏ" ] || e2e_fail "the restart did not write its identity to the user's file"
+e2e_wait 20 e2e_identity_in "$mine" || e2e_fail "the restart did not write its identity to the user's file"
 # The interval submenu as the restarted program shows it, for the log
 # (5分 checked).
 xdotool mousemove "$tx" "$ty" click 3

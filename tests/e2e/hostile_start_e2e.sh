@@ -139,6 +139,7 @@ e2e_log "a hard link and a copy beside the program run on the same file: refused
 program_folder twins
 start_calendar "$folder" "$E2E_WORK/twins.err"
 first=$cal
+e2e_wait 20 e2e_identity_in "$folder/ひなたま.ini" || e2e_fail "the first calendar did not write [load] app"
 ln "$folder/hinatama" "$folder/hinatama-link"
 cp "$bin" "$folder/hinatama-copy"
 for other in hinatama-link hinatama-copy; do
@@ -198,7 +199,7 @@ sleep 0.5
 [ -f "$folder/ひなたま.ini" ] || e2e_fail "no settings file at the first start"
 one_line "$E2E_WORK/newline.err" "cannot store dir" || e2e_fail "$(cat "$E2E_WORK/newline.err")"
 [ "$(e2e_ini_get "$folder/ひなたま.ini" calendar now_width)" != "" ] || e2e_fail "the first-start file lacks now_width"
-[ "$(e2e_ini_get "$folder/ひなたま.ini" load app)" = "ﾋﾅﾀﾏ" ] || e2e_fail "[load] app is not ﾋﾅﾀﾏ"
+e2e_wait 20 e2e_identity_in "$folder/ひなたま.ini" || e2e_fail "[load] app is not ﾋﾅﾀﾏ"
 stop_calendar
 
 e2e_log "all checks passed; screenshots in $E2E_WORK"

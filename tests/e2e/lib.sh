@@ -142,6 +142,13 @@ e2e_ini_get() {
     inside && $1 == k {sub(/^[^=]*=/, ""); print; exit}'
 }
 
+# The running calendar has written its identity to this settings file: its
+# start-up is over, and nothing more is written unless the user changes
+# something. The window is on the screen a moment before that write (more
+# than a moment on a busy machine or in a sanitizer build): wait for this
+# rather than sleep.
+e2e_identity_in() { [ "$(e2e_ini_get "$1" load app)" = "ﾋﾅﾀﾏ" ]; }
+
 # Round half to even, as the calendar's twip arithmetic does.
 e2e_round() { awk -v x="$1" 'BEGIN {f = int(x); r = x - f; if (r > 0.5 || (r == 0.5 && f % 2)) f++; print f}'; }
 

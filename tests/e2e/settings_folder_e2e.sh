@@ -76,7 +76,7 @@ one_line_saying "$E2E_WORK/first.err" "settings in $mine" ||
 [ "$(e2e_ini_get "$mine" calendar interval)" = 30 ] || e2e_fail "the user's file lacks the first-start interval"
 [ "$(e2e_ini_get "$mine" data dir)" = "$XDG_CONFIG_HOME/hinatama/" ] ||
   e2e_fail "[data] dir is not the user's folder: $(e2e_ini_get "$mine" data dir)"
-[ "$(e2e_ini_get "$mine" load app)" = "ﾋﾅﾀﾏ" ] || e2e_fail "the identity was not written to the user's file"
+e2e_wait 20 e2e_identity_in "$mine" || e2e_fail "the identity was not written to the user's file"
 stop
 
 e2e_log "a settings file shipped in the read-only folder: copied for the user"
@@ -94,7 +94,7 @@ one_line_saying "$E2E_WORK/second.err" "settings in $mine" ||
   e2e_fail "not one line naming the user's file: $(cat "$E2E_WORK/second.err")"
 cmp -s "$ini" "$E2E_WORK/stored.ini" || e2e_fail "the shipped settings file changed"
 [ "$(e2e_ini_get "$mine" calendar left)" = 300 ] || e2e_fail "the user's file is not a copy of the shipped one"
-[ "$(e2e_ini_get "$mine" load app)" = "ﾋﾅﾀﾏ" ] || e2e_fail "the identity was not written to the user's copy"
+e2e_wait 20 e2e_identity_in "$mine" || e2e_fail "the identity was not written to the user's copy"
 stop
 
 # No configuration folder can be made: the path names a file.

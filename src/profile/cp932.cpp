@@ -44,6 +44,15 @@ bool convert_run(iconv_t cd, char*& in, size_t& in_left, std::string& out) {
     return true;
 }
 
+// Plain ASCII is the same bytes in CP932 and in UTF-8 (iconv maps 0x5C and
+// 0x7E to the backslash and the tilde both ways). Nearly every name and
+// value is ASCII: these skip opening a converter for them.
+bool all_ascii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 }  // namespace
 
 size_t unit_length(std::string_view s, size_t i) {
@@ -77,6 +86,7 @@ bool names_equal(std::string_view a, std::string_view b) {
 }
 
 std::string cp932_to_utf8(std::string_view bytes) {
+    if (all_ascii(bytes)) return std::string(bytes);
     std::string out;
     Converter conv("UTF-8", "CP932");
     if (!conv.ok()) return out;
@@ -96,6 +106,7 @@ std::string cp932_to_utf8(std::string_view bytes) {
 }
 
 std::optional<std::string> to_cp932(const std::string& utf8) {
+    if (all_ascii(utf8)) return utf8;
     Converter conv("CP932", "UTF-8");
     if (!conv.ok()) return std::nullopt;
     std::string copy = utf8;

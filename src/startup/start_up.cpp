@@ -112,11 +112,17 @@ void start_up(Program& p, QtOwners& owners) {
     p.form.window = owners.window.get();
     build_calendar_window(p);
     // A file already named at the start as one that cannot be written is
-    // not named again for the identity; any other failure says why.
-    if (file.unreadable.empty() && file.unwritable.empty() && folder_writable(folder_of(p.ini_path)))
-        ini_put("load", "app", "ﾋﾅﾀﾏ", p.ini_path);
-    else
-        (void)ini_write("load", "app", "ﾋﾅﾀﾏ", p.ini_path);
+    // not named again for the identity; any other failure says why. The
+    // write waits for the disk, so it follows the first frame rather than
+    // holding the first text back.
+    const bool say_failure =
+        file.unreadable.empty() && file.unwritable.empty() && folder_writable(folder_of(p.ini_path));
+    owners.window->after_first_frame([ini = p.ini_path, say_failure] {
+        if (say_failure)
+            ini_put("load", "app", "ﾋﾅﾀﾏ", ini);
+        else
+            (void)ini_write("load", "app", "ﾋﾅﾀﾏ", ini);
+    });
 
     // The menu form is loaded once and keeps its menus for the whole run.
     if (!owners.menu_form) {

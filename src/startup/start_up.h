@@ -40,8 +40,9 @@ private:
 
 // All of start-up but the single-instance check: the settings path from
 // the program's directory, every setting read afresh, a new calendar
-// window built, captured, painted and shown, the identity written, the
-// menu checks set, the popup loaded. The single-instance check is main's,
+// window built, captured, painted and shown, the identity written (just
+// after the first frame: the event loop must run), the menu checks set,
+// the popup loaded. The single-instance check is main's,
 // once: on a re-run it could never stop the program.
 void start_up(Program& p, QtOwners& owners);  // the path comes from p.settings_dir, else p.program_dir
 

@@ -30,6 +30,9 @@ constexpr int settle_ms = 120;
 
 constexpr int desktop_watch_ms = 1000;
 
+// The longest the work after the first frame waits for that frame.
+constexpr int after_frame_fallback_ms = 500;
+
 constexpr Qt::WindowFlags window_flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint |
                                          Qt::WindowDoesNotAcceptFocus;
 
@@ -438,7 +441,27 @@ void CalendarWindow::paintEvent(QPaintEvent*) {
     });
     painter.setClipping(false);
     trace_event(painted_once_ ? "nav-painted" : "first-paint");
+    // Posted: the frame reaches the screen when this handler returns.
+    if (!painted_once_ && after_frame_) QTimer::singleShot(0, this, [this] { run_after_frame(); });
     painted_once_ = true;
+}
+
+void CalendarWindow::after_first_frame(std::function<void()> work) {
+    after_frame_ = std::move(work);
+    if (painted_once_) {
+        QTimer::singleShot(0, this, [this] { run_after_frame(); });
+        return;
+    }
+    // A window that is never painted (a desktop that keeps it unmapped)
+    // still gets its work done.
+    QTimer::singleShot(after_frame_fallback_ms, this, [this] { run_after_frame(); });
+}
+
+void CalendarWindow::run_after_frame() {
+    if (retired_ || !after_frame_) return;
+    const std::function<void()> work = std::move(after_frame_);
+    after_frame_ = nullptr;
+    work();
 }
 
 // --- mouse ----------------------------------------------------------------

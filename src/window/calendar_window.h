@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,12 @@ public:
     // Retires the window and deletes it later, once none of its own event
     // handlers is running (it may be called from deep inside one).
     void dispose();
+
+    // Runs work once, just after the window's first frame is painted, or a
+    // moment after this call should no frame come: work the user's first
+    // look need not wait for (a write that waits for the disk). A retired
+    // window drops it.
+    void after_first_frame(std::function<void()> work);
 
     // A new wallpaper, or screens added, removed or resized: a burst of
     // these notes (a wallpaper setter changes two properties, a new monitor
@@ -116,6 +123,8 @@ private:
     int handling_ = 0;  // depth of this window's event handlers now running
     bool dispose_when_idle_ = false;
     bool painted_once_ = false;
+    std::function<void()> after_frame_;
+    void run_after_frame();
 };
 
 }  // namespace hinatama

@@ -86,7 +86,10 @@ TEST_F(StartUpTest, BuildsAndShowsTheCalendarForToday) {
     EXPECT_EQ(p.shown_day, 13);
     EXPECT_EQ(p.capture_count, 0);
     EXPECT_EQ(p.hover_index, 0);
-    EXPECT_EQ(ini_get("load", "app", ini), "ﾋﾅﾀﾏ");
+    // The identity follows the first frame: not before the event loop has
+    // painted the window, then without being asked again.
+    EXPECT_EQ(ini_get("load", "app", ini), "");
+    EXPECT_TRUE(testing::run_events_until([&] { return ini_get("load", "app", ini) == "ﾋﾅﾀﾏ"; }));
 
     // The menu form with the stored interval's check, and the popup.
     auto* menus = dynamic_cast<MenuForm*>(p.menu_form);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -44,6 +45,19 @@ inline void click(QWidget& widget, QPointF at, Qt::MouseButton button) {
 inline void move_to(QWidget& widget, QPointF at) { send_mouse(widget, QEvent::MouseMove, at, Qt::NoButton); }
 
 // Runs the deletions that deleteLater asked for.
+// Runs the event loop until done() holds or limit_ms have passed; done()'s
+// last answer.
+template <typename Done>
+bool run_events_until(Done done, int limit_ms = 2000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limit_ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
 inline void run_deferred_deletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // A fresh folder under the temporary directory, removed afterwards.

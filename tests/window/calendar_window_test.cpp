@@ -393,6 +393,56 @@ TEST_F(CalendarWindowTest, ARetiredWindowIgnoresEverything) {
     EXPECT_EQ(shown(), std::make_pair(1998, 3));
 }
 
+// Counts the window's paints, to tell what ran before the first frame.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(CalendarWindowTest, WorkAfterTheFirstFrameRunsOnceWhenThatFrameIsPainted) {
+    PaintCounter counter;
+    window->installEventFilter(&counter);
+    window->show_window();
+    int runs = 0, paints_before = -1;
+    window->after_first_frame([&] {
+        ++runs;
+        paints_before = counter.paints;
+    });
+    EXPECT_EQ(runs, 0);
+    ASSERT_TRUE(testing::run_events_until([&] { return runs > 0; }));
+    EXPECT_GE(paints_before, 1);
+    // The fallback that would have run it comes and goes.
+    testing::run_events_until([] { return false; }, 700);
+    EXPECT_EQ(runs, 1);
+    window->removeEventFilter(&counter);
+}
+
+TEST_F(CalendarWindowTest, WorkAfterTheFirstFrameStillRunsWhenNoFrameComes) {
+    CalendarWindow unshown(m.p);  // never shown, never painted
+    int runs = 0;
+    unshown.after_first_frame([&] { ++runs; });
+    testing::run_events_until([] { return false; }, 100);
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(testing::run_events_until([&] { return runs > 0; }));
+    testing::run_events_until([] { return false; }, 200);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(CalendarWindowTest, ARetiredWindowDropsItsWorkAfterTheFirstFrame) {
+    window->show_window();
+    int runs = 0;
+    window->after_first_frame([&] { ++runs; });
+    window->retire();
+    testing::run_events_until([] { return false; }, 700);
+    EXPECT_EQ(runs, 0);
+}
+
 // A menu whose item rebuilds the calendar, as a dialog's save does: the
 // window is disposed of from inside its own click handler.
 class DisposingMenus : public MenuOpener {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <cstdio>
@@ -36,10 +37,44 @@ namespace hinatama::x11 {
 
 namespace {
 
+// Every atom these helpers name, asked for in one round trip the first
+// time the display is used: Xlib keeps what it learns, so each later
+// XInternAtom of these names is answered without asking the server (some
+// fifteen round trips before the window maps otherwise).
+void learn_atoms(Display* d) {
+    char compositor[32], window_manager[32];
+    std::snprintf(compositor, sizeof compositor, "_NET_WM_CM_S%d", DefaultScreen(d));
+    std::snprintf(window_manager, sizeof window_manager, "WM_S%d", DefaultScreen(d));
+    char* names[] = {compositor,
+                     window_manager,
+                     const_cast<char*>("_XROOTPMAP_ID"),
+                     const_cast<char*>("ESETROOT_PMAP_ID"),
+                     const_cast<char*>("_NET_WM_STATE"),
+                     const_cast<char*>("_NET_WM_STATE_SKIP_TASKBAR"),
+                     const_cast<char*>("_NET_WM_STATE_SKIP_PAGER"),
+                     const_cast<char*>("_NET_WM_STATE_STICKY"),
+                     const_cast<char*>("_NET_WM_STATE_BELOW"),
+                     const_cast<char*>("_NET_WM_WINDOW_TYPE"),
+                     const_cast<char*>("_NET_WM_WINDOW_TYPE_SPLASH"),
+                     const_cast<char*>("_NET_WM_WINDOW_TYPE_UTILITY"),
+                     const_cast<char*>("_NET_WM_DESKTOP"),
+                     const_cast<char*>("_COMPTON_SHADOW"),
+                     const_cast<char*>("_MOTIF_WM_HINTS")};
+    Atom atoms[std::size(names)];
+    XInternAtoms(d, names, static_cast<int>(std::size(names)), False, atoms);
+}
+
 Display* display() {
     if (!qGuiApp) return nullptr;
     auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return native ? native->display() : nullptr;
+    Display* d = native ? native->display() : nullptr;
+    // One application, one display: learnt once.
+    static Display* learnt = nullptr;
+    if (d && d != learnt) {
+        learn_atoms(d);
+        learnt = d;
+    }
+    return d;
 }
 
 // A window that vanished under us (a window manager's frame) is no error

@@ -47,6 +47,18 @@ QFont make_font(const std::string& name, double points, bool bold, bool italic) 
     return font;
 }
 
+QImage picture_in(const QRect& whole, const QRect& part, const QImage& image) {
+    if (image.isNull() || part == whole) return image;
+    const qreal ratio = image.devicePixelRatio();
+    QImage picture(whole.size() * ratio, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    painter.drawImage(QPointF(part.topLeft() - whole.topLeft()), image);
+    painter.end();
+    return picture;
+}
+
 std::string japanese_sans_face() {
     const QStringList families = QFontDatabase::families();
     for (const char* name : {"IPAPGothic", "IPAGothic", "Noto Sans CJK JP"}) {
@@ -135,15 +147,8 @@ QImage QtScreenCapture::grab(const QRect& rect) {
     // back one to one, never resampled.
     const qreal ratio = image.width() > 0 ? static_cast<qreal>(image.width()) / part.width() : 1.0;
     image.setDevicePixelRatio(ratio);
-    if (part == rect) return image;
     // Part of the request off every screen: that part is black.
-    QImage whole(rect.size() * ratio, QImage::Format_RGB32);
-    whole.setDevicePixelRatio(ratio);
-    whole.fill(Qt::black);
-    QPainter painter(&whole);
-    painter.drawImage(QPointF(part.topLeft() - rect.topLeft()), image);
-    painter.end();
-    return whole;
+    return picture_in(rect, part, image);
 }
 
 // --- Desktop --------------------------------------------------------------

@@ -5,6 +5,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
+#include <QRect>
 
 #include <ostream>
 
@@ -20,6 +22,12 @@ uint32_t value_from_qcolor(const QColor& color);
 // A cell or popup font: face, size in points (a fraction allowed; a size
 // below the smallest readable one is raised to it), bold, italic.
 QFont make_font(const std::string& name, double points, bool bold, bool italic);
+
+// A picture of the rectangle whole holding image, the picture of its part
+// part, at that part's place, and black elsewhere (where nothing could be
+// read, never seen). The device pixels are kept: the result has image's
+// device pixel ratio. image itself when it is null or part is whole.
+QImage picture_in(const QRect& whole, const QRect& part, const QImage& image);
 
 // A Japanese sans-serif face that is installed: "IPAPGothic", "IPAGothic",
 // "Noto Sans CJK JP", else any face that writes Japanese, else the

@@ -1,9 +1,8 @@
 // The desktop picture behind the window, the minute timer that renews it
 // and keeps today's mark right across midnight, and the fresh captures a
 // new wallpaper or a change of screens asks for.
-#include <QPainter>
-
 #include "runtime/numbers.h"
+#include "runtime/qt_services.h"
 #include "window/procedures.h"
 
 namespace hinatama {
@@ -35,25 +34,6 @@ QRect calendar_rect_px(const Program& p) {
     return form_rect_px(p.form, p.services.screen ? p.services.screen->twips() : Twips{});
 }
 
-namespace {
-
-// The part of the window's rectangle that lies on the desktop, read, then
-// set in a picture of the whole rectangle; the rest is black and never seen.
-// Scaled pictures keep their device pixels.
-QImage picture_of(const QRect& window, const QRect& readable, const QImage& part) {
-    if (part.isNull() || readable == window) return part;
-    const qreal ratio = part.devicePixelRatio();
-    QImage whole(window.size() * ratio, QImage::Format_RGB32);
-    whole.setDevicePixelRatio(ratio);
-    whole.fill(Qt::black);
-    QPainter painter(&whole);
-    painter.drawImage(QPointF(readable.topLeft() - window.topLeft()), part);
-    painter.end();
-    return whole;
-}
-
-}  // namespace
-
 void paint_backdrop(Program& p) {
     if (!p.form.window) return;
     const BackdropMode mode = p.form.backdrop;
@@ -75,7 +55,9 @@ void paint_backdrop(Program& p) {
         part = p.services.desktop->wallpaper(readable);
     else if (p.services.capture)
         part = p.services.capture->grab(readable);
-    p.form.window->set_backdrop(picture_of(window, readable, part));
+    // The part of the window's rectangle that lies on the desktop, in a
+    // picture of the whole rectangle.
+    p.form.window->set_backdrop(picture_in(window, readable, part));
 }
 
 // Where the backdrop is a grab the window leaves the screen so the picture

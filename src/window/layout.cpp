@@ -48,20 +48,6 @@ Twips screen_twips(const Program& p) {
     return p.services.screen ? p.services.screen->twips() : Twips{};
 }
 
-// The squared distance between two rectangles that do not meet.
-int64_t gap_squared(const QRect& a, const QRect& b) {
-    const int64_t dx = std::max<int64_t>({0, int64_t{b.left()} - a.right(), int64_t{a.left()} - b.right()});
-    const int64_t dy = std::max<int64_t>({0, int64_t{b.top()} - a.bottom(), int64_t{a.top()} - b.bottom()});
-    return dx * dx + dy * dy;
-}
-
-// The start of a span of size length moved inside [low, low + room): as
-// far as it must and no further; a span longer than the room starts at low.
-int clamp_span(int start, int length, int low, int room) {
-    const int high = low + std::max(0, room - length);
-    return std::clamp(start, low, high);
-}
-
 // A place wholly outside every screen (a monitor unplugged since the
 // place was stored) would leave the window and its menus out of reach:
 // for this run it goes to the nearest place inside the nearest screen.
@@ -69,17 +55,9 @@ void keep_reachable(Program& p, const Twips& tw) {
     if (!p.services.screen) return;
     const std::vector<QRect> screens = p.services.screen->screens_px();
     const QRect window = shown_rect_px(p.form, tw);
-    const QRect* nearest = nullptr;
-    int64_t nearest_gap = 0;
-    for (const QRect& screen : screens) {
-        if (screen.isEmpty()) continue;
-        if (screen.intersects(window)) return;
-        const int64_t gap = gap_squared(window, screen);
-        if (!nearest || gap < nearest_gap) {
-            nearest = &screen;
-            nearest_gap = gap;
-        }
-    }
+    for (const QRect& screen : screens)
+        if (!screen.isEmpty() && screen.intersects(window)) return;
+    const QRect* nearest = nearest_screen(screens, window);
     if (!nearest) return;
     const int x = clamp_span(window.x(), window.width(), nearest->x(), nearest->width());
     const int y = clamp_span(window.y(), window.height(), nearest->y(), nearest->height());
@@ -102,8 +80,6 @@ void keep_title_reachable(Program& p, const Twips& tw) {
                     round_even((p.form.top + title.top) / tw.per_pixel_y),
                     std::max<int>(1, round_even(title.width / tw.per_pixel_x)),
                     std::max<int>(1, round_even(title.height / tw.per_pixel_y)));
-    const QRect* nearest = nullptr;
-    int64_t nearest_gap = 0;
     const std::vector<QRect> screens = p.services.screen->screens_px();
     for (const QRect& screen : screens) {
         if (screen.isEmpty()) continue;
@@ -111,13 +87,8 @@ void keep_title_reachable(Program& p, const Twips& tw) {
         if (seen.width() >= std::min(box.width(), title_reach_w_px) &&
             seen.height() >= std::min(box.height(), title_reach_h_px))
             return;
-        int64_t gap = gap_squared(box, screen);
-        if (seen.isValid()) gap = -static_cast<int64_t>(seen.width()) * seen.height();  // the most of it shown
-        if (!nearest || gap < nearest_gap) {
-            nearest = &screen;
-            nearest_gap = gap;
-        }
     }
+    const QRect* nearest = nearest_screen(screens, box);
     if (!nearest) return;
     const int x = clamp_span(box.x(), box.width(), nearest->x(), nearest->width());
     const int y = clamp_span(box.y(), box.height(), nearest->y(), nearest->height());
@@ -129,6 +100,36 @@ void keep_title_reachable(Program& p, const Twips& tw) {
 }
 
 }  // namespace
+
+const QRect* nearest_screen(const std::vector<QRect>& screens, const QRect& box) {
+    // The squared distance to a screen box does not meet; for one it meets,
+    // minus the area of box it shows, so that showing more comes first.
+    auto score = [&box](const QRect& screen) -> int64_t {
+        const QRect seen = screen.intersected(box);
+        if (seen.isValid()) return -static_cast<int64_t>(seen.width()) * seen.height();
+        const int64_t dx =
+            std::max<int64_t>({0, int64_t{screen.left()} - box.right(), int64_t{box.left()} - screen.right()});
+        const int64_t dy =
+            std::max<int64_t>({0, int64_t{screen.top()} - box.bottom(), int64_t{box.top()} - screen.bottom()});
+        return dx * dx + dy * dy;
+    };
+    const QRect* nearest = nullptr;
+    int64_t nearest_score = 0;
+    for (const QRect& screen : screens) {
+        if (screen.isEmpty()) continue;
+        const int64_t s = score(screen);
+        if (!nearest || s < nearest_score) {
+            nearest = &screen;
+            nearest_score = s;
+        }
+    }
+    return nearest;
+}
+
+int clamp_span(int start, int length, int low, int room) {
+    const int high = low + std::max(0, room - length);
+    return std::clamp(start, low, high);
+}
 
 uint32_t colour_value(std::string_view text) {
     // Colour values are red + 256 green + 65536 blue; anything that cannot

@@ -25,6 +25,13 @@ void load_calendar_form(Program& p);
 // place inside the nearest screen; left and top are left as stored. Uses
 // the form's size as it stands: call it after layout_calendar.
 void place_calendar(Program& p);
+// Of screens, the one that shows the most of box, else the one nearest to
+// it (the first of equals); nullptr when there is no screen that is not
+// empty.
+const QRect* nearest_screen(const std::vector<QRect>& screens, const QRect& box);
+// The start of a span of size length moved inside [low, low + room): as
+// far as it must and no further; a span longer than the room starts at low.
+int clamp_span(int start, int length, int low, int room);
 void load_cells(Program& p);
 void layout_calendar(Program& p);
 // The font of a cell, from the form's fonts: made on the first cell that

@@ -3,11 +3,10 @@
 #include <QFontDatabase>
 #include <QLabel>
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "runtime/qt_services.h"
+#include "window/procedures.h"
 
 namespace hinatama {
 
@@ -39,23 +38,13 @@ QPoint popup_place(const std::vector<QRect>& monitors, QSize size, int cell_left
     if (monitors.empty()) return beside;
     // The monitor that holds the cell's top-right corner, else the nearest.
     const QPoint anchor(cell_right_px - 1, static_cast<int>(std::floor(middle_px)));
-    const QRect* monitor = nullptr;
-    long best = std::numeric_limits<long>::max();
-    for (const QRect& m : monitors) {
-        if (m.isEmpty()) continue;
-        const long dx = std::max({0, m.left() - anchor.x(), anchor.x() - m.right()});
-        const long dy = std::max({0, m.top() - anchor.y(), anchor.y() - m.bottom()});
-        if (dx * dx + dy * dy < best) {
-            best = dx * dx + dy * dy;
-            monitor = &m;
-        }
-    }
+    const QRect* monitor = nearest_screen(monitors, QRect(anchor, QSize(1, 1)));
     if (!monitor) return beside;
     QPoint at = beside;
     if (at.x() + size.width() > monitor->right() + 1) at.setX(cell_left_px - size.width());
     // A popup wider than the monitor keeps its left edge on it.
-    at.setX(std::max(monitor->left(), std::min(at.x(), monitor->right() + 1 - size.width())));
-    at.setY(std::max(monitor->top(), std::min(at.y(), monitor->bottom() + 1 - size.height())));
+    at.setX(clamp_span(at.x(), size.width(), monitor->x(), monitor->width()));
+    at.setY(clamp_span(at.y(), size.height(), monitor->y(), monitor->height()));
     return at;
 }
 

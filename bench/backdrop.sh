@@ -25,16 +25,12 @@ printf '[calendar]\r\ncountry=Japan\r\nleft=1500\r\ntop=80\r\nnow_width=330\r\nn
   iconv -f UTF-8 -t CP932 >"$work/ひなたま.ini"
 
 now_ms() { date +%s.%N | awk '{printf "%.3f\n", $1 * 1000}'; }
-median() { sort -n | awk '{a[NR]=$1} END {if (NR==0) {print "n/a"} else if (NR%2) {print a[(NR+1)/2]} else {printf "%.1f\n", (a[NR/2]+a[NR/2+1])/2}}'; }
 
+. "$root/bench/lib.sh"
 new_x() {
   [ -n "$xvfb" ] && { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
-  : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -noreset -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-  export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  bench_start_x "$work"
+  xvfb=$bench_xvfb
 }
 
 compositor=""
@@ -90,14 +86,14 @@ measure() {
     xdotool key Up Return; sleep 0.6
   done
   local gaps unmaps rss
-  gaps=$(awk '/trace hide/ {h=$3} /trace show/ && h {print $3 - h; h=0}' "$work/cal.out" | median)
+  gaps=$(awk '/trace hide/ {h=$3} /trace show/ && h {print $3 - h; h=0}' "$work/cal.out" | bench_median)
   [ "$gaps" = "n/a" ] && gaps=0
   unmaps=$(grep -c 'trace hide' "$work/cal.out" || true)
   rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
   kill "$pid"; wait "$pid" 2>/dev/null || true
   local total_m own_m
-  total_m=$(printf '%s\n' "${totals[@]:-}" | awk NF | median)
-  own_m=$(printf '%s\n' "${own[@]:-}" | awk NF | median)
+  total_m=$(printf '%s\n' "${totals[@]:-}" | awk NF | bench_median)
+  own_m=$(printf '%s\n' "${own[@]:-}" | awk NF | bench_median)
   if [ "$follows" = 1 ]; then total_m="$total_m ms" own_m="$own_m ms"; else total_m="not followed" own_m="–"; fi
   echo "| $name | ${total_m} | ${own_m} | ${gaps} ms ($unmaps hides) | ${rss} kB |"
 }

@@ -23,11 +23,8 @@ earlier="${3:-}"
 
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi 96 -noreset -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+. "$root/bench/lib.sh"
+bench_start_x "$work" -dpi 96
 hsetroot -solid '#204060' >/dev/null 2>&1
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS="disabled:"
@@ -83,11 +80,10 @@ for _ in $(seq "$rounds"); do
   done
 done
 
-median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{a[NR]=$1} END {if (NR==0) print "n/a"; else if (NR%2) print a[(NR+1)/2]; else printf "%.1f\n", (a[NR/2]+a[NR/2+1])/2}'; }
 declare -A map_med text_med
 for name in "${names[@]}"; do
-  map_med[$name]=$(echo "${maps[$name]}" | median)
-  text_med[$name]=$(echo "${texts[$name]}" | median)
+  map_med[$name]=$(echo "${maps[$name]}" | bench_median)
+  text_med[$name]=$(echo "${texts[$name]}" | bench_median)
 done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
 

@@ -14,10 +14,8 @@ cmake --build "$build" -j"$(nproc)" --target hinatama bench_empty_window >/dev/n
 
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-disp=":$(( 150 + RANDOM % 50 ))"
-Xvfb "$disp" -screen 0 1920x1080x24 -noreset -nolisten tcp >/dev/null 2>&1 &
-export DISPLAY="$disp"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+. "$root/bench/lib.sh"
+bench_start_x "$work"
 hsetroot -solid '#204060' >/dev/null 2>&1 || true
 
 cp "$build/src/app/hinatama" "$work/hinatama"
@@ -27,7 +25,6 @@ write_ini() {
 }
 
 now_ms() { date +%s%3N; }
-median() { sort -n | awk '{a[NR]=$1} END {if (NR==0) {print "n/a"} else if (NR%2) {print a[(NR+1)/2]} else {printf "%.1f\n", (a[NR/2]+a[NR/2+1])/2}}'; }
 vmhwm_kb() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; }
 
 # --- start-up: exec to the first painted frame ---
@@ -59,12 +56,12 @@ for _ in $(seq "$runs"); do
   kill $pid; wait $pid 2>/dev/null || true
   cal_times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN {print b - a}')")
 done
-empty_start=$(printf '%s\n' "${empty_times[@]}" | median)
-cal_start=$(printf '%s\n' "${cal_times[@]}" | median)
-empty_rss=$(printf '%s\n' "${empty_mem[@]}" | median)
-text_start=$(printf '%s\n' "${text_times[@]}" | median)
-text_rss=$(printf '%s\n' "${text_mem[@]}" | median)
-cal_rss=$(printf '%s\n' "${cal_mem[@]}" | median)
+empty_start=$(printf '%s\n' "${empty_times[@]}" | bench_median)
+cal_start=$(printf '%s\n' "${cal_times[@]}" | bench_median)
+empty_rss=$(printf '%s\n' "${empty_mem[@]}" | bench_median)
+text_start=$(printf '%s\n' "${text_times[@]}" | bench_median)
+text_rss=$(printf '%s\n' "${text_mem[@]}" | bench_median)
+cal_rss=$(printf '%s\n' "${cal_mem[@]}" | bench_median)
 
 # --- capture gap and navigation, driven through the menus ---
 write_ini 0
@@ -84,9 +81,9 @@ for _ in $(seq "$runs"); do
   xdotool mousemove "$tx" "$ty" click 1; sleep 0.4
   xdotool key Down Down Down Return; sleep 0.4
 done
-gaps=$(awk '/trace hide/ {h=$3} /trace show/ && h {print $3 - h; h=0}' "$work/cal.out" | median)
-grabs=$(awk '/trace capture-start/ {c=$3} /trace capture-end/ && c {print $3 - c; c=0}' "$work/cal.out" | median)
-navs=$(awk '/trace nav-start/ {n=$3} /trace nav-painted/ && n {print $3 - n; n=0}' "$work/cal.out" | median)
+gaps=$(awk '/trace hide/ {h=$3} /trace show/ && h {print $3 - h; h=0}' "$work/cal.out" | bench_median)
+grabs=$(awk '/trace capture-start/ {c=$3} /trace capture-end/ && c {print $3 - c; c=0}' "$work/cal.out" | bench_median)
+navs=$(awk '/trace nav-start/ {n=$3} /trace nav-painted/ && n {print $3 - n; n=0}' "$work/cal.out" | bench_median)
 
 # --- idle: one minute with interval 0 ---
 read -r u0 s0 < <(awk '{print $14, $15}' "/proc/$pid/stat")

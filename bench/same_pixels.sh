@@ -9,11 +9,8 @@ old=${1:?usage: $0 OLD_PROGRAM NEW_PROGRAM}
 new=${2:?usage: $0 OLD_PROGRAM NEW_PROGRAM}
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi 96 -noreset -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+. "$(dirname "$0")/lib.sh"
+bench_start_x "$work" -dpi 96
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS="disabled:"
 mkdir -p "$work/fontconfig/cache"

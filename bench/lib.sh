@@ -1,0 +1,25 @@
+# shellcheck shell=bash
+# Shared by the benchmark scripts: a screen of their own, and the median.
+
+# An Xvfb of 1920 x 1080 on the first free display, so that no one's
+# display is ever taken; DISPLAY is set to it and bench_xvfb holds its
+# process. Usage: bench_start_x WORK_DIR [MORE_XVFB_ARGUMENTS...]
+bench_start_x() {
+  local work=$1 _
+  shift
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 "$@" -noreset -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  # shellcheck disable=SC2034 # read by the scripts that restart the screen
+  bench_xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+  export DISPLAY
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+}
+
+# The median of the numbers read (one a line, or separated by blanks);
+# "n/a" when there are none.
+bench_median() {
+  tr ' ' '\n' | awk NF | sort -n |
+    awk '{a[NR]=$1} END {if (NR==0) print "n/a"; else if (NR%2) print a[(NR+1)/2]; else printf "%.1f\n", (a[NR/2]+a[NR/2+1])/2}'
+}

@@ -153,8 +153,16 @@ bool available() { return display() != nullptr; }
 bool xwayland() {
     Display* d = display();
     if (!d) return false;
-    int opcode = 0, event = 0, error = 0;
-    return XQueryExtension(d, "XWAYLAND", &opcode, &event, &error);
+    // A server is XWayland or not for as long as it runs; the desktop checks
+    // ask every second.
+    static Display* asked = nullptr;
+    static bool answer = false;
+    if (d != asked) {
+        int opcode = 0, event = 0, error = 0;
+        answer = XQueryExtension(d, "XWAYLAND", &opcode, &event, &error);
+        asked = d;
+    }
+    return answer;
 }
 
 unsigned long root_pixmap() {

@@ -136,6 +136,27 @@ Pixmap pixmap_property(Display* d, const char* name) {
     return pixmap;
 }
 
+// The wallpaper's pixmap that a setter left on the root window, with its
+// size; id 0 when there is none, or when the setter that exited took its
+// pixmap along.
+struct RootPixmap {
+    Pixmap id = 0;
+    QSize size;
+};
+RootPixmap find_root_pixmap(Display* d) {
+    QuietErrors quiet;
+    for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
+        const Pixmap pixmap = pixmap_property(d, name);
+        if (!pixmap) continue;
+        Window root = 0;
+        int x = 0, y = 0;
+        unsigned int w = 0, h = 0, border = 0, depth = 0;
+        if (XGetGeometry(d, pixmap, &root, &x, &y, &w, &h, &border, &depth) && w > 0 && h > 0)
+            return {pixmap, QSize(static_cast<int>(w), static_cast<int>(h))};
+    }
+    return {};
+}
+
 // A channel of an X pixel by its mask, as 8 bits.
 int channel(unsigned long pixel, unsigned long mask) {
     if (!mask) return 0;
@@ -168,35 +189,21 @@ bool xwayland() {
 unsigned long root_pixmap() {
     Display* d = display();
     if (!d) return 0;
-    QuietErrors quiet;
-    for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
-        const Pixmap pixmap = pixmap_property(d, name);
-        if (!pixmap) continue;
-        // A setter that exited may have taken its pixmap along.
-        Window root = 0;
-        int x = 0, y = 0;
-        unsigned int w = 0, h = 0, border = 0, depth = 0;
-        if (XGetGeometry(d, pixmap, &root, &x, &y, &w, &h, &border, &depth) && w > 0 && h > 0) return pixmap;
-    }
-    return 0;
+    return find_root_pixmap(d).id;
 }
 
 QImage read_root_pixmap(const QRect& rect) {
     Display* d = display();
     if (!d || rect.isEmpty()) return {};
-    const Pixmap pixmap = root_pixmap();
-    if (!pixmap) return {};
+    const RootPixmap pixmap = find_root_pixmap(d);
+    if (!pixmap.id) return {};
     QuietErrors quiet;
-    Window root = 0;
-    int px = 0, py = 0;
-    unsigned int pw = 0, ph = 0, border = 0, depth = 0;
-    if (!XGetGeometry(d, pixmap, &root, &px, &py, &pw, &ph, &border, &depth)) return {};
     QImage out(rect.size(), QImage::Format_RGB32);
     out.fill(Qt::black);
     // Reading past the pixmap's edge is an error, not black.
-    const QRect part = rect.intersected(QRect(0, 0, static_cast<int>(pw), static_cast<int>(ph)));
+    const QRect part = rect.intersected(QRect(QPoint(0, 0), pixmap.size));
     if (part.isEmpty()) return out;
-    XImage* image = XGetImage(d, pixmap, part.x(), part.y(), static_cast<unsigned int>(part.width()),
+    XImage* image = XGetImage(d, pixmap.id, part.x(), part.y(), static_cast<unsigned int>(part.width()),
                               static_cast<unsigned int>(part.height()), AllPlanes, ZPixmap);
     if (!image) return {};
     const Visual* visual = DefaultVisual(d, DefaultScreen(d));

@@ -120,20 +120,31 @@ Window selection_owner(Display* d, const char* prefix) {
     return XGetSelectionOwner(d, XInternAtom(d, name, False));
 }
 
-// The one pixmap id in a root window property, 0 when it names none.
-Pixmap pixmap_property(Display* d, const char* name) {
+// The 32-bit items of a window property of this type (up to most of
+// them); none when it is missing or of another type or format.
+std::vector<unsigned long> property_items(Display* d, Window window, Atom property, Atom wanted, long most) {
+    std::vector<unsigned long> items;
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    Pixmap pixmap = 0;
-    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, name, False), 0, 1, False, XA_PIXMAP, &type,
-                           &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(d, window, property, 0, most, False, wanted, &type, &format, &count, &after, &data) ==
+            Success &&
         data) {
-        if (type == XA_PIXMAP && format == 32 && count == 1) pixmap = *reinterpret_cast<const unsigned long*>(data);
+        if (type == wanted && format == 32) {
+            const auto* first = reinterpret_cast<const unsigned long*>(data);
+            items.assign(first, first + count);
+        }
         XFree(data);
     }
-    return pixmap;
+    return items;
+}
+
+// The one pixmap id in a root window property, 0 when it names none.
+Pixmap pixmap_property(Display* d, const char* name) {
+    const std::vector<unsigned long> items =
+        property_items(d, DefaultRootWindow(d), XInternAtom(d, name, False), XA_PIXMAP, 1);
+    return items.size() == 1 ? items[0] : 0;
 }
 
 // The wallpaper's pixmap that a setter left on the root window, with its
@@ -296,20 +307,7 @@ void add_window_states(unsigned long window, std::initializer_list<const char*> 
     const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
     // Keep what Qt or anyone else put there (a dialog's modal state among
     // them).
-    std::vector<unsigned long> atoms;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, window, state, 0, 1024, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-            Success &&
-        data) {
-        if (type == XA_ATOM && format == 32) {
-            const auto* existing = reinterpret_cast<const unsigned long*>(data);
-            atoms.assign(existing, existing + count);
-        }
-        XFree(data);
-    }
+    std::vector<unsigned long> atoms = property_items(d, window, state, XA_ATOM, 1024);
     for (const char* name : names) {
         const Atom atom = XInternAtom(d, name, False);
         if (std::find(atoms.begin(), atoms.end(), atom) == atoms.end()) atoms.push_back(atom);
@@ -405,18 +403,8 @@ void keep_frame_unshadowed(unsigned long window) {
     const Window top = top_level_of(d, window);
     if (top == window) return;
     const Atom shadow = XInternAtom(d, "_COMPTON_SHADOW", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool set = false;
-    if (XGetWindowProperty(d, top, shadow, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-            Success &&
-        data) {
-        set = type == XA_CARDINAL && format == 32 && count == 1 && *reinterpret_cast<const unsigned long*>(data) == 0;
-        XFree(data);
-    }
-    if (set) return;
+    // Already set on the frame: nothing to write.
+    if (property_items(d, top, shadow, XA_CARDINAL, 1) == std::vector<unsigned long>{0}) return;
     const unsigned long none = 0;
     XChangeProperty(d, top, shadow, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&none),
                     1);

@@ -28,6 +28,7 @@
 
 #include "profile/cp932.h"
 #include "profile/profile_text.h"
+#include "runtime/user_folders.h"
 
 namespace hinatama {
 
@@ -231,78 +232,13 @@ std::optional<std::string> read_file(const std::string& path, bool* exists, stru
     return std::move(s.data);
 }
 
-bool write_all(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-std::string directory_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string base_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A new file beside the target, never through a link (O_EXCL): its name and
-// descriptor, or fd -1.
-struct TempFile {
-    std::string path;
-    int fd = -1;
-};
-
-TempFile make_temp(const std::string& target, mode_t mode) {
-    static unsigned counter = 0;
-    TempFile t;
-    std::string stem = directory_of(target) + "/." + base_of(target) + "." + std::to_string(getpid()) + ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        t.path = stem + std::to_string(++counter) + "." + std::to_string(std::time(nullptr) & 0xffff) + ".tmp";
-        t.fd = open(t.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (t.fd >= 0 || errno != EEXIST) break;
-    }
-    return t;
-}
-
-// Writes all, flushes to disk and closes; false (temp removed) on any error.
-bool fill_temp(TempFile& t, std::string_view data) {
-    bool ok = write_all(t.fd, data) && fsync(t.fd) == 0;
-    int error = ok ? 0 : errno;
-    if (close(t.fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    t.fd = -1;
-    if (!ok) {
-        unlink(t.path.c_str());
-        errno = error;
-    }
-    return ok;
-}
-
-void sync_directory(const std::string& dir) {
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-}
-
 // Serialises our own read-modify-rename cycles on one file. The ini itself
 // cannot carry the lock, as each write replaces its inode; the side file is
 // stable. Without it (a read-only folder, say) the write goes on unlocked.
 class WriteLock {
 public:
     explicit WriteLock(const std::string& target) {
-        std::string path = directory_of(target) + "/." + base_of(target) + ".lock";
+        std::string path = folder_of(target) + "/." + name_of(target) + ".lock";
         fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
         if (fd_ < 0) fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
         if (fd_ < 0) return;
@@ -454,7 +390,7 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
             unlink(temp.path.c_str());
             return {false, cause_of(error)};
         }
-        sync_directory(directory_of(*target));
+        sync_folder(folder_of(*target));
         return {true, ""};
     }
     return {false, cause_of(EAGAIN)};
@@ -518,8 +454,8 @@ constexpr long leftover_age_s = 60;
 int remove_leftover_temps(const std::string& path) {
     std::optional<std::string> target = write_target(path);
     if (!target) return 0;
-    const std::string dir = directory_of(*target);
-    const std::string prefix = "." + base_of(*target) + ".";
+    const std::string dir = folder_of(*target);
+    const std::string prefix = "." + name_of(*target) + ".";
     int removed = 0;
     DIR* d = opendir(dir.c_str());
     if (!d) return 0;
@@ -567,15 +503,9 @@ bool ini_create(const std::string& path, const std::vector<std::string>& lines) 
         bytes.append(*encoded).append(default_eol);
     }
     TempFile temp = make_temp(path, 0666);
-    if (temp.fd < 0 || !fill_temp(temp, bytes)) return false;
-    // link() never replaces a file that appeared meanwhile; where the file
-    // system has no hard links, rename after a last look.
-    bool ok = link(temp.path.c_str(), path.c_str()) == 0;
-    if (!ok && errno != EEXIST && lstat(path.c_str(), &st) != 0 && errno == ENOENT)
-        ok = rename(temp.path.c_str(), path.c_str()) == 0;
-    unlink(temp.path.c_str());
-    if (ok) sync_directory(directory_of(path));
-    return ok;
+    if (temp.fd < 0 || !fill_temp(temp, bytes) || !place_new(temp, path)) return false;
+    sync_folder(folder_of(path));
+    return true;
 }
 
 }  // namespace hinatama

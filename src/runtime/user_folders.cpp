@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 
 namespace hinatama {
 
@@ -53,27 +54,86 @@ bool make_private_folder(const std::string& folder) {
     return is_directory(folder);
 }
 
-bool write_whole_file(const std::string& path, const std::string& bytes, unsigned mode, bool replace) {
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, static_cast<mode_t>(mode)) == 0;
-    for (size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+TempFile make_temp(const std::string& target, unsigned mode) {
+    static unsigned counter = 0;
+    TempFile t;
+    const std::string stem = folder_of(target) + "/." + name_of(target) + "." + std::to_string(getpid()) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        t.path = stem + std::to_string(++counter) + "." + std::to_string(std::time(nullptr) & 0xffff) + ".tmp";
+        t.fd = open(t.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
+        if (t.fd >= 0 || errno != EEXIST) break;
+    }
+    return t;
+}
+
+bool fill_temp(TempFile& t, std::string_view data) {
+    bool ok = true;
+    while (ok && !data.empty()) {
+        const ssize_t n = write(t.fd, data.data(), data.size());
         if (n < 0 && errno == EINTR) continue;
         ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
+        if (ok) data.remove_prefix(static_cast<size_t>(n));
     }
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    if (ok && replace) {
-        ok = rename(temp.c_str(), path.c_str()) == 0;
-        if (ok) return true;
-    } else if (ok) {
-        // link() never replaces a file that appeared meanwhile.
-        ok = link(temp.c_str(), path.c_str()) == 0;
+    ok = ok && fsync(t.fd) == 0;
+    int error = ok ? 0 : errno;
+    if (close(t.fd) != 0 && ok) {
+        ok = false;
+        error = errno;
     }
-    unlink(temp.c_str());
+    t.fd = -1;
+    if (!ok) {
+        unlink(t.path.c_str());
+        errno = error;
+    }
+    return ok;
+}
+
+bool place_new(const TempFile& temp, const std::string& path) {
+    struct stat st {};
+    bool ok = link(temp.path.c_str(), path.c_str()) == 0;
+    if (!ok && errno != EEXIST && lstat(path.c_str(), &st) != 0 && errno == ENOENT)
+        ok = rename(temp.path.c_str(), path.c_str()) == 0;
+    unlink(temp.path.c_str());
+    return ok;
+}
+
+void sync_folder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+bool write_whole_file(const std::string& path, const std::string& bytes, unsigned mode, bool replace) {
+    TempFile temp = make_temp(path, 0600);
+    if (temp.fd < 0) return false;
+    if (fchmod(temp.fd, static_cast<mode_t>(mode)) != 0) {
+        close(temp.fd);
+        unlink(temp.path.c_str());
+        return false;
+    }
+    if (!fill_temp(temp, bytes)) return false;
+    bool ok = false;
+    if (replace) {
+        ok = rename(temp.path.c_str(), path.c_str()) == 0;
+        if (!ok) unlink(temp.path.c_str());
+    } else {
+        ok = place_new(temp, path);
+    }
+    if (ok) sync_folder(folder_of(path));
     return ok;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace hinatama {
 
@@ -18,6 +19,32 @@ bool folder_writable(const std::string& folder);
 // Creates folder and any missing parents with mode 0700, as a folder of
 // one's own settings should be. True when folder is a directory afterwards.
 bool make_private_folder(const std::string& folder);
+
+// The folder part of a path ("." for a bare name, "/" at the root), and
+// the name after the last "/".
+std::string folder_of(const std::string& path);
+std::string name_of(const std::string& path);
+
+// A new file beside target, never made through a link, named
+// ".<target's name>.<process id>.<count>.<stamp>.tmp", so that what a
+// writer killed before its rename leaves behind can be told for what it is.
+// mode goes through the umask, as open's does. fd -1 (errno saying why)
+// when none could be made.
+struct TempFile {
+    std::string path;
+    int fd = -1;
+};
+TempFile make_temp(const std::string& target, unsigned mode);
+// Writes all of data, flushes it to the disk and closes the file; false
+// (the file removed, errno saying why) on any error.
+bool fill_temp(TempFile& temp, std::string_view data);
+// Puts a filled temporary file at path only where nothing is there: a hard
+// link, which never replaces a file that appeared meanwhile; where the file
+// system has none, a rename after a last look. The temporary name goes
+// either way. False when something is there or the link cannot be made.
+bool place_new(const TempFile& temp, const std::string& path);
+// Makes the renames and links done in folder last across a crash.
+void sync_folder(const std::string& folder);
 
 // Writes a whole small file through a temporary one beside it, so that
 // path holds the old bytes or the new ones, never part of them. replace:

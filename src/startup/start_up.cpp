@@ -20,17 +20,6 @@ namespace hinatama {
 
 namespace {
 
-std::string folder_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-}  // namespace
-
-namespace {
-
 template <class Place>
 void prepare_with(const std::string& ini_path, const std::string& font_name, const Place& place,
                   std::ostream& warn) {

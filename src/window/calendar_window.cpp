@@ -179,9 +179,7 @@ void CalendarWindow::check_desktop() {
         unmapped_checks_ = 0;
         trace_event("map-again");
         hide();
-        x11::set_desktop_hints(winId());
-        show();
-        if (mode_ == BackdropMode::grab) lower();
+        show_window();
     }
 }
 

@@ -98,15 +98,10 @@ void menu_view_click(Program& p, int index) {
     if (index != 0) return;
     // The check mark, not the setting, says what the popup is now.
     // Only a stored change moves the check mark (a failed write said why).
-    if (p.menu.menu_view) {
-        if (ini_put("calendar", "holiday_view", flag_text(false), p.ini_path) != "1") return;
-        p.menu.menu_view = false;
-        p.holiday_view = flag_off;
-    } else {
-        if (ini_put("calendar", "holiday_view", flag_text(true), p.ini_path) != "1") return;
-        p.menu.menu_view = true;
-        p.holiday_view = flag_on;
-    }
+    const bool on = !p.menu.menu_view;
+    if (ini_put("calendar", "holiday_view", flag_text(on), p.ini_path) != "1") return;
+    p.menu.menu_view = on;
+    p.holiday_view = on ? flag_on : flag_off;
 }
 
 void get_day_click(Program& p, int index) {

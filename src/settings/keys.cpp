@@ -114,9 +114,9 @@ void warn_unusable(std::ostream& warn, const Key& k, const std::string& text, co
          << '\n';
 }
 
-// The window's width in pixels at the usual 15 twips a pixel: two margins
-// of 50 twips and seven day cells.
-int window_width_px(double now_width) { return static_cast<int>((100 + 7 * now_width + 14) / 15); }
+// The window's width in whole pixels at the usual 15 twips a pixel, a
+// part-covered pixel counted.
+int window_width_px(int now_width) { return (window_width_twips(now_width) + 14) / 15; }
 
 double fallback_of(std::string_view name) {
     for (const Key& k : keys)
@@ -163,10 +163,6 @@ void read_settings(Settings& p, std::ostream& warn, const std::string& default_f
                    },
                    k.field);
     }
-}
-
-bool create_default_settings(const std::string& path, const std::string& font_name) {
-    return create_default_settings(path, font_name, 0);
 }
 
 namespace {
@@ -220,41 +216,19 @@ bool create_with_place(const std::string& path, const std::string& font_name, do
 
 }  // namespace
 
-bool create_default_settings(const std::string& path, const std::string& font_name, int desktop_width_px) {
-    std::ostream quiet(nullptr);
-    return create_default_settings(path, font_name, desktop_width_px, quiet);
-}
-
-bool create_default_settings(const std::string& path, const std::string& font_name, int desktop_width_px,
-                             std::ostream& warn) {
-    // Top right of the desktop where its width is known, clear of the
-    // corner; otherwise the fallback place, which is on every screen.
-    double left = fallback_of("left");
-    if (desktop_width_px > 0) {
-        int px = desktop_width_px - window_width_px(fallback_of("now_width")) - 40;
-        left = px > 0 ? px : 0;
-    }
-    return create_with_place(path, font_name, left, fallback_of("top"), warn);
-}
-
 PixelPlace first_start_place(const PixelArea& available_px, int window_width_px) {
     if (available_px.empty())
         return PixelPlace{static_cast<int>(fallback_of("left")), static_cast<int>(fallback_of("top"))};
     const int right = available_px.left + available_px.width;
-    const int left = std::max(available_px.left, right - window_width_px - 40);
+    const int left = std::max(available_px.left, right - window_width_px - first_start_margin_px);
     // An area too low for the margin keeps the window's top on it.
-    const int top = available_px.top + (available_px.height > 40 ? 40 : 0);
+    const int top = available_px.top + (available_px.height > first_start_margin_px ? first_start_margin_px : 0);
     return PixelPlace{left, top};
-}
-
-bool create_default_settings(const std::string& path, const std::string& font_name, const PixelArea& available_px) {
-    std::ostream quiet(nullptr);
-    return create_default_settings(path, font_name, available_px, quiet);
 }
 
 bool create_default_settings(const std::string& path, const std::string& font_name, const PixelArea& available_px,
                              std::ostream& warn) {
-    const PixelPlace at = first_start_place(available_px, window_width_px(fallback_of("now_width")));
+    const PixelPlace at = first_start_place(available_px, window_width_px(static_cast<int>(fallback_of("now_width"))));
     return create_with_place(path, font_name, at.left, at.top, warn);
 }
 

@@ -39,26 +39,24 @@ void read_settings(Settings& p, std::ostream& warn);
 void read_settings(Settings& p, std::ostream& warn, const std::string& default_font);
 
 // First start: when the file does not exist at all, create it with a full
-// set of good defaults. Returns false when it could not be written.
-bool create_default_settings(const std::string& path, const std::string& font_name);
-// The same, placing the window near the top-right corner of a desktop that
-// many pixels wide (0: near the top-left corner). An existing file is never
-// touched (false).
-bool create_default_settings(const std::string& path, const std::string& font_name, int desktop_width_px);
-// The same, saying on warn (one line each) which values could not be
-// stored and were left empty.
-bool create_default_settings(const std::string& path, const std::string& font_name, int desktop_width_px,
-                             std::ostream& warn);
-
-// The same, placing the window at the top right of a monitor's available
-// area (the primary monitor's, inside its panels): see first_start_place.
-// The form with warn says (one line each) which values were left empty.
-bool create_default_settings(const std::string& path, const std::string& font_name, const PixelArea& available_px);
+// set of good defaults, placing the window at the top right of a monitor's
+// available area (the primary monitor's, inside its panels; empty when not
+// known): see first_start_place. Says on warn (one line each) which values
+// could not be stored and were left empty. An existing file is never
+// touched (false); false too when it could not be written.
 bool create_default_settings(const std::string& path, const std::string& font_name, const PixelArea& available_px,
                              std::ostream& warn);
 
-// Where a first start puts a window window_width_px wide: 40 pixels in from
-// the right and top edges of the area, never left of its left edge; an
+// The calendar window's margin round the panels, in twips, and so its width
+// for a day cell that many twips wide: a margin each side of seven cells.
+inline constexpr int window_margin_twips = 50;
+constexpr int window_width_twips(int cell_width) { return 2 * window_margin_twips + 7 * cell_width; }
+
+// How far in from the area's top-right corner a first start puts the window.
+inline constexpr int first_start_margin_px = 40;
+
+// Where a first start puts a window window_width_px wide:
+// first_start_margin_px in from the right and top edges of the area, never left of its left edge; an
 // empty area gives the fallback place, which is on every screen.
 PixelPlace first_start_place(const PixelArea& available_px, int window_width_px);
 

@@ -20,8 +20,7 @@ namespace hinatama {
 
 namespace {
 
-template <class Place>
-void prepare_with(const std::string& ini_path, const std::string& font_name, const Place& place,
+void prepare_with(const std::string& ini_path, const std::string& font_name, const PixelArea& place,
                   std::ostream& warn) {
     const FileState file = inspect_settings_file(ini_path);
     const std::string folder = folder_of(ini_path);
@@ -56,11 +55,6 @@ void prepare_with(const std::string& ini_path, const std::string& font_name, con
 }
 
 }  // namespace
-
-void prepare_settings(const std::string& ini_path, const std::string& font_name, int desktop_width_px,
-                      std::ostream& warn) {
-    prepare_with(ini_path, font_name, desktop_width_px, warn);
-}
 
 void prepare_settings(const std::string& ini_path, const std::string& font_name, const QRect& available_px,
                       std::ostream& warn) {

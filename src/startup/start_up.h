@@ -47,14 +47,11 @@ private:
 void start_up(Program& p, QtOwners& owners);  // the path comes from p.settings_dir, else p.program_dir
 
 // Once a run, before start_up: a first start creates the settings file
-// with good defaults (the window near the top right of a desktop that
-// many pixels wide). When the file's folder cannot be written, or the file
-// cannot be made, one line on warn says so; the program runs on the file
-// as it stands, or on the built-in fallbacks.
-void prepare_settings(const std::string& ini_path, const std::string& font_name, int desktop_width_px,
-                      std::ostream& warn);
-// The same, the window at the top right of that available area (the
-// primary monitor's, inside its panels and struts).
+// with good defaults, the window at the top right of the available area
+// (the primary monitor's, inside its panels and struts). When the file's
+// folder cannot be written, or the file cannot be made, one line on warn
+// says so; the program runs on the file as it stands, or on the built-in
+// fallbacks.
 void prepare_settings(const std::string& ini_path, const std::string& font_name, const QRect& available_px,
                       std::ostream& warn);
 

@@ -88,11 +88,4 @@ void ready_settings_file(const ProgramDirectory& dir, const SettingsChoice& choi
          << " cannot be written)\n";
 }
 
-std::string choose_settings_folder(const ProgramDirectory& dir, const std::function<std::string()>& font_name,
-                                   const QRect& available_px, std::ostream& warn) {
-    const SettingsChoice choice = pick_settings_folder(dir, warn);
-    ready_settings_file(dir, choice, font_name, available_px, warn);
-    return choice.folder;
-}
-
 }  // namespace hinatama

@@ -29,24 +29,16 @@ struct SettingsChoice {
 // line on warn saying that nothing will be saved.
 SettingsChoice pick_settings_folder(const ProgramDirectory& dir, std::ostream& warn);
 
-// Makes the file of that choice ready, as choose_settings_folder does
-// after choosing.
+// Makes the file of that choice ready. In the program's folder it is
+// prepared as prepare_settings does. In <config home>/hinatama a missing
+// file is created as a copy of the one beside the program when there is
+// one (so an administrator can ship settings), else from the first-start
+// defaults; one line on warn then names the file used. With no usable
+// folder nothing is done (the choice has said so). font_name is asked only
+// when a file is made from the defaults (the search for a Japanese face is
+// slow); a file made from the defaults puts the window at the top right of
+// available_px (the primary monitor's area inside its panels).
 void ready_settings_file(const ProgramDirectory& dir, const SettingsChoice& choice,
                          const std::function<std::string()>& font_name, const QRect& available_px, std::ostream& warn);
-
-// Once a run, before start_up: chooses the folder of the settings file and
-// makes the file ready there. When the program's folder can be written it
-// is that folder, prepared as prepare_settings does. Otherwise it is
-// <config home>/hinatama (made 0700), where a missing file is created as a
-// copy of the one beside the program when there is one (so an
-// administrator can ship settings), else from the first-start defaults;
-// one line on warn then names the file used. With no usable configuration
-// folder either, the program's folder is returned and one line says that
-// nothing will be saved. font_name is asked only when a file is made from
-// the defaults (the search for a Japanese face is slow); a file made from
-// the defaults, in either folder, puts the window at the top right of
-// available_px (the primary monitor's area inside its panels).
-std::string choose_settings_folder(const ProgramDirectory& dir, const std::function<std::string()>& font_name,
-                                   const QRect& available_px, std::ostream& warn);
 
 }  // namespace hinatama

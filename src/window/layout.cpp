@@ -10,13 +10,14 @@
 
 #include "runtime/numbers.h"
 #include "runtime/qt_services.h"
+#include "settings/keys.h"
 #include "window/procedures.h"
 
 namespace hinatama {
 
 namespace {
 
-constexpr int margin = 50;
+constexpr int margin = window_margin_twips;
 
 // The form shows a handful of fonts; more than this many distinct ones
 // since the form was loaded means old ones are no longer shown.
@@ -258,8 +259,8 @@ void layout_calendar(Program& p) {
     const double week = p.week_font;
     const double month = p.month_font;
 
-    f.height = 50;
-    f.width = 100;
+    f.height = margin;
+    f.width = window_width_twips(0);
     int y = margin;
 
     if (is_on(p.before_view)) {
@@ -301,7 +302,7 @@ void layout_calendar(Program& p) {
     }
 
     f.height = margin + bottom;
-    f.width = 2 * margin + 7 * W;
+    f.width = window_width_twips(W);
 
     static const char* const captions[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
     const int16_t header_size = round_even(p.fontsize * week);

@@ -42,10 +42,11 @@ TEST(FirstStartPlace, TheNewFileHoldsThatPlace) {
     for (const PixelArea& area : areas) {
         ScratchDir dir;
         const std::string path = dir / "ひなたま.ini";
-        ASSERT_TRUE(create_default_settings(path, "IPAPGothic", area));
+        std::ostringstream warn;
+        ASSERT_TRUE(create_default_settings(path, "IPAPGothic", area, warn));
+        EXPECT_EQ(warn.str(), "");
         Settings p;
         p.ini_path = path;
-        std::ostringstream warn;
         read_settings(p, warn);
         EXPECT_EQ(warn.str(), "");
         const int window_px = (100 + 7 * p.now_width + 14) / 15;  // at 15 twips a pixel

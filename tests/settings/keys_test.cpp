@@ -276,10 +276,17 @@ bool valid_cp932(const std::string& bytes) {
     return ok;
 }
 
+// A first start as the program makes it, on an unknown desktop unless an
+// area is given; what it would say is not looked at here.
+bool create_default(const std::string& path, const std::string& font_name, const PixelArea& area = {}) {
+    std::ostringstream warn;
+    return create_default_settings(path, font_name, area, warn);
+}
+
 TEST(FirstStart, WritesAFullSetOfGoodDefaultsInCp932WithCrlf) {
     ScratchDir dir;
     const std::string path = dir / "ひなたま.ini";
-    ASSERT_TRUE(create_default_settings(path, "IPAPGothic"));
+    ASSERT_TRUE(create_default(path, "IPAPGothic"));
 
     std::optional<std::string> bytes = read_bytes(path);
     ASSERT_TRUE(bytes);
@@ -334,7 +341,7 @@ TEST(FirstStart, OnAKnownDesktopTheWindowSitsTopRight) {
     for (int width : {1920, 1366, 3840}) {
         ScratchDir dir;
         const std::string path = dir / "ひなたま.ini";
-        ASSERT_TRUE(create_default_settings(path, "IPAGothic", width));
+        ASSERT_TRUE(create_default(path, "IPAGothic", PixelArea{0, 0, width, 1080}));
         Settings p;
         p.ini_path = path;
         std::ostringstream warn;
@@ -352,13 +359,13 @@ TEST(FirstStart, AnExistingFileIsNeverTouched) {
     const std::string path = dir / "ひなたま.ini";
     for (const std::string& before : {std::string(), std::string("[calendar]\r\nleft=1\r\n")}) {
         write_bytes(path, before);
-        EXPECT_FALSE(create_default_settings(path, "IPAPGothic"));
+        EXPECT_FALSE(create_default(path, "IPAPGothic"));
         EXPECT_EQ(read_bytes(path), before);
     }
     // Nor is a link, even one that leads nowhere.
     const std::string link = dir / "link.ini";
     ASSERT_EQ(symlink((dir / "nowhere.ini").c_str(), link.c_str()), 0);
-    EXPECT_FALSE(create_default_settings(link, "IPAPGothic"));
+    EXPECT_FALSE(create_default(link, "IPAPGothic"));
     EXPECT_FALSE(read_bytes(dir / "nowhere.ini"));
 }
 
@@ -366,7 +373,7 @@ TEST(FirstStart, AFolderThatCannotBeWrittenGivesFalse) {
     ScratchDir dir;
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     const std::string path = dir / "ひなたま.ini";
-    EXPECT_EQ(run_unprivileged([&] { return create_default_settings(path, "IPAPGothic") ? 1 : 0; }), 0);
+    EXPECT_EQ(run_unprivileged([&] { return create_default(path, "IPAPGothic") ? 1 : 0; }), 0);
     EXPECT_EQ(testing::entries(dir.path()).size(), 0u);
 }
 
@@ -375,7 +382,7 @@ TEST(FirstStart, AFolderNameOutsideCp932LeavesTheDataDirEmpty) {
     const std::string folder = dir / "Café";
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     const std::string path = folder + "/ひなたま.ini";
-    ASSERT_TRUE(create_default_settings(path, "IPAPGothic"));
+    ASSERT_TRUE(create_default(path, "IPAPGothic"));
     EXPECT_EQ(ini_get("data", "dir", path), "");
     EXPECT_EQ(ini_get("calendar", "country", path), "Japan");
 }
@@ -438,7 +445,7 @@ TEST(FirstStart, AValueThatCannotBeStoredIsLeftOutWithOneLine) {
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     const std::string path = folder + "/ひなたま.ini";
     std::ostringstream warn;
-    ASSERT_TRUE(create_default_settings(path, "IPAPGothic", 1024, warn));
+    ASSERT_TRUE(create_default_settings(path, "IPAPGothic", PixelArea{0, 0, 1024, 768}, warn));
     const std::vector<std::string> lines = lines_of(warn.str());
     ASSERT_EQ(lines.size(), 1u) << warn.str();
     EXPECT_EQ(lines[0].rfind("hinatama: cannot store dir in ", 0), 0u) << lines[0];

@@ -39,7 +39,7 @@ std::string warnings_of(const std::string& ini_path, const std::string& font) {
     const int status = testing::run_unprivileged([&] {
         close(out[0]);
         std::ostringstream warn;
-        prepare_settings(ini_path, font, 1024, warn);
+        prepare_settings(ini_path, font, QRect(0, 0, 1024, 768), warn);
         const std::string text = warn.str();
         return write(out[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1;
     });

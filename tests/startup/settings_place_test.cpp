@@ -21,6 +21,15 @@
 namespace hinatama {
 namespace {
 
+// Start-up's two steps, as main runs them (with the instance lock taken
+// between them): the folder chosen, then its file made ready.
+std::string choose_and_ready(const ProgramDirectory& dir, const std::function<std::string()>& font_name,
+                             const QRect& available_px, std::ostream& warn) {
+    const SettingsChoice choice = pick_settings_folder(dir, warn);
+    ready_settings_file(dir, choice, font_name, available_px, warn);
+    return choice.folder;
+}
+
 using testing::ScratchDir;
 
 enum class Home { usable, unset, a_file, read_only };
@@ -92,7 +101,7 @@ TEST(SettingsPlace, BesideTheProgramOrInTheUsersFolder) {
 
         int faces_asked = 0;
         std::ostringstream warn;
-        const std::string chosen = choose_settings_folder(
+        const std::string chosen = choose_and_ready(
             dir,
             [&] {
                 ++faces_asked;
@@ -167,10 +176,10 @@ TEST(SettingsPlace, SecondStartKeepsTheUsersFile) {
     dir.config = scratch / "config";
     auto font = [] { return std::string("IPAGothic"); };
     std::ostringstream first, second;
-    const std::string mine = choose_settings_folder(dir, font, QRect(0, 0, 1024, 768), first);
+    const std::string mine = choose_and_ready(dir, font, QRect(0, 0, 1024, 768), first);
     ASSERT_EQ(mine, dir.config + "/hinatama");
     ASSERT_EQ(ini_put("calendar", "interval", "120", settings_path(mine)), "1");
-    EXPECT_EQ(choose_settings_folder(dir, font, QRect(0, 0, 1024, 768), second), mine);
+    EXPECT_EQ(choose_and_ready(dir, font, QRect(0, 0, 1024, 768), second), mine);
     EXPECT_EQ(first.str(), second.str());
     EXPECT_EQ(ini_get("calendar", "interval", settings_path(mine)), "120");
 }
@@ -256,7 +265,7 @@ TEST(SettingsPlace, TheUsersFileIsCheckedLikeOneBesideTheProgram) {
         ASSERT_EQ(chmod(ini.c_str(), c.mode), 0);
 
         std::ostringstream warn;
-        EXPECT_EQ(choose_settings_folder(dir, [] { return std::string("IPAGothic"); }, QRect(0, 0, 1024, 768), warn), mine);
+        EXPECT_EQ(choose_and_ready(dir, [] { return std::string("IPAGothic"); }, QRect(0, 0, 1024, 768), warn), mine);
         const std::string text = warn.str();
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), c.says ? 2 : 1) << text;
         if (c.says) {
@@ -283,7 +292,7 @@ TEST(SettingsPlace, TheFirstStartPlaceReachesEitherFolder) {
         dir.config = scratch / "config";
         std::ostringstream warn;
         const std::string chosen =
-            choose_settings_folder(dir, [] { return std::string("IPAGothic"); }, primary, warn);
+            choose_and_ready(dir, [] { return std::string("IPAGothic"); }, primary, warn);
         ASSERT_EQ(chosen, program_writable ? dir.program : dir.config + "/hinatama");
         const std::string ini = settings_path(chosen);
         // 40 pixels in from the area's top and right edges, the window at

@@ -15,6 +15,8 @@ test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-
 # on one screen and a window manager for the dialog end-to-end run.
 run_pkgs+=(qt6-translations-l10n)
 test_pkgs+=(locales x11-xserver-utils openbox)
+# cal's own layout, which hinatama-cal's month views are checked against.
+test_pkgs+=(ncal)
 # Building the Debian package (scripts/package.sh).
 package_pkgs=(dpkg-dev)
 

@@ -310,9 +310,10 @@ int show_panels(int year, int month, const Look& look) {
 }
 
 // cal's layout: a month is twenty columns (three a day), with the week
-// numbers four more; months side by side, three to a row, two columns apart.
+// numbers four more; months side by side, three to a row, two columns apart
+// (three before a week number, as ncal sets them).
 constexpr int kMonthsAcross = 3;
-constexpr const char* kGap = "  ";
+const char* gap(const Look& look) { return look.week_numbers ? "   " : "  "; }
 
 std::size_t cal_width(const Look& look) { return 20 + (look.week_numbers ? 4 : 0); }
 
@@ -331,6 +332,7 @@ std::vector<std::string> cal_month(const MonthGrid& grid, const Look& look, cons
     lines.push_back(padded(header));
     for (int row = 0; row < grid.rows(); ++row) {
         std::string line = look.week_numbers ? week_prefix(grid, row, look) + " " : "";
+        std::size_t escapes = 0;  // bytes that take no column
         for (int column = 0; column < 7; ++column) {
             if (column > 0) line += ' ';
             int day = grid.day_at(row, column);
@@ -342,14 +344,11 @@ std::vector<std::string> cal_month(const MonthGrid& grid, const Look& look, cons
             if (look.colour && mark != Mark::Plain) {
                 line += day < 10 ? " " : "";
                 line += colour_of(mark) + std::to_string(day) + kColourEnd;
+                escapes += std::strlen(colour_of(mark)) + std::strlen(kColourEnd);
             } else {
                 line += format("%2d", day);
             }
         }
-        // Each day cell is as wide with its escapes as without.
-        std::size_t escapes = 0;
-        for (std::size_t at = line.find('\x1b'); at != std::string::npos; at = line.find('\x1b', at + 1))
-            escapes += line.compare(at, 4, kColourEnd) == 0 ? 4 : 5;
         lines.push_back(line + std::string(width - (line.size() - escapes), ' '));
     }
     return lines;
@@ -363,7 +362,7 @@ int show_months(long first, long last, bool year_heading, const Look& look) {
     last = std::min<long>(last, kLastYear * 12L + 11);
     const std::size_t width = cal_width(look);
     if (year_heading) {
-        std::size_t row_width = kMonthsAcross * width + (kMonthsAcross - 1) * std::strlen(kGap);
+        std::size_t row_width = kMonthsAcross * width + (kMonthsAcross - 1) * std::strlen(gap(look));
         std::printf("%s\n\n", centred(std::to_string(first / 12), row_width).c_str());
     }
     std::vector<Holiday> listed;
@@ -380,7 +379,7 @@ int show_months(long first, long last, bool year_heading, const Look& look) {
         for (std::size_t i = 0; i < height; ++i) {
             std::string line;
             for (std::size_t b = 0; b < blocks.size(); ++b) {
-                if (b > 0) line += kGap;
+                if (b > 0) line += gap(look);
                 line += i < blocks[b].size() ? blocks[b][i] : std::string(width, ' ');
             }
             std::printf("%s\n", trim_right(line).c_str());

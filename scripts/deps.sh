@@ -17,6 +17,8 @@ run_pkgs+=(qt6-translations-l10n)
 test_pkgs+=(locales x11-xserver-utils openbox)
 # cal's own layout, which hinatama-cal's month views are checked against.
 test_pkgs+=(ncal)
+# The manual pages' checker.
+test_pkgs+=(mandoc)
 # Building the Debian package (scripts/package.sh).
 package_pkgs=(dpkg-dev)
 

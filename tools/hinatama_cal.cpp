@@ -264,17 +264,25 @@ void print_panel(const MonthGrid& grid, bool header, const Look& look, const Dat
                 line += "    ";
                 continue;
             }
-            std::string num = format("%2d", day);
-            Mark mark = grid.mark(day, look, today);
+            // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on
+            // sums that begin with a literal.
+            const std::string num = format("%2d", day);
+            const Mark mark = grid.mark(day, look, today);
             if (look.colour && mark != Mark::Plain) {
-                line += " " + (colour_of(mark) + num) + kColourEnd + " ";
+                line += ' ';
+                line += colour_of(mark);
+                line += num;
+                line += kColourEnd;
+                line += ' ';
                 continue;
             }
+            line += mark == Mark::Today ? '[' : ' ';
+            line += num;
             switch (mark) {
-                case Mark::Plain: line += " " + num + " "; break;
-                case Mark::Holiday: line += " " + num + "*"; break;
-                case Mark::Saturday: line += " " + num + "+"; break;
-                case Mark::Today: line += "[" + num + "]"; break;
+                case Mark::Plain: line += ' '; break;
+                case Mark::Holiday: line += '*'; break;
+                case Mark::Saturday: line += '+'; break;
+                case Mark::Today: line += ']'; break;
             }
         }
         std::printf("%s\n", trim_right(line).c_str());
@@ -343,7 +351,9 @@ std::vector<std::string> cal_month(const MonthGrid& grid, const Look& look, cons
             Mark mark = grid.mark(day, look, today);
             if (look.colour && mark != Mark::Plain) {
                 line += day < 10 ? " " : "";
-                line += colour_of(mark) + std::to_string(day) + kColourEnd;
+                line += colour_of(mark);
+                line += std::to_string(day);
+                line += kColourEnd;
                 escapes += std::strlen(colour_of(mark)) + std::strlen(kColourEnd);
             } else {
                 line += format("%2d", day);

@@ -25,7 +25,7 @@ test_pkgs+=(mandoc)
 package_pkgs=(dpkg-dev)
 # Checking it (tests/e2e/deb_package_e2e.sh): the binaries' hardening, the
 # metainfo, the desktop entry.
-test_pkgs+=(devscripts appstream desktop-file-utils dex)
+test_pkgs+=(devscripts appstream appstream-compose desktop-file-utils dex)
 
 pkgs=("${run_pkgs[@]}")
 if [ "${1:-run}" = "test" ]; then pkgs+=("${test_pkgs[@]}"); fi

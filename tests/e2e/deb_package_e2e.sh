@@ -95,6 +95,17 @@ while read -r width height url; do
   [ -f "$picture" ] || e2e_fail "the screenshot $url is not in the source: $picture"
   [ "$(identify -format '%w %h' "$picture")" = "$width $height" ] || e2e_fail "$url is not $width x $height"
 done < <(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">\([^<]*\)</image>.*|\1 \2 \3|p' "$metainfo")
+# The catalog a distribution makes of the package for software centres
+# (GNOME Software, KDE Discover read it): the component, its icon drawn at
+# their sizes, its entry found.
+appstreamcli compose --no-net --origin=hinatama --print-report=full --result-root="$E2E_WORK/catalog" "$root" \
+  >"$E2E_WORK/compose.log" 2>&1 || e2e_fail "appstreamcli compose: $(cat "$E2E_WORK/compose.log")"
+! grep -qiE '^ *(E|W):|error|warning' "$E2E_WORK/compose.log" || e2e_fail "appstreamcli compose reports: $(cat "$E2E_WORK/compose.log")"
+catalog=$(zcat "$E2E_WORK/catalog/usr/share/swcatalog/xml/hinatama.xml.gz")
+for line in '<id>jp.hinatama.hinatama</id>' '<name xml:lang="ja">ﾋﾅﾀﾏ</name>' '<icon type="cached" width="48" height="48">' \
+            '<icon type="cached" width="128" height="128">' '<launchable type="desktop-id">hinatama.desktop</launchable>'; do
+  grep -qF "$line" <<<"$catalog" || e2e_fail "the catalog lacks $line"
+done
 for size in 48 128; do
   png="$root/usr/share/icons/hicolor/${size}x${size}/apps/hinatama.png"
   [ "$(identify -format '%w %h %m' "$png")" = "$size $size PNG" ] || e2e_fail "$png is $(identify -format '%w %h %m' "$png")"

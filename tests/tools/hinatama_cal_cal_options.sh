@@ -67,7 +67,8 @@ done
 
 # block N: the N-th blank-line separated block of $out.
 block() { awk -v n="$1" 'BEGIN { RS = "" } NR == n { print }' <<<"$out"; }
-titles() { grep -v '^ *$' <<<"$out" | awk 'NR > 0' | grep -B1 '^\( w| \)\?\(Su\|Mo\) ' | grep -v '^\( w| \)\?\(Su\|Mo\) \|^--$' | xargs; }
+# titles: the month titles of $out, in order: each line before a weekday header.
+titles() { grep -B1 '^\( w| \)\?\(Su\|Mo\) ' <<<"$out" | grep -v '^\( w| \)\?\(Su\|Mo\) \|^--$' | xargs; }
 
 # Titles are the window's, in the order shown, English with --english.
 run -3 1998 3

@@ -7,6 +7,8 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 run_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev libx11-dev fonts-ipafont-gothic
           libxext-dev)
+# The package's bitmap icons, drawn from the SVG at build time.
+run_pkgs+=(librsvg2-bin)
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
            xvfb hsetroot xdotool imagemagick faketime x11-utils fontconfig valgrind
            python3-icalendar dpkg-dev lintian file man-db
@@ -15,8 +17,15 @@ test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-
 # on one screen and a window manager for the dialog end-to-end run.
 run_pkgs+=(qt6-translations-l10n)
 test_pkgs+=(locales x11-xserver-utils openbox)
+# cal's own layout, which hinatama-cal's month views are checked against.
+test_pkgs+=(ncal)
+# The manual pages' checker.
+test_pkgs+=(mandoc)
 # Building the Debian package (scripts/package.sh).
 package_pkgs=(dpkg-dev)
+# Checking it (tests/e2e/deb_package_e2e.sh): the binaries' hardening, the
+# metainfo, the desktop entry.
+test_pkgs+=(devscripts appstream appstream-compose desktop-file-utils dex)
 
 pkgs=("${run_pkgs[@]}")
 if [ "${1:-run}" = "test" ]; then pkgs+=("${test_pkgs[@]}"); fi

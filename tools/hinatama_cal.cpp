@@ -1,8 +1,10 @@
 // hinatama-cal: the calendar's knowledge on the command line. Prints the
-// three panels of a month, the holidays of a span of years (as a list or as
-// an iCalendar file), or the era of a date. Output is UTF-8.
+// three panels of a month as the window stacks them, months side by side in
+// the layout of cal(1), the holidays of a span of years (as a list or as an
+// iCalendar file), or the era of a date. Output is UTF-8.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -24,17 +26,26 @@
 namespace hinatama {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: hinatama-cal [--english] [YEAR MONTH] | hinatama-cal holidays FROM [TO] | "
+// Every text the tool shows a user, in one place.
+namespace text {
+
+constexpr const char* usage =
+    "usage: hinatama-cal [-1 | -3 | -y] [-A N] [-B N] [-m] [-w] [-h] [--english] "
+    "[YEAR [MONTH] | MONTH YEAR] | hinatama-cal holidays FROM [TO] | "
     "hinatama-cal ics FROM [TO] | hinatama-cal era YYYY-MM-DD\n";
 
-constexpr const char* kHelp =
+constexpr const char* help =
     "hinatama-cal: the Japanese calendar of hinatama on the command line.\n"
     "\n"
-    "  hinatama-cal [--english] [YEAR MONTH]\n"
-    "      The previous, the shown and the next month, each under its title\n"
-    "      (\"H10-3\", or \"March-98\" with --english), with today's month by\n"
-    "      default, followed by the holidays of the three months.\n"
+    "  hinatama-cal [OPTIONS] [YEAR MONTH | MONTH YEAR]\n"
+    "      The previous, the shown and the next month stacked as the window shows\n"
+    "      them, each under its title (\"H10-3\", or \"March-98\" with --english),\n"
+    "      with today's month by default, followed by the holidays of the three\n"
+    "      months. A month is 1 to 12: \"12 2026\" and \"2026 12\" are the same month;\n"
+    "      when both numbers are 12 or less the year comes first.\n"
+    "  hinatama-cal [OPTIONS] YEAR\n"
+    "      The twelve months of the year, three side by side as cal(1) shows them,\n"
+    "      followed by the year's holidays.\n"
     "  hinatama-cal holidays FROM [TO]\n"
     "      Every holiday of the years FROM to TO, one a line: YYYY-MM-DD<TAB>name.\n"
     "  hinatama-cal ics FROM [TO]\n"
@@ -44,15 +55,44 @@ constexpr const char* kHelp =
     "      The era of a date: name<TAB>initial<TAB>era year (from 1868-01-01).\n"
     "  hinatama-cal --version\n"
     "      The version of the tool.\n"
+    "  hinatama-cal --help\n"
+    "      This help.\n"
+    "\n"
+    "Options of the month views (as cal(1) takes them; they combine, as in -3mw):\n"
+    "  -1         the month alone, in the layout of cal(1)\n"
+    "  -3         the previous, the shown and the next month side by side\n"
+    "  -y         the whole year of the month (today's year by default)\n"
+    "  -A N       N more months after the shown ones, side by side\n"
+    "  -B N       N more months before the shown ones, side by side\n"
+    "  -m         weeks begin on Monday\n"
+    "  -w         each week's ISO 8601 number before it (of its Monday)\n"
+    "  -h         no highlight: no colour, today not marked\n"
+    "  --english  English month titles\n"
     "\n"
     "Years run from 1 to 9999. On a terminal, Sundays and holidays are red,\n"
-    "Saturdays blue and today reversed. Otherwise each day carries a marker:\n"
+    "Saturdays blue and today reversed; not with -h, nor when NO_COLOR is set or\n"
+    "TERM is dumb. Without colour, the stacked months mark each day instead:\n"
     "  13*   a Sunday or a holiday\n"
     "  13+   a Saturday\n"
     " [13]   today\n"
     "Exit status: 0 done, 1 a date before the first era, 2 bad arguments (or, for\n"
     "ics, years without a holiday or a SOURCE_DATE_EPOCH that is no number of\n"
     "seconds), 3 the output could not be written (a full disk, a closed pipe).\n";
+
+constexpr const char* version = "hinatama-cal %s\n";
+constexpr const char* before_first_era = "hinatama-cal: %s is before the first era (1868-01-01)\n";
+constexpr const char* bad_epoch =
+    "hinatama-cal: SOURCE_DATE_EPOCH must be whole seconds since 1970 up to %lld, not '%s'\n";
+constexpr const char* no_holidays = "hinatama-cal: no holidays in %d-%d: the holiday law begins in 1948\n";
+constexpr const char* cannot_write = "hinatama-cal: cannot write the output: %s\n";
+constexpr const char* unknown_write_error = "write error";
+
+// Weekday headers, Sunday first, of the stacked months and of cal's layout.
+constexpr const char* panel_days[7] = {" SUN", " MON", " TUE", " WED", " THU", " FRI", " SAT"};
+constexpr const char* cal_days[7] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
+constexpr const char* week_column = " w|";
+
+}  // namespace text
 
 constexpr int kFirstYear = 1;
 constexpr int kLastYear = 9999;
@@ -61,7 +101,7 @@ constexpr int kBadArguments = 2;
 constexpr int kWriteFailed = 3;
 
 int usage_error() {
-    std::fputs(kUsage, stderr);
+    std::fputs(text::usage, stderr);
     return kBadArguments;
 }
 
@@ -88,45 +128,113 @@ std::optional<int> parse_number(std::string_view s, int low, int high) {
     return v;
 }
 
-std::string two_digits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
-std::string iso_date(int year, int month, int day) {
-    std::string y = std::to_string(year);
-    return std::string(4 - (y.size() < 4 ? y.size() : 4), '0') + y + "-" + two_digits(month) + "-" +
-           two_digits(day);
+// printf into a std::string, for the short fixed-width pieces below.
+template <typename... Args>
+std::string format(const char* pattern, Args... args) {
+    char buffer[64];
+    int n = std::snprintf(buffer, sizeof buffer, pattern, args...);
+    return std::string(buffer, n < 0 ? 0 : std::min<std::size_t>(n, sizeof buffer - 1));
 }
 
-// How one day cell is marked; today wins over the rest, as in the window.
+std::string iso_date(int year, int month, int day) { return format("%04d-%02d-%02d", year, month, day); }
+
+// Days counted from 1970-01-01 (proleptic Gregorian), and back.
+long day_number(int year, int month, int day) {
+    year -= month <= 2;
+    const long era = (year >= 0 ? year : year - 399) / 400;
+    const long yoe = year - era * 400;
+    const long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+Ymd date_of_number(long n) {
+    n += 719468;
+    const long era = (n >= 0 ? n : n - 146096) / 146097;
+    const long doe = n - era * 146097;
+    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long mp = (5 * doy + 2) / 153;
+    const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    return Ymd{static_cast<int>(yoe + era * 400 + (month <= 2)), month, day};
+}
+
+// The ISO 8601 week of a day: the week (Monday to Sunday) holding its
+// Thursday, counted in the Thursday's year.
+int iso_week(long n) {
+    const long monday_based = ((n + 3) % 7 + 7) % 7;  // 1970-01-01 was a Thursday: 3
+    const long thursday = n - monday_based + 3;
+    const Ymd t = date_of_number(thursday);
+    return static_cast<int>((thursday - day_number(t.year, 1, 1)) / 7 + 1);
+}
+
+// How the months are drawn, from the options and the terminal.
+struct Look {
+    bool english = false;
+    bool monday_first = false;
+    bool week_numbers = false;
+    bool highlight = true;  // today marked
+    bool colour = false;    // escapes for the marks
+};
+
+// How one day is marked; today wins over the rest, as in the window.
 enum class Mark { Plain, Holiday, Saturday, Today };
 
-struct Style {
-    bool colour;
-    std::string cell(int day, Mark mark) const {
-        std::string num = (day < 10 ? " " : "") + std::to_string(day);
-        if (colour) {
-            switch (mark) {
-                case Mark::Plain: return " " + num + " ";
-                case Mark::Holiday: return " \x1b[31m" + num + "\x1b[0m ";
-                case Mark::Saturday: return " \x1b[34m" + num + "\x1b[0m ";
-                case Mark::Today: return " \x1b[7m" + num + "\x1b[0m ";
-            }
+const char* colour_of(Mark mark) {
+    switch (mark) {
+        case Mark::Holiday: return "\x1b[31m";
+        case Mark::Saturday: return "\x1b[34m";
+        case Mark::Today: return "\x1b[7m";
+        case Mark::Plain: break;
+    }
+    return "";
+}
+constexpr const char* kColourEnd = "\x1b[0m";
+
+// One month as rows of seven days, the columns in the order the look asks.
+struct MonthGrid {
+    int year;
+    int month;
+    int lead;                       // empty cells before the 1st
+    int days;
+    std::vector<Holiday> holidays;  // of the month, in date order
+
+    MonthGrid(int y, int m, bool monday_first)
+        : year(y), month(m), days(days_in_month(y, m)), holidays(holidays_of_month(y, m)) {
+        lead = (weekday(y, m, 1) - 1 + (monday_first ? 6 : 0)) % 7;
+    }
+    int rows() const { return (lead + days + 6) / 7; }
+    // The day in a cell, 0 for an empty one.
+    int day_at(int row, int column) const {
+        int day = row * 7 + column - lead + 1;
+        return day >= 1 && day <= days ? day : 0;
+    }
+    Mark mark(int day, const Look& look, const Date& today) const {
+        if (look.highlight && today == Date{year, month, day}) return Mark::Today;
+        int wd = weekday(year, month, day);
+        for (const Holiday& h : holidays) {
+            if (h.day == day) return Mark::Holiday;
         }
-        switch (mark) {
-            case Mark::Plain: return " " + num + " ";
-            case Mark::Holiday: return " " + num + "*";
-            case Mark::Saturday: return " " + num + "+";
-            case Mark::Today: return "[" + num + "]";
-        }
-        return {};
+        if (wd == 1) return Mark::Holiday;
+        if (wd == 7) return Mark::Saturday;
+        return Mark::Plain;
+    }
+    // The ISO week of a row: of its Monday, which holds most of its days.
+    int week_of_row(int row, bool monday_first) const {
+        long first_cell = day_number(year, month, 1) - lead + 7L * row;
+        return iso_week(first_cell + (monday_first ? 0 : 1));
     }
 };
 
-constexpr std::size_t kPanelWidth = 7 * 4;
+std::string title_of(int year, int month, const Look& look) {
+    return month_title(year, month, look.english ? "English" : "Japan").value_or("");
+}
 
 // Titles are ASCII, so their length is their width.
-std::string centred(const std::string& text) {
-    if (text.size() >= kPanelWidth) return text;
-    return std::string((kPanelWidth - text.size()) / 2, ' ') + text;
+std::string centred(const std::string& title, std::size_t width) {
+    if (title.size() >= width) return title;
+    return std::string((width - title.size()) / 2, ' ') + title;
 }
 
 std::string trim_right(std::string s) {
@@ -134,45 +242,65 @@ std::string trim_right(std::string s) {
     return s;
 }
 
-void print_panel(int year, int month, bool english, bool header, const Date& today,
-                 const Style& style) {
-    std::string title = month_title(year, month, english ? "English" : "Japan").value_or("");
-    std::printf("%s\n", centred(title).c_str());
-    if (header) std::printf(" SUN MON TUE WED THU FRI SAT\n");
+std::string week_prefix(const MonthGrid& grid, int row, const Look& look) {
+    return format("%2d|", grid.week_of_row(row, look.monday_first));
+}
 
-    auto holidays = holidays_of_month(year, month);
-    auto is_holiday = [&](int day) {
-        for (const Holiday& h : holidays) {
-            if (h.day == day) return true;
+// The window's stacked panel: four columns a day, marks as colours on a
+// terminal, else as characters beside the number.
+void print_panel(const MonthGrid& grid, bool header, const Look& look, const Date& today) {
+    const std::size_t prefix = look.week_numbers ? 3 : 0;
+    std::printf("%s\n", centred(title_of(grid.year, grid.month, look), prefix + 7 * 4).c_str());
+    if (header) {
+        std::string line = look.week_numbers ? text::week_column : "";
+        for (int c = 0; c < 7; ++c) line += text::panel_days[(c + (look.monday_first ? 1 : 0)) % 7];
+        std::printf("%s\n", line.c_str());
+    }
+    for (int row = 0; row < grid.rows(); ++row) {
+        std::string line = look.week_numbers ? week_prefix(grid, row, look) : "";
+        for (int column = 0; column < 7; ++column) {
+            int day = grid.day_at(row, column);
+            if (day == 0) {
+                line += "    ";
+                continue;
+            }
+            // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on
+            // sums that begin with a literal.
+            const std::string num = format("%2d", day);
+            const Mark mark = grid.mark(day, look, today);
+            if (look.colour && mark != Mark::Plain) {
+                line += ' ';
+                line += colour_of(mark);
+                line += num;
+                line += kColourEnd;
+                line += ' ';
+                continue;
+            }
+            line += mark == Mark::Today ? '[' : ' ';
+            line += num;
+            switch (mark) {
+                case Mark::Plain: line += ' '; break;
+                case Mark::Holiday: line += '*'; break;
+                case Mark::Saturday: line += '+'; break;
+                case Mark::Today: line += ']'; break;
+            }
         }
-        return false;
-    };
-    int days = days_in_month(year, month);
-    std::string row;
-    for (int cell = 1; cell <= day_cell(year, month, days); ++cell) {
-        int day = cell - day_cell(year, month, 1) + 1;
-        if (day < 1) {
-            row += "    ";
-        } else {
-            int column = (cell - 1) % 7;
-            Mark mark = Mark::Plain;
-            if (column == 0 || is_holiday(day)) mark = Mark::Holiday;
-            if (column == 6 && mark == Mark::Plain) mark = Mark::Saturday;
-            if (today == Date{year, month, day}) mark = Mark::Today;
-            row += style.cell(day, mark);
-        }
-        if (cell % 7 == 0 || cell == day_cell(year, month, days)) {
-            std::printf("%s\n", trim_right(row).c_str());
-            row.clear();
-        }
+        std::printf("%s\n", trim_right(line).c_str());
+    }
+}
+
+void print_holidays(const std::vector<Holiday>& listed) {
+    if (listed.empty()) return;
+    std::printf("\n");
+    for (const Holiday& h : listed) {
+        std::printf("%s  %s\n", iso_date(h.year, h.month, h.day).c_str(), h.name.c_str());
     }
 }
 
 bool inside_calendar(int year) { return year >= kFirstYear && year <= kLastYear; }
 
-int show_panels(int year, int month, bool english) {
+int show_panels(int year, int month, const Look& look) {
     Date today = SystemClock{}.today();
-    Style style{isatty(STDOUT_FILENO) == 1};
     std::vector<Holiday> listed;
     bool first = true;
     for (int panel = 1; panel <= 3; ++panel) {
@@ -181,15 +309,94 @@ int show_panels(int year, int month, bool english) {
         if (!inside_calendar(ym.year)) continue;
         if (!first) std::printf("\n");
         first = false;
-        print_panel(ym.year, ym.month, english, panel == 2, today, style);
-        for (Holiday& h : holidays_of_month(ym.year, ym.month)) listed.push_back(std::move(h));
+        MonthGrid grid(ym.year, ym.month, look.monday_first);
+        print_panel(grid, panel == 2, look, today);
+        listed.insert(listed.end(), grid.holidays.begin(), grid.holidays.end());
     }
-    if (!listed.empty()) {
-        std::printf("\n");
-        for (const Holiday& h : listed) {
-            std::printf("%s  %s\n", iso_date(h.year, h.month, h.day).c_str(), h.name.c_str());
+    print_holidays(listed);
+    return 0;
+}
+
+// cal's layout: a month is twenty columns (three a day), with the week
+// numbers four more; months side by side, three to a row, two columns apart
+// (three before a week number, as ncal sets them).
+constexpr int kMonthsAcross = 3;
+const char* gap(const Look& look) { return look.week_numbers ? "   " : "  "; }
+
+std::size_t cal_width(const Look& look) { return 20 + (look.week_numbers ? 4 : 0); }
+
+// The lines of one month, each exactly cal_width columns wide (escapes
+// aside), so that months can stand side by side.
+std::vector<std::string> cal_month(const MonthGrid& grid, const Look& look, const Date& today) {
+    const std::size_t width = cal_width(look);
+    auto padded = [&](std::string s) { return s.size() >= width ? s : s + std::string(width - s.size(), ' '); };
+    std::vector<std::string> lines;
+    lines.push_back(padded(centred(title_of(grid.year, grid.month, look), width)));
+    std::string header = look.week_numbers ? std::string(text::week_column) + " " : "";
+    for (int c = 0; c < 7; ++c) {
+        if (c > 0) header += ' ';
+        header += text::cal_days[(c + (look.monday_first ? 1 : 0)) % 7];
+    }
+    lines.push_back(padded(header));
+    for (int row = 0; row < grid.rows(); ++row) {
+        std::string line = look.week_numbers ? week_prefix(grid, row, look) + " " : "";
+        std::size_t escapes = 0;  // bytes that take no column
+        for (int column = 0; column < 7; ++column) {
+            if (column > 0) line += ' ';
+            int day = grid.day_at(row, column);
+            if (day == 0) {
+                line += "  ";
+                continue;
+            }
+            Mark mark = grid.mark(day, look, today);
+            if (look.colour && mark != Mark::Plain) {
+                line += day < 10 ? " " : "";
+                line += colour_of(mark);
+                line += std::to_string(day);
+                line += kColourEnd;
+                escapes += std::strlen(colour_of(mark)) + std::strlen(kColourEnd);
+            } else {
+                line += format("%2d", day);
+            }
         }
+        lines.push_back(line + std::string(width - (line.size() - escapes), ' '));
     }
+    return lines;
+}
+
+// The months first..last (counted as year * 12 + month - 1), those inside
+// the calendar's years, in rows of three; then their holidays.
+int show_months(long first, long last, bool year_heading, const Look& look) {
+    Date today = SystemClock{}.today();
+    first = std::max<long>(first, kFirstYear * 12L);
+    last = std::min<long>(last, kLastYear * 12L + 11);
+    const std::size_t width = cal_width(look);
+    if (year_heading) {
+        std::size_t row_width = kMonthsAcross * width + (kMonthsAcross - 1) * std::strlen(gap(look));
+        std::printf("%s\n\n", centred(std::to_string(first / 12), row_width).c_str());
+    }
+    std::vector<Holiday> listed;
+    for (long row_start = first; row_start <= last; row_start += kMonthsAcross) {
+        if (row_start != first) std::printf("\n");
+        std::vector<std::vector<std::string>> blocks;
+        std::size_t height = 0;
+        for (long m = row_start; m <= last && m < row_start + kMonthsAcross; ++m) {
+            MonthGrid grid(static_cast<int>(m / 12), static_cast<int>(m % 12) + 1, look.monday_first);
+            blocks.push_back(cal_month(grid, look, today));
+            height = std::max(height, blocks.back().size());
+            listed.insert(listed.end(), grid.holidays.begin(), grid.holidays.end());
+        }
+        for (std::size_t i = 0; i < height; ++i) {
+            std::string line;
+            for (std::size_t b = 0; b < blocks.size(); ++b) {
+                if (b > 0) line += gap(look);
+                line += i < blocks[b].size() ? blocks[b][i] : std::string(width, ' ');
+            }
+            std::printf("%s\n", trim_right(line).c_str());
+        }
+        if (output_failed()) return 0;
+    }
+    print_holidays(listed);
     return 0;
 }
 
@@ -228,17 +435,13 @@ std::optional<std::int64_t> stamp_seconds() {
 int write_ics(int from, int to) {
     auto stamp = stamp_seconds();
     if (!stamp) {
-        std::fprintf(stderr,
-                     "hinatama-cal: SOURCE_DATE_EPOCH must be whole seconds since 1970 up to "
-                     "%lld, not '%s'\n",
-                     static_cast<long long>(kLastIcsStamp), std::getenv("SOURCE_DATE_EPOCH"));
+        std::fprintf(stderr, text::bad_epoch, static_cast<long long>(kLastIcsStamp), std::getenv("SOURCE_DATE_EPOCH"));
         return kBadArguments;
     }
     // A calendar must hold at least one event. Every year of the law has a
     // holiday, so a span is empty exactly when its last year has none.
     if (holidays_of_year(to).empty()) {
-        std::fprintf(stderr, "hinatama-cal: no holidays in %d-%d: the holiday law begins in 1948\n",
-                     from, to);
+        std::fprintf(stderr, text::no_holidays, from, to);
         return kBadArguments;
     }
     put(ics_begin());
@@ -272,7 +475,7 @@ std::optional<Ymd> parse_iso_date(std::string_view s) {
 int show_era(const Ymd& date) {
     auto era = era_of_date(date.year, date.month, date.day);
     if (!era) {
-        std::fprintf(stderr, "hinatama-cal: %s is before the first era (1868-01-01)\n",
+        std::fprintf(stderr, text::before_first_era,
                      iso_date(date.year, date.month, date.day).c_str());
         return 1;
     }
@@ -281,13 +484,128 @@ int show_era(const Ymd& date) {
     return 0;
 }
 
+// The month views' options and numbers, in any order.
+struct MonthRequest {
+    Look look;
+    char view = 0;  // '1', '3', 'y', or 0 for the stacked panels
+    int after = 0;
+    int before = 0;
+    bool spread = false;  // -A or -B given
+    std::vector<int> numbers;
+};
+
+constexpr int kMostMonths = (kLastYear - kFirstYear + 1) * 12;
+
+std::optional<MonthRequest> parse_month_request(const std::vector<std::string_view>& args) {
+    MonthRequest r;
+    bool english = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view a = args[i];
+        if (a == "--english") {
+            if (english) return std::nullopt;
+            english = true;
+            continue;
+        }
+        if (a.size() < 2 || a[0] != '-' || a[1] == '-') {
+            auto n = parse_number(a, kFirstYear, kLastYear);
+            if (!n) return std::nullopt;
+            r.numbers.push_back(*n);
+            continue;
+        }
+        // A cluster of one-letter options; -A and -B take the rest of it or
+        // the next argument as their count.
+        for (std::size_t k = 1; k < a.size(); ++k) {
+            char c = a[k];
+            if (c == '1' || c == '3' || c == 'y') {
+                if (r.view != 0 && r.view != c) return std::nullopt;
+                r.view = c;
+            } else if (c == 'm') {
+                r.look.monday_first = true;
+            } else if (c == 'w') {
+                r.look.week_numbers = true;
+            } else if (c == 'h') {
+                r.look.highlight = false;
+            } else if (c == 'A' || c == 'B') {
+                std::string_view count = a.substr(k + 1);
+                if (count.empty()) {
+                    if (++i == args.size()) return std::nullopt;
+                    count = args[i];
+                }
+                auto n = parse_number(count, 0, kMostMonths);
+                if (!n) return std::nullopt;
+                (c == 'A' ? r.after : r.before) = *n;
+                r.spread = true;
+                break;
+            } else {
+                return std::nullopt;
+            }
+        }
+    }
+    r.look.english = english;
+    return r;
+}
+
+// Colour only for a terminal that shows it and a user who wants it
+// (https://no-color.org: any non-empty NO_COLOR).
+bool colour_wanted() {
+    const char* no_colour = std::getenv("NO_COLOR");
+    if (no_colour != nullptr && *no_colour != '\0') return false;
+    const char* term = std::getenv("TERM");
+    if (term != nullptr && std::string_view(term) == "dumb") return false;
+    return isatty(STDOUT_FILENO) == 1;
+}
+
+int show_month_view(const std::vector<std::string_view>& args) {
+    auto request = parse_month_request(args);
+    if (!request) return usage_error();
+    MonthRequest& r = *request;
+    r.look.colour = r.look.highlight && colour_wanted();
+    Date today = SystemClock{}.today();
+    int year = today.year;
+    int month = today.month;
+    if (r.numbers.size() == 1) {
+        // A year alone is its year, as cal reads it.
+        if (r.view != 0 && r.view != 'y') return usage_error();
+        r.view = 'y';
+        year = r.numbers[0];
+    } else if (r.numbers.size() == 2) {
+        // A month is 1 to 12: whichever number is not is the year; when
+        // both could be months the year comes first.
+        int a = r.numbers[0];
+        int b = r.numbers[1];
+        if (a <= 12 && b > 12) {
+            month = a;
+            year = b;
+        } else if (b <= 12) {
+            year = a;
+            month = b;
+        } else {
+            return usage_error();
+        }
+    } else if (r.numbers.size() > 2) {
+        return usage_error();
+    }
+    if (r.view == 0 && !r.spread) return show_panels(year, month, r.look);
+    long shown = year * 12L + month - 1;
+    long first = shown;
+    long last = shown;
+    if (r.view == '3') {
+        first = shown - 1;
+        last = shown + 1;
+    } else if (r.view == 'y') {
+        first = year * 12L;
+        last = first + 11;
+    }
+    return show_months(first - r.before, last + r.after, r.view == 'y' && !r.spread, r.look);
+}
+
 int run(const std::vector<std::string_view>& args) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::fputs(kHelp, stdout);
+    if (args.size() == 1 && args[0] == "--help") {
+        std::fputs(text::help, stdout);
         return 0;
     }
     if (args.size() == 1 && args[0] == "--version") {
-        std::printf("hinatama-cal %s\n", HINATAMA_VERSION);
+        std::printf(text::version, HINATAMA_VERSION);
         return 0;
     }
     if (!args.empty() && (args[0] == "holidays" || args[0] == "ics")) {
@@ -302,25 +620,7 @@ int run(const std::vector<std::string_view>& args) {
         if (!date) return usage_error();
         return show_era(*date);
     }
-
-    bool english = false;
-    std::vector<std::string_view> rest;
-    for (std::string_view a : args) {
-        if (a == "--english" && !english) {
-            english = true;
-        } else {
-            rest.push_back(a);
-        }
-    }
-    if (rest.empty()) {
-        Date today = SystemClock{}.today();
-        return show_panels(today.year, today.month, english);
-    }
-    if (rest.size() != 2) return usage_error();
-    auto year = parse_number(rest[0], kFirstYear, kLastYear);
-    auto month = parse_number(rest[1], 1, 12);
-    if (!year || !month) return usage_error();
-    return show_panels(*year, *month, english);
+    return show_month_view(args);
 }
 
 }  // namespace
@@ -336,8 +636,8 @@ int main(int argc, char** argv) {
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         int error = hinatama::write_error != 0 ? hinatama::write_error : errno;
-        std::fprintf(stderr, "hinatama-cal: cannot write the output: %s\n",
-                     error != 0 ? std::strerror(error) : "write error");
+        std::fprintf(stderr, hinatama::text::cannot_write,
+                     error != 0 ? std::strerror(error) : hinatama::text::unknown_write_error);
         return hinatama::kWriteFailed;
     }
     return status;

@@ -455,7 +455,10 @@ int remove_leftover_temps(const std::string& path) {
     std::optional<std::string> target = write_target(path);
     if (!target) return 0;
     const std::string dir = folder_of(*target);
-    const std::string prefix = "." + name_of(*target) + ".";
+    // Appended, not "." + name: GCC 12 warns falsely (-Wrestrict) on that sum.
+    std::string prefix(1, '.');
+    prefix += name_of(*target);
+    prefix += '.';
     int removed = 0;
     DIR* d = opendir(dir.c_str());
     if (!d) return 0;

@@ -46,6 +46,12 @@ std::string autostart_entry(const std::string& program_file) {
            "Exec=" +
            desktop_exec_quoted(program_file) +
            "\n"
+           // Once the program is removed (a package purged, a folder
+           // deleted), the session skips the entry instead of failing to
+           // start a missing file at every login.
+           "TryExec=" +
+           desktop_string_escaped(program_file) +
+           "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 }
@@ -101,6 +107,20 @@ std::string desktop_exec_quoted(const std::string& program_file) {
         }
     }
     return quoted + "\"";
+}
+
+std::string desktop_string_escaped(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+            case '\\': escaped += "\\\\"; break;
+            case '\n': escaped += "\\n"; break;
+            case '\t': escaped += "\\t"; break;
+            case '\r': escaped += "\\r"; break;
+            default: escaped += c;
+        }
+    }
+    return escaped;
 }
 
 const char* program_usage_line() { return usage_line; }

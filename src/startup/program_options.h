@@ -33,6 +33,10 @@ std::string autostart_entry_path(const std::string& config_home);
 // path holds (spaces, quotes, "$", "%", backslashes).
 std::string desktop_exec_quoted(const std::string& program_file);
 
+// A desktop entry's plain string value (as TryExec takes it): backslash,
+// newline, tab and carriage return escaped, the rest as it is.
+std::string desktop_string_escaped(const std::string& text);
+
 // The version of the program and its tool.
 const char* program_version();
 

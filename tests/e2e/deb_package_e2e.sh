@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# The Debian package, built from this build tree: lintian finds no error,
-# it holds exactly the files an installed desktop program needs, and,
-# unpacked into a throwaway root, its program run as an ordinary user on a
-# private X server keeps its settings in that user's ~/.config/hinatama/
-# (an interval chosen from the menu is still there after a restart); its
-# autostart switch writes and removes the user's entry; its manual pages
-# read without warnings. The package is built in the normal build only.
+# The Debian package, built as scripts/package.sh builds it (with Debian's
+# hardening flags, in a build folder of its own): lintian finds no error,
+# hardening-check passes for both binaries, it holds exactly the files an
+# installed desktop program needs (the AppStream metainfo a software centre
+# lists, valid; icons at the sizes their folders name), and, installed into
+# a throwaway root, its program run as an ordinary user on a private X
+# server keeps its settings in that user's ~/.config/hinatama/ (an interval
+# chosen from the menu is still there after a restart); its autostart
+# switch writes and removes the user's entry; its manual pages read without
+# warnings; purged, it leaves no file and no autostart entry that would
+# still start something. The package is built in the normal build only.
 # Usage: deb_package_e2e.sh PATH_OF_HINATAMA SCRATCH_DIR
 set -euo pipefail
 bin=$1
@@ -23,9 +27,11 @@ if grep -q '^HINATAMA_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
   exit 77
 fi
 
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 e2e_log "building the package"
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$E2E_WORK/pkg" >"$E2E_WORK/cpack.log" 2>&1 ||
-  e2e_fail "cpack failed: $(tail -20 "$E2E_WORK/cpack.log")"
+PACKAGE_BUILD="$E2E_WORK/build" PACKAGE_OUT="$E2E_WORK/pkg" JOBS=8 bash "$source_dir/scripts/package.sh" \
+  >"$E2E_WORK/package.log" 2>&1 || e2e_fail "scripts/package.sh failed: $(tail -20 "$E2E_WORK/package.log")"
+! grep -i 'warning:' "$E2E_WORK/package.log" || e2e_fail "the package's build has warnings"
 debs=("$E2E_WORK"/pkg/hinatama_*.deb)
 [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || e2e_fail "not one hinatama_*.deb: ${debs[*]}"
 deb=${debs[0]}
@@ -41,26 +47,78 @@ e2e_log "the package's files and fields"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort >"$E2E_WORK/files"
 printf '%s\n' ./usr/bin/hinatama ./usr/bin/hinatama-cal ./usr/share/applications/hinatama.desktop \
   ./usr/share/doc/hinatama/changelog.gz ./usr/share/doc/hinatama/copyright \
-  ./usr/share/icons/hicolor/scalable/apps/hinatama.svg ./usr/share/man/man1/hinatama-cal.1.gz \
-  ./usr/share/man/man1/hinatama.1.gz | sort >"$E2E_WORK/want-files"
+  ./usr/share/icons/hicolor/scalable/apps/hinatama.svg ./usr/share/icons/hicolor/48x48/apps/hinatama.png \
+  ./usr/share/icons/hicolor/128x128/apps/hinatama.png ./usr/share/metainfo/jp.hinatama.hinatama.metainfo.xml \
+  ./usr/share/man/man1/hinatama-cal.1.gz ./usr/share/man/man1/hinatama.1.gz | sort >"$E2E_WORK/want-files"
 diff -u "$E2E_WORK/want-files" "$E2E_WORK/files" || e2e_fail "the package's file list differs"
 dpkg-deb -c "$deb" | awk '$2 != "root/root" {bad = 1} END {exit bad}' || e2e_fail "files not owned by root"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in fonts-ipafont-gothic libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
+for lib in "fonts-ipafont-gothic | fonts-japanese-gothic" libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
   [[ ", $depends," == *", $lib"[\ ,]* ]] || e2e_fail "Depends lacks $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = hinatama ] || e2e_fail "the package is not called hinatama"
 
-e2e_log "unpacked into a throwaway root"
+e2e_log "installed into a throwaway root"
 root="$E2E_WORK/root"
-dpkg -x "$deb" "$root"
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status"
+# The root's package database is empty: the libraries it depends on are the
+# system's own.
+root_dpkg=(dpkg "--root=$root" --log=/dev/null --force-depends --force-script-chrootless)
+[ "$(id -u)" -eq 0 ] || root_dpkg+=(--force-not-root)
+"${root_dpkg[@]}" -i "$deb" >"$E2E_WORK/dpkg-install.log" 2>&1 ||
+  e2e_fail "dpkg -i into the root failed: $(tail -5 "$E2E_WORK/dpkg-install.log")"
+
+e2e_log "hardening-check"
+# Control-flow protection cannot be had on Debian 12: its own start files
+# (Scrt1.o, crti.o, crtn.o) lack the properties, so no binary built there
+# carries them.
+hardening-check --nocfprotection "$root/usr/bin/hinatama" "$root/usr/bin/hinatama-cal" >"$E2E_WORK/hardening.log" 2>&1 ||
+  e2e_fail "hardening-check: $(cat "$E2E_WORK/hardening.log")"
+cat "$E2E_WORK/hardening.log"
+
+e2e_log "what a software centre reads"
+metainfo="$root/usr/share/metainfo/jp.hinatama.hinatama.metainfo.xml"
+appstreamcli validate --pedantic --no-net --explain "$metainfo" >"$E2E_WORK/metainfo.log" 2>&1 ||
+  e2e_fail "the metainfo is not valid: $(cat "$E2E_WORK/metainfo.log")"
+appstreamcli validate-tree --pedantic --no-net "$root" >"$E2E_WORK/tree.log" 2>&1 ||
+  e2e_fail "the installed tree is not valid: $(cat "$E2E_WORK/tree.log")"
+grep -qF '<launchable type="desktop-id">hinatama.desktop</launchable>' "$metainfo" ||
+  e2e_fail "the metainfo does not launch the package's desktop entry"
+for tag in '<name xml:lang="ja">' '<summary xml:lang="ja">' '<content_rating' '<release version="'"$(dpkg-deb -f "$deb" Version)"'"' \
+           '<screenshot type="default">'; do
+  grep -qF "$tag" "$metainfo" || e2e_fail "the metainfo has no $tag"
+done
+# Each screenshot is one of the pictures in docs/, at its real size.
+while read -r width height url; do
+  picture="$source_dir/${url#https://hinatama.invalid/}"
+  [ -f "$picture" ] || e2e_fail "the screenshot $url is not in the source: $picture"
+  [ "$(identify -format '%w %h' "$picture")" = "$width $height" ] || e2e_fail "$url is not $width x $height"
+done < <(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">\([^<]*\)</image>.*|\1 \2 \3|p' "$metainfo")
+# The catalog a distribution makes of the package for software centres
+# (GNOME Software, KDE Discover read it): the component, its icon drawn at
+# their sizes, its entry found.
+appstreamcli compose --no-net --origin=hinatama --print-report=full --result-root="$E2E_WORK/catalog" "$root" \
+  >"$E2E_WORK/compose.log" 2>&1 || e2e_fail "appstreamcli compose: $(cat "$E2E_WORK/compose.log")"
+! grep -qiE '^ *(E|W):|error|warning' "$E2E_WORK/compose.log" || e2e_fail "appstreamcli compose reports: $(cat "$E2E_WORK/compose.log")"
+catalog=$(zcat "$E2E_WORK/catalog/usr/share/swcatalog/xml/hinatama.xml.gz")
+for line in '<id>jp.hinatama.hinatama</id>' '<name xml:lang="ja">ﾋﾅﾀﾏ</name>' '<icon type="cached" width="48" height="48">' \
+            '<icon type="cached" width="128" height="128">' '<launchable type="desktop-id">hinatama.desktop</launchable>'; do
+  grep -qF "$line" <<<"$catalog" || e2e_fail "the catalog lacks $line"
+done
+for size in 48 128; do
+  png="$root/usr/share/icons/hicolor/${size}x${size}/apps/hinatama.png"
+  [ "$(identify -format '%w %h %m' "$png")" = "$size $size PNG" ] || e2e_fail "$png is $(identify -format '%w %h %m' "$png")"
+done
+desktop-file-validate "$root/usr/share/applications/hinatama.desktop" >"$E2E_WORK/desktop.log" 2>&1 &&
+  [ ! -s "$E2E_WORK/desktop.log" ] || e2e_fail "desktop-file-validate: $(cat "$E2E_WORK/desktop.log")"
 installed="$root/usr/bin/hinatama"
 entry="$root/usr/share/applications/hinatama.desktop"
 for line in 'Name=ﾋﾅﾀﾏ' 'Name[ja]=ﾋﾅﾀﾏ' 'Exec=hinatama' 'Icon=hinatama' 'Type=Application'; do
   grep -qxF "$line" "$entry" || e2e_fail "the desktop entry lacks $line"
 done
 grep -q '^Comment\[ja\]=.' "$entry" || e2e_fail "the desktop entry has no Japanese comment"
-grep -qx 'Categories=Utility;Calendar;' "$entry" || e2e_fail "the entry is not among the utilities"
+grep -qx 'Categories=Office;Calendar;' "$entry" || e2e_fail "the entry is not among the office calendars"
 [ "$("$installed" --version)" = "hinatama $(dpkg-deb -f "$deb" Version)" ] || e2e_fail "hinatama --version"
 [ "$("$root/usr/bin/hinatama-cal" --version)" = "hinatama-cal $(dpkg-deb -f "$deb" Version)" ] ||
   e2e_fail "hinatama-cal --version"
@@ -108,6 +166,8 @@ autostart="$home/.config/autostart/hinatama.desktop"
 [ -f "$autostart" ] || e2e_fail "no $autostart"
 grep -qxF "Exec=\"$installed\"" "$autostart" || e2e_fail "the autostart entry starts $(grep ^Exec "$autostart")"
 grep -qx 'Type=Application' "$autostart" || e2e_fail "the autostart entry is no application"
+grep -qxF "TryExec=$installed" "$autostart" || e2e_fail "the autostart entry has no TryExec for $installed"
+desktop-file-validate "$autostart" >"$E2E_WORK/autostart.log" 2>&1 || e2e_fail "the autostart entry: $(cat "$E2E_WORK/autostart.log")"
 "${as_user[@]}" "${user_env[@]}" hinatama --autostart off >/dev/null || e2e_fail "--autostart off failed"
 [ ! -e "$autostart" ] || e2e_fail "--autostart off left $autostart"
 
@@ -159,4 +219,15 @@ e2e_screenshot "$E2E_WORK/interval-menu.png"
 xdotool key Escape Escape Escape
 kill "$cal"
 wait "$cal" 2>/dev/null || true
+
+e2e_log "purge: nothing left that runs"
+"${as_user[@]}" "${user_env[@]}" hinatama --autostart on >/dev/null || e2e_fail "--autostart on failed"
+# What a session's autostart (dex, as many window managers use) starts at login.
+login_starts() { dex --autostart --dry-run --search-paths "$home/.config/autostart" 2>&1 | sed -n 's/^Executing command: //p'; }
+[ "$(login_starts)" = "$installed" ] || e2e_fail "a login would not start the calendar: $(login_starts)"
+[ "$(id -u)" -eq 0 ] || chmod u+w "$root/usr/bin"
+"${root_dpkg[@]}" --purge hinatama >"$E2E_WORK/dpkg-purge.log" 2>&1 || e2e_fail "purge failed: $(cat "$E2E_WORK/dpkg-purge.log")"
+left=$(cd "$root" && find . -path ./var/lib/dpkg -prune -o \( -type f -o -type l \) -print)
+[ -z "$left" ] || e2e_fail "the purge left files: $left"
+[ -z "$(login_starts)" ] || e2e_fail "after the purge a login still tries to start: $(login_starts)"
 e2e_log "all checks passed"

@@ -88,7 +88,8 @@ TEST(ProgramOptions, AutostartWritesAndRemovesTheEntry) {
     EXPECT_NE(on.out.find(entry), std::string::npos) << on.out;
     const std::string text = testing::read_bytes(entry).value_or("");
     EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u) << text;
-    for (const char* line : {"\nType=Application\n", "\nName=ﾋﾅﾀﾏ\n", "\nExec=\"/opt/my apps/hinatama\"\n"})
+    for (const char* line : {"\nType=Application\n", "\nName=ﾋﾅﾀﾏ\n", "\nExec=\"/opt/my apps/hinatama\"\n",
+                             "\nTryExec=/opt/my apps/hinatama\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
     struct stat st {};
     ASSERT_EQ(stat(entry.c_str(), &st), 0);
@@ -98,7 +99,10 @@ TEST(ProgramOptions, AutostartWritesAndRemovesTheEntry) {
     // Again, with the other spelling and another program file: replaced.
     const Ran again = run({"--autostart=on"}, {"/usr/bin/hinatama", config});
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_NE(testing::read_bytes(entry).value_or("").find("\nExec=\"/usr/bin/hinatama\"\n"), std::string::npos);
+    const std::string replaced = testing::read_bytes(entry).value_or("");
+    EXPECT_NE(replaced.find("\nExec=\"/usr/bin/hinatama\"\n"), std::string::npos) << replaced;
+    EXPECT_NE(replaced.find("\nTryExec=/usr/bin/hinatama\n"), std::string::npos) << replaced;
+    EXPECT_EQ(replaced.find("/opt/my apps"), std::string::npos) << replaced;
 
     const Ran off = run({"--autostart", "off"}, places);
     ASSERT_EQ(off.status, 0) << off.err;
@@ -139,6 +143,17 @@ TEST(ProgramOptions, ExecValueStartsExactlyTheFile) {
         {"/opt/back\\slash", "\"/opt/back\\\\\\\\slash\""},
     };
     for (const auto& [file, exec] : cases) EXPECT_EQ(desktop_exec_quoted(file), exec) << file;
+}
+
+TEST(ProgramOptions, TryExecValueNamesExactlyTheFile) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/bin/hinatama", "/usr/bin/hinatama"},
+        {"/home/a/my apps/hinatama", "/home/a/my apps/hinatama"},
+        {"/opt/100%/a\"b/$x", "/opt/100%/a\"b/$x"},
+        {"/opt/back\\slash", "/opt/back\\\\slash"},
+        {"/opt/new\nline\tand\rreturn", "/opt/new\\nline\\tand\\rreturn"},
+    };
+    for (const auto& [file, value] : cases) EXPECT_EQ(desktop_string_escaped(file), value) << file;
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 bad=(
     "foo"
-    "1998"
     "1998 3 4"
     "1998 13"
     "1998 0"
@@ -15,9 +14,29 @@ bad=(
     "-5 3"
     "1998.0 3"
     "--english --english"
-    "--english 1998"
     "--English"
     "--help 1998"
+    "--help -1"
+    "-A"
+    "-A x"
+    "-A -1"
+    "-B"
+    "-1 -A"
+    "-A 120000"
+    "-1 -3"
+    "-3y"
+    "-y -1"
+    "-1 1998"
+    "-3 1998"
+    "-x"
+    "-1x"
+    "-"
+    "--monday"
+    "13 13"
+    "2026 2027"
+    "12 0"
+    "0 12"
+    "3 1998 4"
     "holidays"
     "holidays x"
     "holidays 0"
@@ -53,12 +72,16 @@ done
 run ""
 expect_status 2 "an empty argument"
 
-# Help names the markers and goes to standard output.
+# Help names the markers and goes to standard output; -h is cal's "no
+# highlight", not help.
 run --help
 expect_status 0 "--help"
 [ -z "$err" ] || fail "--help: stderr '$err'"
 for marker in "13*" "13+" "[13]"; do
     [[ "$out" == *"$marker"* ]] || fail "--help does not show the marker $marker"
 done
+run -h 1998 3
+expect_status 0 "-h 1998 3"
+[[ "$out" != *"usage"* && "$out" == *"H10-3"* ]] || fail "-h is not the month without highlight: '$out'"
 
 finish

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     QtColorDialog color_dialog;
     QtFontDialog font_dialog;
     QtProgramExit exit;
+    exit.end_on_signals();
     // What this desktop cannot do for the backdrop, said once.
     desktop.tell_limits(std::cerr);
 

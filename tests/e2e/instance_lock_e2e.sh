@@ -77,7 +77,8 @@ program_folder planted
 ln -s "$E2E_WORK/nowhere" "$folder/.ひなたま.ini.running"
 cp "$folder/ひなたま.ini" "$E2E_WORK/planted.ini"
 status=0
-XDG_RUNTIME_DIR="$E2E_WORK/run2" timeout 20 "$folder/hinatama" >/dev/null 2>"$E2E_WORK/planted.err" || status=$?
+# (the keyboard library reads counted strings that strict string checks take for overflows)
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0" XDG_RUNTIME_DIR="$E2E_WORK/run2" timeout 20 "$folder/hinatama" >/dev/null 2>"$E2E_WORK/planted.err" || status=$?
 [ "$status" -eq 1 ] || e2e_fail "a planted link: status $status, not 1 ($(cat "$E2E_WORK/planted.err"))"
 [ "$(wc -l <"$E2E_WORK/planted.err")" -eq 1 ] && grep -qF "cannot check for a calendar already running" "$E2E_WORK/planted.err" ||
   e2e_fail "a planted link: $(cat "$E2E_WORK/planted.err")"
@@ -86,8 +87,10 @@ cmp -s "$folder/ひなたま.ini" "$E2E_WORK/planted.ini" || e2e_fail "a planted
 
 e2e_log "once the first calendar ends, the next start runs"
 kill -TERM "$first"
-e2e_wait 10 e2e_ended "$first" || e2e_fail "the first calendar did not end on SIGTERM"
-wait "$first" || true
+e2e_wait 20 e2e_ended "$first" || e2e_fail "the first calendar did not end on SIGTERM"
+status=0
+wait "$first" || status=$?
+[ "$status" -eq 143 ] || e2e_fail "SIGTERM ended the first calendar with status $status, not 128 + 15 ($(cat "$E2E_WORK/first.out"))"
 e2e_start env -u XDG_RUNTIME_DIR "$E2E_WORK/shared/hinatama" >"$E2E_WORK/third.out" 2>&1
 third=$E2E_LAST_PID
 e2e_wait 20 e2e_window_shown "ﾋﾅﾀﾏ" || e2e_fail "no calendar started after the first ended"

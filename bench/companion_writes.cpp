@@ -1,10 +1,12 @@
 // The calendar's writes beside the companion's writer as Wine runs it: how
 // many of the companion's writes fail (and how many are lost) per 100 of
 // ours, and how long each write of ours holds its lease.
-// Usage: bench_companion_writes [WRITES [GAP_MS [COMPANION_GAP_US [LOAD]]]]
+// Usage: bench_companion_writes [WRITES [GAP_MS [COMPANION_GAP_US [LOAD [STARTS]]]]]
 //   WRITES calendar writes (100), GAP_MS between them (30: a user toggling
 //   a menu item quickly), COMPANION_GAP_US between the companion's writes
-//   (15000), LOAD 1 to keep the disk busy with synced writes meanwhile.
+//   (15000), LOAD 1 to keep the disk busy with synced writes meanwhile,
+//   STARTS start-ups after the writes (0; each reads every key, then
+//   writes the identity).
 // Prints one line of figures.
 
 #include <fcntl.h>
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
     const int gap_ms = argc > 2 ? std::atoi(argv[2]) : 30;
     const int companion_gap_us = argc > 3 ? std::atoi(argv[3]) : 15000;
     const bool load = argc > 4 && std::atoi(argv[4]) != 0;
+    const int starts = argc > 5 ? std::atoi(argv[5]) : 0;
 
     char dir_template[] = "/var/tmp/hinatama-bench-XXXXXX";
     const char* dir = mkdtemp(dir_template);
@@ -104,6 +107,13 @@ int main(int argc, char** argv) {
         write_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         std::this_thread::sleep_for(std::chrono::milliseconds(gap_ms));
     }
+    // Start-ups: each reads every key afresh, then writes its identity.
+    int starts_failed = 0;
+    for (int start = 0; start < starts; ++start) {
+        for (int i = 0; i < 25; ++i) (void)hinatama::ini_get("calendar", "key" + std::to_string(i % 24), path);
+        if (!hinatama::ini_write("load", "app", start % 2 ? "ﾋﾅﾀﾏ" : "zettamo", path, seam).ok) ++starts_failed;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     const std::string last = (writes - 1) % 2 ? "-1" : "0";
     close(stop[1]);
     hinatama::testing::WriterCounts c {};
@@ -113,7 +123,7 @@ int main(int argc, char** argv) {
     if (loader.joinable()) loader.join();
 
     // Afterwards the file must hold our last value and the companion's.
-    const bool ours_kept = hinatama::ini_get("calendar", "holiday_view", path) == last;
+    const bool ours_kept = writes == 0 || hinatama::ini_get("calendar", "holiday_view", path) == last;
     const bool theirs_kept = hinatama::ini_get("companion", "seq", path) == std::to_string(c.last_ok);
 
     auto stats = [](std::vector<double> v) {
@@ -127,10 +137,11 @@ int main(int argc, char** argv) {
     const auto took = stats(write_us);
     std::printf("calendar writes %d (failed %d), companion writes %ld: failed %ld (%.1f per 100 of ours), "
                 "other errors %ld, lost %ld; leases %zu held us mean %.0f median %.0f p99 %.0f max %.0f; "
-                "a write took us mean %.0f max %.0f; last values kept: ours %s, companion's %s\n",
-                writes, ours_failed, c.ok + c.failed + c.other, c.failed, 100.0 * c.failed / writes, c.other, c.lost,
+                "a write took us mean %.0f max %.0f; last values kept: ours %s, companion's %s; "
+                "start-ups %d (their writes failed %d)\n",
+                writes, ours_failed, c.ok + c.failed + c.other, c.failed, writes ? 100.0 * c.failed / writes : 0.0, c.other, c.lost,
                 seam.held_us.size(), held[0], held[1], held[2], held[3], took[0], took[3], ours_kept ? "yes" : "NO",
-                theirs_kept ? "yes" : "NO");
+                theirs_kept ? "yes" : "NO", starts, starts_failed);
     std::string cmd = std::string("rm -rf '") + dir + "'";
     return std::system(cmd.c_str()) == 0 && ours_kept && theirs_kept ? 0 : 1;
 }

@@ -7,7 +7,9 @@
 #           writing a key every 15 ms;
 #   heavy:  the calendar writing back to back, the companion every 15 ms,
 #           the disk kept busy with synced writes;
-#   extreme: as heavy, the companion every millisecond.
+#   extreme: as heavy, the companion every millisecond;
+#   start-ups: ten in a row (every key read, then the identity written),
+#           the companion every 15 ms.
 # Usage: bash bench/companion_writes.sh [runs]   (prints one line a run)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,3 +21,4 @@ bench="$build/bench/bench_companion_writes"
 for i in $(seq "$runs"); do echo "common $i: $("$bench" 100 30 15000 0)"; done
 for i in $(seq "$runs"); do echo "heavy $i: $("$bench" 1000 0 15000 1)"; done
 echo "extreme: $("$bench" 300 0 1000 1)"
+for i in $(seq "$runs"); do echo "10 start-ups $i: $("$bench" 0 0 15000 0 10)"; done

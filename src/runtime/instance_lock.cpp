@@ -60,7 +60,14 @@ InstanceLock::~InstanceLock() {
 
 InstanceLock::Result InstanceLock::acquire() {
     if (fd_ >= 0) return Result::taken;
-    int fd = open(lock_path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
+    constexpr int flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
+    int fd = open(lock_path_.c_str(), O_RDWR | O_CREAT | flags, 0600);
+    // One left on a file system mounted read-only since: flock needs no
+    // write access.
+    if (fd < 0 && errno == EROFS) {
+        fd = open(lock_path_.c_str(), O_RDONLY | flags);
+        if (fd < 0 && errno == ENOENT) errno = EROFS;
+    }
     struct stat st {};
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM) && lstat(lock_path_.c_str(), &st) != 0 &&
         errno == ENOENT) {

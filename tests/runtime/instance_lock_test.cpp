@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -184,6 +186,31 @@ TEST(InstanceLock, WhatCannotBeCheckedIsSaid) {
         if (first.lock_path() != s.dir / "b") return 11;
         return InstanceLock(s.ini_b).acquire() == Result::held ? 0 : 12;
     });
+    EXPECT_EQ(status, 0);
+}
+
+// A settings folder on a file system mounted read-only: the lock file left
+// there from before is locked as it is, and where there is none, the
+// folder.
+TEST(InstanceLock, AReadOnlyFileSystemStillHasOneCalendar) {
+    Folders s;
+    write_bytes(s.dir / "a/.ひなたま.ini.running", "");
+    const int status = testing::run_in_child([&] {
+        // A mount namespace of its own, where the scratch folder is made
+        // read-only for this process alone.
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(s.dir.path().c_str(), s.dir.path().c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, s.dir.path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            return 77;
+        if (mkdir((s.dir / "probe").c_str(), 0700) == 0 || errno != EROFS) return 10;
+        InstanceLock left(s.ini_a);
+        if (left.acquire() != Result::taken || left.lock_path() != s.dir / "a/.ひなたま.ini.running") return 11;
+        if (InstanceLock(s.ini_a).acquire() != Result::held) return 12;
+        InstanceLock none(s.ini_b);
+        if (none.acquire() != Result::taken || none.lock_path() != s.dir / "b") return 13;
+        return InstanceLock(s.ini_b).acquire() == Result::held ? 0 : 14;
+    });
+    if (status == 77) GTEST_SKIP() << "no mount namespace to be had here";
     EXPECT_EQ(status, 0);
 }
 

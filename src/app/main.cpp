@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     QtColorDialog color_dialog;
     QtFontDialog font_dialog;
     QtProgramExit exit;
+    exit.end_on_signals();
     // What this desktop cannot do for the backdrop, said once.
     desktop.tell_limits(std::cerr);
 
@@ -86,9 +87,18 @@ int main(int argc, char** argv) {
     // this one before the file is made or touched. The file may not exist
     // yet: the lock names it by its resolved folder, as it will be.
     InstanceLock lock(settings_path(settings.folder));
-    if (!lock.acquire()) {
+    const InstanceLock::Result locked = lock.acquire();
+    if (locked == InstanceLock::Result::held) {
         fonts.wait();
         message_box.show("2重起動は禁止されています。", "ﾒｯｾｰｼﾞ", MessageStyle::critical);
+        exit.exit_now(1);
+    }
+    // A lock that can be neither taken nor checked could hide a calendar
+    // already running on the file: say so rather than run beside it.
+    if (locked == InstanceLock::Result::unchecked) {
+        fonts.wait();
+        std::cerr << "hinatama: cannot check for a calendar already running on the settings file in "
+                  << lock.lock_path() << " (" << lock.problem() << "); not starting\n";
         exit.exit_now(1);
     }
 

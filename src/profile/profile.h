@@ -27,6 +27,22 @@ struct WriteResult {
 WriteResult ini_write(const std::string& section, const std::string& key, const std::string& value,
                       const std::string& path);
 
+// The steps of a write that tests and measurements look into: the read
+// lease taken for the last look at the file and the rename (fcntl
+// F_SETLEASE; false with errno set where the kernel refuses one), and two
+// moments: once the new text is on the disk, before the last look; and
+// after the last look, just before the rename.
+class WriteSeam {
+public:
+    virtual ~WriteSeam() = default;
+    virtual bool take_lease(int fd);
+    virtual void drop_lease(int fd);
+    virtual void before_last_look(const std::string& /*path*/) {}
+    virtual void before_rename(const std::string& /*path*/) {}
+};
+WriteResult ini_write(const std::string& section, const std::string& key, const std::string& value,
+                      const std::string& path, WriteSeam& seam);
+
 // What start-up needs to say about the file before reading it.
 struct FileState {
     bool exists = false;

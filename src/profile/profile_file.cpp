@@ -144,21 +144,24 @@ Snapshot settled_read(const std::string& path) {
 }
 
 // A read lease on the file: while it is held, nobody opens the file for
-// writing without the kernel breaking it (their open waits until we let
-// go, which is within milliseconds). So a writer that rewrites the file in
-// place, however slowly, is never read half-way: either it has the file
-// open (no lease), or it opens it while we work (the lease is broken and
-// the write is redone). Where leases are not to be had (another user's
-// file, a network file system) the settling reads above are all there is.
+// writing without the kernel breaking it. A writer that already has it open
+// keeps us from taking one (busy), so a lease held over a read means a
+// whole file was read. The cost falls on the other side: an open for
+// writing that does not wait (Wine's, for the companion) fails at once
+// while we hold it, and one that waits is held up until we let go. So a
+// lease is only ever held for a read, or for the last look at the file and
+// the rename, never over anything that waits for the disk. Where leases are
+// not to be had (another user's file, a network file system) the settling
+// reads above are all there is.
 class ReadLease {
 public:
-    explicit ReadLease(const std::string& path) {
+    ReadLease(const std::string& path, WriteSeam& seam) : seam_(seam) {
         fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd_ < 0) return;
         struct stat st {};
         if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
         ignore_lease_signal();
-        if (fcntl(fd_, F_SETLEASE, F_RDLCK) == 0) {
+        if (seam_.take_lease(fd_)) {
             held_ = true;
             dev_ = st.st_dev;
             ino_ = st.st_ino;
@@ -166,10 +169,7 @@ public:
             busy_ = errno == EAGAIN;  // open for writing by someone right now
         }
     }
-    ~ReadLease() {
-        if (held_) fcntl(fd_, F_SETLEASE, F_UNLCK);
-        if (fd_ >= 0) close(fd_);
-    }
+    ~ReadLease() { release(); }
     ReadLease(const ReadLease&) = delete;
     ReadLease& operator=(const ReadLease&) = delete;
 
@@ -180,6 +180,12 @@ public:
     bool unbroken(const struct stat& read) const {
         if (!held_) return true;  // nothing to tell
         return read.st_dev == dev_ && read.st_ino == ino_ && fcntl(fd_, F_GETLEASE) == F_RDLCK;
+    }
+    void release() {
+        if (held_) seam_.drop_lease(fd_);
+        held_ = false;
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
     }
 
 private:
@@ -193,6 +199,7 @@ private:
         }();
         (void)done;
     }
+    WriteSeam& seam_;
     int fd_ = -1;
     bool held_ = false;
     bool busy_ = false;
@@ -203,14 +210,19 @@ private:
 // The file as it stands, read whole while no one has it open for writing:
 // under a read lease where one can be had (no settling needed, so our own
 // writes in a row cost nothing), else by settling reads.
-Snapshot careful_read(const std::string& path) {
+Snapshot careful_read(const std::string& path, WriteSeam& seam) {
     const long long give_up = now_ns() + settle_limit_ns;
     for (;;) {
-        ReadLease lease(path);
-        if (!lease.held() && !lease.busy()) return settled_read(path);
-        if (lease.held()) {
-            Snapshot s = read_once(path);
-            if (s.error != EAGAIN && (!s.exists || s.error || lease.unbroken(s.info))) return s;
+        {
+            ReadLease lease(path, seam);
+            if (!lease.held() && !lease.busy()) {
+                lease.release();
+                return settled_read(path);
+            }
+            if (lease.held()) {
+                Snapshot s = read_once(path);
+                if (s.error != EAGAIN && (!s.exists || s.error || lease.unbroken(s.info))) return s;
+            }
         }
         if (now_ns() > give_up) break;
         usleep(1000);
@@ -219,6 +231,11 @@ Snapshot careful_read(const std::string& path) {
     s.exists = true;
     s.error = EAGAIN;
     return s;
+}
+
+Snapshot careful_read(const std::string& path) {
+    WriteSeam kernel;
+    return careful_read(path, kernel);
 }
 
 // Reads a regular file whole. nullopt when it cannot be read; *exists tells
@@ -271,6 +288,10 @@ std::optional<std::string> write_target(const std::string& path) {
     return std::string(resolved);
 }
 
+bool ascii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 bool has_line_break_or_nul(std::string_view s) {
     return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
@@ -315,8 +336,18 @@ constexpr long long write_limit_ns = 600'000'000;  // then the one write is give
 
 }  // namespace
 
+bool WriteSeam::take_lease(int fd) { return fcntl(fd, F_SETLEASE, F_RDLCK) == 0; }
+
+void WriteSeam::drop_lease(int fd) { fcntl(fd, F_SETLEASE, F_UNLCK); }
+
 WriteResult ini_write(const std::string& section, const std::string& key, const std::string& value,
                       const std::string& path) {
+    WriteSeam kernel;
+    return ini_write(section, key, value, path, kernel);
+}
+
+WriteResult ini_write(const std::string& section, const std::string& key, const std::string& value,
+                      const std::string& path, WriteSeam& seam) {
     // Refused outright: anything that would add lines, or a name that could
     // not be found again by the reader.
     if (path.empty()) return {false, "no settings file"};
@@ -336,19 +367,24 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
     WriteLock lock(*target);
 
     const long long give_up = now_ns() + write_limit_ns;
-    for (int attempt = 0; attempt == 0 || now_ns() < give_up; ++attempt) {
-        if (attempt > 0) usleep(1000 + 500 * static_cast<useconds_t>(std::min(attempt, 8)));
-        ReadLease lease(*target);
-        if (lease.busy()) continue;
+    for (int attempt = 0;; ++attempt) {
+        if (attempt > 0) {
+            if (now_ns() >= give_up) break;
+            usleep(1000 + 500 * static_cast<useconds_t>(std::min(attempt, 8)));
+        }
         // Read the file as it is at this moment, so that a key the companion
-        // wrote since our last access is kept. Under the lease one read is
-        // enough: a writer in the middle of its text would hold the file
-        // open, and one that opens it from now on breaks the lease.
-        Snapshot read = lease.held() ? read_once(*target) : settled_read(*target);
+        // wrote since our last access is kept. No lease for this read: a
+        // companion caught half-way through its text is seen by the last
+        // look below, which is made under one.
+        Snapshot read = read_once(*target);
         if (read.error == EAGAIN) continue;
         if (read.error) return {false, cause_of(read.error)};
         if (read.exists) {
             if (looks_utf16(read.data)) return {false, "the file is UTF-16 text, which is never written"};
+            // A file marked as UTF-8 is read that way by the companion's
+            // reader: CP932 bytes in it would turn to nonsense there.
+            if (bom_length(read.data) > 0 && !(ascii(*s_bytes) && ascii(*k_bytes) && ascii(*v_bytes)))
+                return {false, "the file is UTF-8 text (it starts with a byte-order mark), not CP932"};
             // The mode bits hold even for root, whom access() lets through.
             if ((read.info.st_mode & 0222) == 0) return {false, "the file is read-only"};
             if (access(target->c_str(), W_OK) != 0) return {false, cause_of(errno)};
@@ -360,6 +396,9 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
         // like UTF-16, after which nothing in it would be read again.
         if (looks_utf16(updated)) return {false, "the file would read as UTF-16 text"};
 
+        // The new file is written and synced while nothing of ours is on
+        // the old one: the companion may write it meanwhile, which the last
+        // look below then sees.
         mode_t mode = read.exists ? (read.info.st_mode & 07777) : 0666;
         TempFile temp = make_temp(*target, mode);
         if (temp.fd < 0) return {false, cause_of(errno)};
@@ -377,16 +416,34 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
             }
         }
         if (!fill_temp(temp, updated)) return {false, cause_of(errno)};
-        // A last look: the file must still be the one the change was made
-        // to. A writer that rewrote it in place meanwhile (or was half-way
-        // through) would otherwise lose its lines for good by our rename.
-        Snapshot now = read_once(*target);
-        if (!same_read(read, now) || (read.exists && !lease.unbroken(read.info))) {
+        seam.before_last_look(*target);
+
+        // The last look, under a lease held only from here to the rename:
+        // the file must still be the one the change was made to, and nobody
+        // may have opened it for writing since. A writer that rewrote it in
+        // place meanwhile would otherwise lose its lines for good by our
+        // rename; one that opened it and waits for our lease would write
+        // into the file the rename has just unlinked.
+        ReadLease lease(*target, seam);
+        if (lease.busy()) {  // someone is writing it right now
             unlink(temp.path.c_str());
             continue;
         }
-        if (rename(temp.path.c_str(), target->c_str()) != 0) {
-            const int error = errno;
+        // Without a lease, all there is to go by is the text once it has
+        // settled: a companion that writes in place from now on to the
+        // rename loses that write.
+        Snapshot now = lease.held() || !read.exists ? read_once(*target) : settled_read(*target);
+        bool same = same_read(read, now);
+        if (same) seam.before_rename(*target);
+        if (!same || (now.exists && !lease.unbroken(now.info))) {
+            lease.release();
+            unlink(temp.path.c_str());
+            continue;
+        }
+        const int renamed = rename(temp.path.c_str(), target->c_str());
+        const int error = errno;
+        lease.release();
+        if (renamed != 0) {
             unlink(temp.path.c_str());
             return {false, cause_of(error)};
         }

@@ -107,6 +107,13 @@ std::optional<std::string_view> find_value(std::string_view data, std::string_vi
     if (at.key_line < 0) return std::nullopt;
 
     std::string_view value = data.substr(at.key.value_begin, at.key.value_end - at.key.value_begin);
+    // An end-of-file mark (Ctrl-Z) after the last value, as old editors
+    // leave it, is no part of the value: the Windows reader drops it too.
+    // It never is the second byte of a CP932 character.
+    if (!value.empty() && value.back() == '\x1A') {
+        while (!value.empty() && value.back() == '\x1A') value.remove_suffix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    }
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     size_t cut = 0;

@@ -59,8 +59,8 @@ struct Place {
 // Where key stands in the first section named section (trimmed names).
 Place locate(std::string_view data, std::string_view section, std::string_view key);
 
-// The value of key as a reader sees it: blanks and one pair of matching
-// quotes removed, cut to what a 1024-byte buffer holds (never inside a
+// The value of key as a reader sees it: blanks, a trailing Ctrl-Z and one
+// pair of matching quotes removed, cut to what a 1024-byte buffer holds (never inside a
 // double-byte character) and at the first NUL. nullopt when the section or
 // the key is missing.
 std::optional<std::string_view> find_value(std::string_view data, std::string_view section, std::string_view key);

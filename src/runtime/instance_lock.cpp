@@ -1,6 +1,11 @@
-// The single-instance lock: flock(2) on a file named after the program's
-// path, in a directory only this user can write. The kernel drops the lock
-// when the holder ends, however it ends.
+// The single-instance lock: flock(2) on a file beside the settings file.
+// Every start on that file finds it, whatever its environment (a login, su,
+// cron or a service each have their own runtime folder, or none); it is
+// never replaced the way the settings file is by each write; it is made
+// 0600, so nobody else can open it to hold it, and only someone who may
+// write the settings folder (and so the settings file) could put one of
+// theirs there first. The kernel drops the lock when the holder ends,
+// however it ends.
 
 #include "runtime/instance_lock.h"
 
@@ -11,32 +16,15 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <string_view>
+#include <cstring>
 #include <utility>
+
+#include "runtime/user_folders.h"
 
 namespace hinatama {
 
 namespace {
-
-// A directory of this user's that nobody else can write into (so nobody can
-// plant or hold our lock file), and not a link to one elsewhere.
-bool private_directory(const std::string& dir) {
-    struct stat st {};
-    return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-           (st.st_mode & 077) == 0;
-}
-
-uint64_t fnv1a(std::string_view text) {
-    uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 // The file's one true name: links followed. A file not made yet (a first
 // start) is named by its resolved folder, as it will be once it exists.
@@ -44,67 +32,79 @@ std::string resolved(const std::string& path) {
     char buffer[PATH_MAX];
     if (path.empty()) return path;
     if (realpath(path.c_str(), buffer)) return buffer;
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string dir = folder_of(path);
+    const std::string base = name_of(path);
     if (realpath(dir.c_str(), buffer)) return std::string(buffer) + (buffer[1] ? "/" : "") + base;
     return path;
 }
 
-}  // namespace
-
-std::string lock_directory(const char* runtime_dir, const std::string& tmp_base) {
-    if (runtime_dir && runtime_dir[0] == '/' && private_directory(runtime_dir)) return runtime_dir;
-    std::string dir = tmp_base + "/hinatama-" + std::to_string(geteuid());
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return "";
-    return private_directory(dir) ? dir : "";
+bool flock_now(int fd) {
+    int r;
+    do {
+        r = flock(fd, LOCK_EX | LOCK_NB);
+    } while (r != 0 && errno == EINTR);
+    return r == 0;
 }
 
-InstanceLock::InstanceLock(std::string path, std::string lock_dir) {
-    if (lock_dir.empty()) lock_dir = lock_directory(std::getenv("XDG_RUNTIME_DIR"));
-    if (lock_dir.empty()) return;
-    // One lock per file: calendars on two settings files do not block each
-    // other; a second name of the same file does.
-    char name[64];
-    std::snprintf(name, sizeof name, "hinatama-%016llx.lock",
-                  static_cast<unsigned long long>(fnv1a(resolved(path))));
-    lock_path_ = lock_dir + (lock_dir.back() == '/' ? "" : "/") + name;
+}  // namespace
+
+InstanceLock::InstanceLock(std::string path) {
+    const std::string file = resolved(path);
+    folder_ = folder_of(file);
+    lock_path_ = folder_ + (folder_ == "/" ? "" : "/") + "." + name_of(file) + ".running";
 }
 
 InstanceLock::~InstanceLock() {
     if (fd_ >= 0) close(fd_);
 }
 
-bool InstanceLock::acquire() {
-    if (fd_ >= 0) return true;
-    // Where no lock can be kept the check cannot be made; refusing every
-    // start over it would be worse than allowing a second copy.
-    if (lock_path_.empty()) {
-        std::fprintf(stderr, "hinatama: no private directory for the single-instance lock; not checking\n");
-        return true;
+InstanceLock::Result InstanceLock::acquire() {
+    if (fd_ >= 0) return Result::taken;
+    constexpr int flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
+    int fd = open(lock_path_.c_str(), O_RDWR | O_CREAT | flags, 0600);
+    // One left on a file system mounted read-only since: flock needs no
+    // write access.
+    if (fd < 0 && errno == EROFS) {
+        fd = open(lock_path_.c_str(), O_RDONLY | flags);
+        if (fd < 0 && errno == ENOENT) errno = EROFS;
     }
-    int fd = open(lock_path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    struct stat st {};
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM) && lstat(lock_path_.c_str(), &st) != 0 &&
+        errno == ENOENT) {
+        // A folder this user cannot write, where no lock file was ever
+        // made: the folder itself is locked, as every start here finds it
+        // just as unwritable.
+        fd = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+        if (fd >= 0) lock_path_ = folder_;
+    }
     if (fd < 0) {
-        std::fprintf(stderr, "hinatama: cannot open %s; not checking for another copy\n", lock_path_.c_str());
-        return true;
+        problem_ = std::strerror(errno);
+        return Result::unchecked;
     }
-    int r;
-    do {
-        r = flock(fd, LOCK_EX | LOCK_NB);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
-        bool held = errno == EWOULDBLOCK;
+    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+        problem_ = "not a regular file";
         close(fd);
-        if (held) return false;
-        std::fprintf(stderr, "hinatama: cannot lock %s; not checking for another copy\n", lock_path_.c_str());
-        return true;
+        return Result::unchecked;
     }
-    fd_ = fd;
-    // The holder's process id, for whoever looks at the file.
-    std::string pid = std::to_string(getpid()) + "\n";
-    if (ftruncate(fd_, 0) == 0 && pwrite(fd_, pid.data(), pid.size(), 0) < 0) {
+    // Another user's file could be held by them to keep us from starting.
+    if (S_ISREG(st.st_mode) && st.st_uid != geteuid()) {
+        problem_ = "the lock file belongs to another user";
+        close(fd);
+        return Result::unchecked;
     }
-    return true;
+    if (flock_now(fd)) {
+        fd_ = fd;
+        // The holder's process id, for whoever looks at the file.
+        const std::string pid = std::to_string(getpid()) + "\n";
+        if (S_ISREG(st.st_mode) && ftruncate(fd_, 0) == 0 && pwrite(fd_, pid.data(), pid.size(), 0) < 0) {
+        }
+        return Result::taken;
+    }
+    const int error = errno;
+    close(fd);
+    if (error == EWOULDBLOCK) return Result::held;
+    problem_ = std::strerror(error);
+    return Result::unchecked;
 }
 
 std::string program_file_path() {

@@ -8,30 +8,33 @@ namespace hinatama {
 
 class InstanceLock {
 public:
-    // The lock for copies run by this user on the file at path (the
-    // settings file: one calendar per file, however it was started);
-    // links are resolved, so every name of one file shares one lock.
-    // lock_dir defaults to the user's runtime directory.
-    explicit InstanceLock(std::string path, std::string lock_dir = {});
+    // The lock for calendars on the settings file at path: one calendar per
+    // file, however it was started. It is a file beside the settings file,
+    // ".<name>.running" (links resolved, so every name of one file shares
+    // one lock, and a file not made yet shares the lock it will have), or
+    // the folder itself where that cannot be made.
+    explicit InstanceLock(std::string path);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // True when this process now holds the lock; false when another copy
-    // on the same file holds it.
-    bool acquire();
+    enum class Result {
+        taken,      // this process now holds it
+        held,       // another calendar on the same file holds it
+        unchecked,  // it can be neither taken nor checked (problem() says why)
+    };
+    Result acquire();
+    // Why the lock could not be checked, in a few words.
+    const std::string& problem() const { return problem_; }
+    // What is locked: the lock file, or the folder.
     const std::string& lock_path() const { return lock_path_; }
 
 private:
     std::string lock_path_;
+    std::string folder_;
+    std::string problem_;
     int fd_ = -1;
 };
-
-// Where the lock lives: runtime_dir (the user's runtime directory) when it
-// is a directory of this user's; else <tmp_base>/hinatama-<uid>, created
-// 0700 and refused when it is a link or not this user's alone. "" when
-// neither is usable.
-std::string lock_directory(const char* runtime_dir, const std::string& tmp_base = "/tmp");
 
 // The program file as the system reports it, links resolved ("" if unknown).
 std::string program_file_path();

@@ -10,9 +10,17 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QSocketNotifier>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -211,11 +219,57 @@ std::optional<FontChoice> QtFontDialog::choose(const FontChoice& initial) {
 
 // --- ProgramExit ----------------------------------------------------------
 
-void QtProgramExit::exit_now(int status) {
+namespace {
+
+void flush_and_check_leaks() {
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // _exit skips the check the sanitizer makes at a normal end. Made here,
+    // everything the program still holds is reachable from this stack, so
+    // what it reports was lost for good.
+    __lsan_do_leak_check();
+#endif
+}
+
+// The write end of the pipe the signal handler puts the signal's number in.
+int signal_pipe_in = -1;
+
+void on_signal(int number) {
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(number);
+    if (write(signal_pipe_in, &byte, 1) < 0) {
+    }
+    errno = saved;
+}
+
+}  // namespace
+
+void QtProgramExit::exit_now(int status) {
+    flush_and_check_leaks();
     _exit(status);
+}
+
+void QtProgramExit::end_on_signals() {
+    int fds[2];
+    if (signal_pipe_in >= 0 || pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    signal_pipe_in = fds[1];
+    auto* notifier = new QSocketNotifier(fds[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [read_end = fds[0]] {
+        unsigned char number = 0;
+        if (read(read_end, &number, 1) != 1) return;
+        flush_and_check_leaks();
+        // Ended by the signal, as without this handler.
+        signal(number, SIG_DFL);
+        raise(number);
+        _exit(128 + number);
+    });
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) sigaction(number, &action, nullptr);
 }
 
 // --- ProgramDirectory -----------------------------------------------------

@@ -99,9 +99,16 @@ public:
 
 // Flushes the standard streams and ends the process with the status, at
 // once: no destructor, no event handler runs after it.
+// Ends the process at once, skipping destructors (the calendar's state is
+// all in the settings file by then). In a sanitizer build the leak check
+// that the skipped end would have run is made first. end_on_signals makes
+// SIGTERM, SIGINT and SIGHUP end the program the same way from the event
+// loop (then by the signal itself, as before), rather than in the middle
+// of whatever was running; call it once the application exists.
 class QtProgramExit final : public ProgramExit {
 public:
     [[noreturn]] void exit_now(int status) override;
+    void end_on_signals();
 };
 
 // The program file's folder as the system reports it, the process's own

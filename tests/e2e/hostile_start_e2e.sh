@@ -58,7 +58,7 @@ for args in "-platform offscreen" "-reverse" "-style fusion" "--bogus" "calendar
   one_line "$E2E_WORK/args.err" "usage: hinatama [--autostart on|off | --version | --help]" ||
     e2e_fail "'$args': $(cat "$E2E_WORK/args.err")"
   cmp -s "$folder/ひなたま.ini" "$E2E_WORK/args.ini" || e2e_fail "'$args' touched the settings file"
-  [ -z "$(ls -A "$XDG_RUNTIME_DIR")" ] || e2e_fail "'$args' took the instance lock"
+  [ ! -e "$folder/.ひなたま.ini.running" ] || e2e_fail "'$args' took the instance lock"
 done
 
 e2e_log "no X display: one line naming it, status 1, nothing made"

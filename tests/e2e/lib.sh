@@ -12,11 +12,23 @@ e2e_fail() {
   exit 1
 }
 
+# Ends what the script started (SIGTERM, as a session does). A program
+# that aborts as it ends has a fault (in a sanitizer build, a leak found
+# by the check it makes then): the script fails.
 e2e_cleanup() {
-  local pid
+  local pid status aborted=0
   for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${E2E_PIDS[@]}"; do
+    status=0
+    wait "$pid" 2>/dev/null || status=$?
+    if [ "$status" -eq 134 ]; then
+      echo "FAIL: process $pid aborted as it ended (a sanitizer's report is above)" >&2
+      aborted=1
+    fi
+  done
   if [ -n "$E2E_XVFB_PID" ]; then kill "$E2E_XVFB_PID" 2>/dev/null || true; fi
   wait 2>/dev/null || true
+  if [ "$aborted" -ne 0 ]; then exit 1; fi
 }
 
 # Starts Xvfb -noreset at 96 dpi on a display the server itself picks as

@@ -1,7 +1,7 @@
-// Takes the single-instance lock for a program path and holds it until its
+// Takes the single-instance lock for a settings file and holds it until its
 // standard input closes (or it is killed).
-// Usage: lock_holder PROGRAM_PATH LOCK_DIR. Prints "held" or "refused";
-// exit status 0 after holding, 3 when refused.
+// Usage: lock_holder SETTINGS_PATH. Prints "held", "refused" or
+// "unchecked"; exit status 0 after holding, 3 when refused, 4 unchecked.
 
 #include <unistd.h>
 
@@ -10,15 +10,17 @@
 #include "runtime/instance_lock.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: lock_holder PROGRAM_PATH LOCK_DIR\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: lock_holder SETTINGS_PATH\n");
         return 64;
     }
-    hinatama::InstanceLock lock(argv[1], argv[2]);
-    if (!lock.acquire()) {
-        std::printf("refused\n");
+    hinatama::InstanceLock lock(argv[1]);
+    const hinatama::InstanceLock::Result r = lock.acquire();
+    if (r != hinatama::InstanceLock::Result::taken) {
+        const bool held = r == hinatama::InstanceLock::Result::held;
+        std::printf(held ? "refused\n" : "unchecked\n");
         std::fflush(stdout);
-        return 3;
+        return held ? 3 : 4;
     }
     std::printf("held\n");
     std::fflush(stdout);

@@ -166,6 +166,27 @@ TEST(HostileFiles, AUtf8MarkIsSkippedWhenReadingAndKeptWhenWriting) {
     EXPECT_EQ(read_bytes(path), bom + "[calendar]\r\nleft=5\r\n");
 }
 
+// The companion's reader takes a file with the mark for UTF-8: CP932 bytes
+// written after it would read as nonsense there, and its next rewrite
+// would ruin them. So a value that is not ASCII is refused, in one line,
+// and the file keeps every byte; an ASCII value still goes in.
+TEST(HostileFiles, AUtf8MarkedFileTakesNoValueOutsideAscii) {
+    ScratchDir dir;
+    const std::string path = dir / "ひなたま.ini";
+    const std::string before = "\xEF\xBB\xBF[calendar]\r\nfontname=ＭＳ ゴシック\r\n[load]\r\napp=zettamo\r\n";
+    write_bytes(path, before);
+    EXPECT_EQ(ini_get("calendar", "fontname", path), cp932_to_utf8("ＭＳ ゴシック"));  // read as before
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ini_put("load", "app", "ﾋﾅﾀﾏ", path), "0");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "hinatama: cannot save [load] app: the file is UTF-8 text (it starts with a byte-order mark), not CP932\n");
+    EXPECT_EQ(read_bytes(path), before);
+    EXPECT_FALSE(ini_write("ひなたま", "app", "x", path).ok);  // a name outside ASCII likewise
+    EXPECT_EQ(read_bytes(path), before);
+    ASSERT_EQ(ini_put("load", "app", "zettamo2", path), "1");
+    EXPECT_EQ(read_bytes(path), "\xEF\xBB\xBF[calendar]\r\nfontname=ＭＳ ゴシック\r\n[load]\r\napp=zettamo2\r\n");
+}
+
 TEST(HostileFiles, Utf8TextIsReadButSaidOnce) {
     ScratchDir dir;
     const std::string path = dir / "ひなたま.ini";

@@ -93,7 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"value cut at a NUL", "[a]\r\nk=ab\0cd\r\n"s, "a", "k", "ab"},
         ReadCase{"a NUL on another line does no harm", "[a]\r\nj=\0\r\nk=ok\r\n"s, "a", "k",
                  "ok"},
-        ReadCase{"a name outside CP932 is never found", "[a]\r\nk=1\r\n", "a", "k\xF0\x9F\x98\x80", ""}),
+        ReadCase{"a name outside CP932 is never found", "[a]\r\nk=1\r\n", "a", "k\xF0\x9F\x98\x80", ""},
+        ReadCase{"an end-of-file mark after the last value", "[a]\r\nk=zettamo\x1A", "a", "k", "zettamo"},
+        ReadCase{"an end-of-file mark before the line end", "[a]\r\nk=v \x1A\r\n", "a", "k", "v"},
+        ReadCase{"a quoted value before the mark", "[a]\r\nk=\"v \"\x1A", "a", "k", "v "},
+        ReadCase{"the mark inside a value stays", "[a]\r\nk=a\x1A" "b\r\n", "a", "k", "a\x1A" "b"}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(ReadProfile, MissingFileOrFolderReadsEmpty) {

@@ -1,9 +1,12 @@
-// The single-instance lock: refused while a copy of the same program file
-// holds it, free again once that copy ends however it ends; its directory.
+// The single-instance lock: refused while a calendar on the same settings
+// file holds it, however either was started, free again once that one ends
+// however it ends; what keeps it from being checked is said.
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -21,167 +24,194 @@ using testing::helper_path;
 using testing::ScratchDir;
 using testing::write_bytes;
 
-// Two program files in two folders, and a private folder for the locks.
+using Result = InstanceLock::Result;
+
+// Settings files in two folders.
 struct Folders {
     ScratchDir dir;
-    std::string locks = dir / "locks";
-    std::string program_a = dir / "a/hinatama";
-    std::string program_b = dir / "b/hinatama";
+    std::string ini_a = dir / "a/ひなたま.ini";
+    std::string ini_b = dir / "b/ひなたま.ini";
     Folders() {
-        mkdir(locks.c_str(), 0700);
         mkdir((dir / "a").c_str(), 0700);
         mkdir((dir / "b").c_str(), 0700);
-        write_bytes(program_a, "program");
-        write_bytes(program_b, "program");
     }
 };
 
 TEST(InstanceLock, ASecondCopyIsRefusedWhileTheFirstHoldsIt) {
     Folders s;
-    auto first = std::make_unique<InstanceLock>(s.program_a, s.locks);
-    ASSERT_TRUE(first->acquire());
-    EXPECT_TRUE(first->acquire());  // asking again keeps it
+    auto first = std::make_unique<InstanceLock>(s.ini_a);
+    ASSERT_EQ(first->acquire(), Result::taken);
+    EXPECT_EQ(first->acquire(), Result::taken);  // asking again keeps it
+    EXPECT_EQ(first->lock_path(), s.dir / "a/.ひなたま.ini.running");
+    struct stat st {};
+    ASSERT_EQ(stat(first->lock_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);  // nobody else may open it
 
-    InstanceLock second(s.program_a, s.locks);
-    EXPECT_FALSE(second.acquire());
+    InstanceLock second(s.ini_a);
+    EXPECT_EQ(second.acquire(), Result::held);
     EXPECT_EQ(second.lock_path(), first->lock_path());
 
     first.reset();  // the first copy ends
-    EXPECT_TRUE(second.acquire());
+    EXPECT_EQ(second.acquire(), Result::taken);
 }
 
-TEST(InstanceLock, CopiesInTwoFoldersDoNotBlockEachOther) {
+TEST(InstanceLock, FilesInTwoFoldersDoNotBlockEachOther) {
     Folders s;
-    InstanceLock a(s.program_a, s.locks);
-    InstanceLock b(s.program_b, s.locks);
+    InstanceLock a(s.ini_a);
+    InstanceLock b(s.ini_b);
     EXPECT_NE(a.lock_path(), b.lock_path());
-    EXPECT_TRUE(a.acquire());
-    EXPECT_TRUE(b.acquire());
+    EXPECT_EQ(a.acquire(), Result::taken);
+    EXPECT_EQ(b.acquire(), Result::taken);
 }
 
-TEST(InstanceLock, ALinkToTheProgramFileIsTheSameProgram) {
-    Folders s;
-    const std::string link = s.dir / "link";
-    ASSERT_EQ(symlink(s.program_a.c_str(), link.c_str()), 0);
-    InstanceLock direct(s.program_a, s.locks);
-    ASSERT_TRUE(direct.acquire());
-    InstanceLock through_link(link, s.locks);
-    EXPECT_FALSE(through_link.acquire());
-}
-
-// The program keys its lock on its settings file: a hard link to the
-// program or a copy of it in the same folder runs on that same file and is
-// refused; a symlinked settings file is the file it names; a file not made
-// yet shares the lock it will have once it exists.
+// A second name of the settings file is the same file: a symlinked file is
+// the file it names; a file not made yet shares the lock it will have once
+// it exists; a path through "." or a linked folder is the same path.
 TEST(InstanceLock, OneCalendarPerSettingsFileWhateverItsName) {
     Folders s;
     ASSERT_EQ(mkdir((s.dir / "shared").c_str(), 0700), 0);
-    const std::string ini = s.dir / "a/ひなたま.ini";
-    const std::string dotted = s.dir / "a/./ひなたま.ini";
-    InstanceLock first(ini, s.locks);  // before the file exists
-    ASSERT_TRUE(first.acquire());
-    EXPECT_FALSE(InstanceLock(dotted, s.locks).acquire());
-    write_bytes(ini, "[load]\r\napp=x\r\n");
-    EXPECT_FALSE(InstanceLock(ini, s.locks).acquire());
-    EXPECT_EQ(InstanceLock(ini, s.locks).lock_path(), first.lock_path());
+    InstanceLock first(s.ini_a);  // before the file exists
+    ASSERT_EQ(first.acquire(), Result::taken);
+    EXPECT_EQ(InstanceLock(s.dir / "a/./ひなたま.ini").acquire(), Result::held);
+    ASSERT_EQ(symlink((s.dir / "a").c_str(), (s.dir / "a-link").c_str()), 0);
+    EXPECT_EQ(InstanceLock(s.dir / "a-link/ひなたま.ini").acquire(), Result::held);
+    write_bytes(s.ini_a, "[load]\r\napp=x\r\n");
+    EXPECT_EQ(InstanceLock(s.ini_a).acquire(), Result::held);
+    EXPECT_EQ(InstanceLock(s.ini_a).lock_path(), first.lock_path());
 
     const std::string target = s.dir / "shared/ひなたま.ini";
     write_bytes(target, "");
-    const std::string linked = s.dir / "b/ひなたま.ini";
-    ASSERT_EQ(symlink(target.c_str(), linked.c_str()), 0);
-    InstanceLock through(linked, s.locks);
-    ASSERT_TRUE(through.acquire());
-    EXPECT_FALSE(InstanceLock(target, s.locks).acquire());
-    EXPECT_TRUE(InstanceLock(s.dir / "shared/other.ini", s.locks).acquire());
+    ASSERT_EQ(symlink(target.c_str(), s.ini_b.c_str()), 0);
+    InstanceLock through(s.ini_b);
+    ASSERT_EQ(through.acquire(), Result::taken);
+    EXPECT_EQ(InstanceLock(target).acquire(), Result::held);
 }
 
 TEST(InstanceLock, AnotherProcessHoldsItUntilItEnds) {
     Folders s;
-    Child holder({helper_path("lock_holder"), s.program_a, s.locks});
+    Child holder({helper_path("lock_holder"), s.ini_a});
     ASSERT_GT(holder.pid, 0);
     ASSERT_EQ(holder.read_line(), "held");
     {
-        InstanceLock mine(s.program_a, s.locks);
-        EXPECT_FALSE(mine.acquire());
+        InstanceLock mine(s.ini_a);
+        EXPECT_EQ(mine.acquire(), Result::held);
     }
     EXPECT_EQ(holder.wait(), 0);  // closing its input ends it
-    InstanceLock mine(s.program_a, s.locks);
-    EXPECT_TRUE(mine.acquire());
+    InstanceLock mine(s.ini_a);
+    EXPECT_EQ(mine.acquire(), Result::taken);
 }
 
 TEST(InstanceLock, AKilledHolderDoesNotBlockTheNextStart) {
     Folders s;
-    Child holder({helper_path("lock_holder"), s.program_a, s.locks});
+    Child holder({helper_path("lock_holder"), s.ini_a});
     ASSERT_GT(holder.pid, 0);
     ASSERT_EQ(holder.read_line(), "held");
     ASSERT_EQ(kill(holder.pid, SIGKILL), 0);
     EXPECT_EQ(holder.wait(), 128 + SIGKILL);
 
-    InstanceLock mine(s.program_a, s.locks);
-    EXPECT_TRUE(mine.acquire());
+    InstanceLock mine(s.ini_a);
+    EXPECT_EQ(mine.acquire(), Result::taken);
     // And a further copy is refused by this one.
-    Child late({helper_path("lock_holder"), s.program_a, s.locks});
+    Child late({helper_path("lock_holder"), s.ini_a});
     ASSERT_GT(late.pid, 0);
     EXPECT_EQ(late.read_line(), "refused");
     EXPECT_EQ(late.wait(), 3);
 }
 
-TEST(InstanceLock, UsesTheRuntimeDirectoryByDefault) {
+// Starts from a login, su, cron or a service differ in their runtime
+// folder (or have none) and temporary folder: each finds the same lock.
+TEST(InstanceLock, TheEnvironmentOfAStartDoesNotMatter) {
     Folders s;
-    ASSERT_EQ(setenv("XDG_RUNTIME_DIR", s.locks.c_str(), 1), 0);
-    InstanceLock lock(s.program_a);
+    ASSERT_EQ(mkdir((s.dir / "run1").c_str(), 0700), 0);
+    ASSERT_EQ(setenv("XDG_RUNTIME_DIR", (s.dir / "run1").c_str(), 1), 0);
+    Child holder({helper_path("lock_holder"), s.ini_a});
+    ASSERT_GT(holder.pid, 0);
+    ASSERT_EQ(holder.read_line(), "held");
+    struct Env {
+        const char* what;
+        const char* runtime;  // nullptr: unset
+        const char* tmp;
+    };
+    const std::string other_run = s.dir / "run2";
+    for (const Env& e : {Env{"another runtime folder", other_run.c_str(), "/tmp"}, Env{"none", nullptr, nullptr},
+                         Env{"none, another TMPDIR", nullptr, "/var/tmp"}}) {
+        if (e.runtime) setenv("XDG_RUNTIME_DIR", e.runtime, 1); else unsetenv("XDG_RUNTIME_DIR");
+        if (e.tmp) setenv("TMPDIR", e.tmp, 1); else unsetenv("TMPDIR");
+        Child second({helper_path("lock_holder"), s.ini_a});
+        ASSERT_GT(second.pid, 0);
+        EXPECT_EQ(second.read_line(), "refused") << e.what;
+        EXPECT_EQ(second.wait(), 3) << e.what;
+    }
     unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(lock.lock_path().rfind(s.locks + "/", 0), 0u) << lock.lock_path();
-    EXPECT_TRUE(lock.acquire());
-    struct stat st {};
-    ASSERT_EQ(stat(lock.lock_path().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 077, 0u);  // nobody else may open it
+    unsetenv("TMPDIR");
+    EXPECT_EQ(holder.wait(), 0);
 }
 
-TEST(LockDirectory, TheRuntimeDirectoryWhenItIsPrivate) {
-    ScratchDir dir;  // made 0700 and ours
-    EXPECT_EQ(lock_directory(dir.path().c_str(), dir / "tmp"), dir.path());
-}
+// What another user (or anything else) may have left where the lock goes
+// never lets a start run unchecked: it says why instead. A folder the user
+// cannot write is locked itself.
+TEST(InstanceLock, WhatCannotBeCheckedIsSaid) {
+    Folders s;
+    const std::string lock = s.dir / "a/.ひなたま.ini.running";
+    ASSERT_EQ(symlink((s.dir / "b/elsewhere").c_str(), lock.c_str()), 0);  // a planted link
+    InstanceLock linked(s.ini_a);
+    EXPECT_EQ(linked.acquire(), Result::unchecked);
+    EXPECT_FALSE(linked.problem().empty());
+    EXPECT_FALSE(testing::read_bytes(s.dir / "b/elsewhere").has_value()) << "followed the link";
+    ASSERT_EQ(unlink(lock.c_str()), 0);
 
-TEST(LockDirectory, OtherwiseAPrivateFolderUnderTmp) {
-    ScratchDir dir;
-    const std::string tmp = dir / "tmp";
-    ASSERT_EQ(mkdir(tmp.c_str(), 01777), 0);
-    const std::string own = tmp + "/hinatama-" + std::to_string(geteuid());
+    ASSERT_EQ(mkdir(lock.c_str(), 0700), 0);  // a folder by that name
+    EXPECT_EQ(InstanceLock(s.ini_a).acquire(), Result::unchecked);
+    ASSERT_EQ(rmdir(lock.c_str()), 0);
 
-    const std::string open_runtime = dir / "open";
-    ASSERT_EQ(mkdir(open_runtime.c_str(), 0700), 0);
-    ASSERT_EQ(chmod(open_runtime.c_str(), 0777), 0);
-    for (const char* runtime : {static_cast<const char*>(nullptr), "", "relative/dir", open_runtime.c_str()}) {
-        rmdir(own.c_str());
-        EXPECT_EQ(lock_directory(runtime, tmp), own) << (runtime ? runtime : "(unset)");
-        struct stat st {};
-        ASSERT_EQ(lstat(own.c_str(), &st), 0);
-        EXPECT_TRUE(S_ISDIR(st.st_mode));
-        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    if (geteuid() == 0) {  // only root can give a file to another user
+        write_bytes(lock, "");
+        ASSERT_EQ(chmod(lock.c_str(), 0666), 0);
+        ASSERT_EQ(chown(lock.c_str(), 65534, 65534), 0);
+        InstanceLock theirs(s.ini_a);
+        EXPECT_EQ(theirs.acquire(), Result::unchecked);
+        EXPECT_EQ(theirs.problem(), "the lock file belongs to another user");
+        ASSERT_EQ(unlink(lock.c_str()), 0);
     }
+
+    // As an unprivileged user, in a folder of theirs they cannot write: the
+    // folder is what is locked, by this start and the next alike.
+    if (geteuid() != 0) return;
+    ASSERT_EQ(chmod(s.dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(chown((s.dir / "b").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod((s.dir / "b").c_str(), 0555), 0);
+    const int status = testing::run_unprivileged([&] {
+        InstanceLock first(s.ini_b);
+        if (first.acquire() != Result::taken) return 10;
+        if (first.lock_path() != s.dir / "b") return 11;
+        return InstanceLock(s.ini_b).acquire() == Result::held ? 0 : 12;
+    });
+    EXPECT_EQ(status, 0);
 }
 
-TEST(LockDirectory, RefusesAFolderUnderTmpThatIsNotPrivatelyOurs) {
-    ScratchDir dir;
-    const std::string tmp = dir.path();
-    const std::string own = tmp + "/hinatama-" + std::to_string(geteuid());
-    const std::string elsewhere = dir / "elsewhere";
-    ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
-
-    ASSERT_EQ(symlink(elsewhere.c_str(), own.c_str()), 0);  // planted link
-    EXPECT_EQ(lock_directory(nullptr, tmp), "");
-    ASSERT_EQ(unlink(own.c_str()), 0);
-
-    ASSERT_EQ(mkdir(own.c_str(), 0700), 0);  // others may write in it
-    ASSERT_EQ(chmod(own.c_str(), 0777), 0);
-    EXPECT_EQ(lock_directory(nullptr, tmp), "");
-
-    if (geteuid() == 0) {  // only root can give a folder to another user
-        ASSERT_EQ(chmod(own.c_str(), 0700), 0);
-        ASSERT_EQ(chown(own.c_str(), 65534, 65534), 0);
-        EXPECT_EQ(lock_directory(nullptr, tmp), "");
-    }
+// A settings folder on a file system mounted read-only: the lock file left
+// there from before is locked as it is, and where there is none, the
+// folder.
+TEST(InstanceLock, AReadOnlyFileSystemStillHasOneCalendar) {
+    Folders s;
+    write_bytes(s.dir / "a/.ひなたま.ini.running", "");
+    const int status = testing::run_in_child([&] {
+        // A mount namespace of its own, where the scratch folder is made
+        // read-only for this process alone.
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(s.dir.path().c_str(), s.dir.path().c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, s.dir.path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            return 77;
+        if (mkdir((s.dir / "probe").c_str(), 0700) == 0 || errno != EROFS) return 10;
+        InstanceLock left(s.ini_a);
+        if (left.acquire() != Result::taken || left.lock_path() != s.dir / "a/.ひなたま.ini.running") return 11;
+        if (InstanceLock(s.ini_a).acquire() != Result::held) return 12;
+        InstanceLock none(s.ini_b);
+        if (none.acquire() != Result::taken || none.lock_path() != s.dir / "b") return 13;
+        return InstanceLock(s.ini_b).acquire() == Result::held ? 0 : 14;
+    });
+    if (status == 77) GTEST_SKIP() << "no mount namespace to be had here";
+    EXPECT_EQ(status, 0);
 }
 
 TEST(ProgramFile, IsThisProgramWithLinksResolved) {

@@ -207,8 +207,6 @@ TEST(SettingsPlace, TheChoiceComesBeforeAnyFileAndKeysTheLock) {
         ASSERT_EQ(mkdir(dir.program.c_str(), 0755), 0);
         if (!c.program_writable) dir.read_only.insert(dir.program);
         if (c.config_known) dir.config = scratch / "config";
-        const std::string locks = scratch / "locks";
-        ASSERT_EQ(mkdir(locks.c_str(), 0700), 0);
 
         std::ostringstream warn;
         const SettingsChoice choice = pick_settings_folder(dir, warn);
@@ -224,14 +222,14 @@ TEST(SettingsPlace, TheChoiceComesBeforeAnyFileAndKeysTheLock) {
         }
 
         const std::string ini = settings_path(choice.folder);
-        InstanceLock before(ini, locks);
-        ASSERT_TRUE(before.acquire());
+        InstanceLock before(ini);
+        ASSERT_EQ(before.acquire(), InstanceLock::Result::taken);
         ready_settings_file(dir, choice, [] { return std::string("IPAGothic"); }, QRect(0, 0, 1024, 768), warn);
         EXPECT_EQ(testing::read_bytes(ini).has_value(), c.place != SettingsPlace::nowhere_writable);
         // A second start, the file now there, is refused by the same lock.
-        InstanceLock after(ini, locks);
+        InstanceLock after(ini);
         EXPECT_EQ(after.lock_path(), before.lock_path());
-        EXPECT_FALSE(after.acquire());
+        EXPECT_EQ(after.acquire(), InstanceLock::Result::held);
     }
 }
 

@@ -15,17 +15,20 @@
 #include <QTimer>
 
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <functional>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "runtime/numbers.h"
 #include "runtime/qt_font_chooser.h"
 #include "runtime/qt_services.h"
 #include "support/fakes.h"
+#include "support/scratch.h"
 #include "support/widgets.h"
 #include "window/show_up.h"
 
@@ -349,30 +352,54 @@ TEST_F(QtServicesTest, FontSampleWritesJapanese) {
     }
 }
 
+// The exit service and the signals, each in a program of its own: what it
+// printed, and how it ended (its status, or 128 + the signal).
+struct Ended {
+    std::string out;
+    int status = -1;
+};
+Ended run_program_exit(const std::vector<std::string>& args) {
+    std::vector<std::string> argv {testing::helper_path("program_exit")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    testing::Child child(argv);
+    Ended e;
+    if (child.pid <= 0) return e;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(child.from_child, buffer, sizeof buffer)) > 0;) e.out.append(buffer, size_t(n));
+    e.status = child.wait();
+    return e;
+}
+
 TEST_F(QtServicesTest, ExitEndsAtOnceWithTheStatusAndFlushesOutput) {
     for (int status : {0, 1, 3}) {
-        int pipe_ends[2];
-        ASSERT_EQ(::pipe(pipe_ends), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::dup2(pipe_ends[1], STDOUT_FILENO);
-            std::cout << "unflushed";  // left in the stream's buffer
-            QtProgramExit().exit_now(status);
-            std::cout << " after" << std::endl;  // never reached
-            ::_exit(99);
-        }
-        ::close(pipe_ends[1]);
-        std::string out;
-        char buffer[64];
-        for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
-        ::close(pipe_ends[0]);
-        int wait_status = 0;
-        ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
-        ASSERT_TRUE(WIFEXITED(wait_status));
-        EXPECT_EQ(WEXITSTATUS(wait_status), status);
-        EXPECT_EQ(out, "unflushed");
+        const Ended e = run_program_exit({"status", std::to_string(status)});
+        EXPECT_EQ(e.status, status);
+        EXPECT_EQ(e.out, "unflushed");
     }
+}
+
+// A signal that ends the program (the session's SIGTERM) is taken in the
+// event loop: output flushed, and the process still ends by that signal.
+TEST_F(QtServicesTest, ASignalEndsTheProgramFromTheEventLoop) {
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        const Ended e = run_program_exit({"signal", std::to_string(number)});
+        EXPECT_EQ(e.status, 128 + number) << e.out;
+        EXPECT_EQ(e.out, "unflushed handled") << number;
+    }
+}
+
+// In a sanitizer build the leak check still runs when the exit service
+// ends the process at once: a block lost before it fails the run.
+TEST_F(QtServicesTest, TheExitServiceChecksForLeaksInASanitizerBuild) {
+#if defined(__SANITIZE_ADDRESS__)
+    const Ended e = run_program_exit({"leak", "0"});
+    EXPECT_NE(e.status, 0);
+    EXPECT_NE(e.out.find("LeakSanitizer: detected memory leaks"), std::string::npos) << e.out;
+    const Ended clean = run_program_exit({"status", "0"});
+    EXPECT_EQ(clean.status, 0) << clean.out;
+#else
+    GTEST_SKIP() << "not a sanitizer build";
+#endif
 }
 
 // --- the holiday popup ----------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <optional>
 
 #include "runtime/numbers.h"
 #include "profile/profile.h"
@@ -45,6 +46,17 @@ void widen_to_text(QWidget* w) {
 }
 
 QString qtext(const std::string& s) { return QString::fromStdString(s); }
+
+// The run holds the font size in whole points, the file may hold a
+// fraction (10.5, as the font dialog gives it). While the file's figure is
+// the one the run was read from, show that figure, so that leaving it alone
+// writes it back unchanged.
+QString size_text(const Program& p) {
+    const std::string stored = ini_get("calendar", "fontsize", p.ini_path);
+    const std::optional<float> value = text_to_float(stored);
+    if (value && text_to_int16(stored) == p.fontsize && *value > 0) return qtext(number_text(*value));
+    return QString::number(p.fontsize);
+}
 
 }  // namespace
 
@@ -205,7 +217,7 @@ void ViewView::load() {
 
     // 4-5: font.
     set_sized(font_name, qtext(p.fontname));
-    set_sized(font_size, QString::number(p.fontsize));
+    set_sized(font_size, size_text(p));
     set_sized(font_bold, is_on(p.fontbold) ? QStringLiteral("on") : QStringLiteral("off"));
     set_sized(font_italic, is_on(p.fontitalic) ? QStringLiteral("on") : QStringLiteral("off"));
 

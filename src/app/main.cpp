@@ -15,6 +15,7 @@
 #include "runtime/instance_lock.h"
 #include "runtime/qt_display.h"
 #include "runtime/qt_services.h"
+#include "runtime/qt_style.h"
 #include "runtime/trace.h"
 #include "runtime/user_folders.h"
 #include "settings/keys.h"
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
     // The calendar's windows are tool windows that come and go; only
     // "おわり" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Menus and dialogs as a Japanese Windows user knows them.
+    QApplication::setStyle(new CalendarStyle);
     // Qt's own dialogs (colour, font, message box buttons) in the user's
     // language; the calendar's own texts are Japanese already.
     QTranslator qt_texts;

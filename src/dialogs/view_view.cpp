@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
+#include <qdrawutil.h>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -21,6 +23,23 @@ namespace {
 
 constexpr int kCellMin = 10, kCellMax = 1000;
 constexpr int kFactorMin = 1, kFactorMax = 30;  // tenths
+
+// A colour swatch with the sunken border of a Windows picture box: two
+// lines, dark above and left, light below and right, and so visible round
+// a white or a grey colour alike.
+class Swatch final : public QLabel {
+public:
+    explicit Swatch(QWidget* parent) : QLabel(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QBrush fill(palette().color(QPalette::Window));
+        QPalette edges = parentWidget() ? parentWidget()->palette() : palette();
+        edges.setColor(QPalette::Dark, edges.color(QPalette::Dark).darker(110));
+        qDrawWinPanel(&painter, rect(), edges, true, &fill);
+    }
+};
 
 QLabel* right_label(QWidget* parent, const char* text) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -112,9 +131,7 @@ void ViewView::build() {
     const char* colour_rows[5] = {"ﾌｫﾝﾄ：", "今日：", "週：", "日曜：", "土曜："};
     for (int i = 0; i < 5; ++i) {
         at.place(right_label(Frame3, colour_rows[i]), 60, 240 + 300.0 * i, 672, 192);
-        col_picture[i] = new QLabel(Frame3);
-        col_picture[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        col_picture[i]->setAutoFillBackground(true);
+        col_picture[i] = new Swatch(Frame3);
         at.place(col_picture[i], 780, 180 + 300.0 * i, 792, 252);
         col_button[i] = new QPushButton(QStringLiteral("変更"), Frame3);
         col_button[i]->setAutoDefault(false);

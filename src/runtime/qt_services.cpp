@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QShowEvent>
 
 #include <unistd.h>
 
@@ -175,13 +176,31 @@ void QtDesktop::tell_limits(std::ostream& out) const {
 
 // --- MessageBox -----------------------------------------------------------
 
+namespace {
+
+// A message box with a title and a close-less frame only, as the calendar's
+// dialogs have: the window manager reads the hints when the box is mapped,
+// just after its show event.
+class HintedMessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        if (!e->spontaneous()) x11::set_dialog_hints(winId());
+        QMessageBox::showEvent(e);
+    }
+};
+
+}  // namespace
+
 void QtMessageBox::show(const std::string& text, const std::string& title, MessageStyle style) {
     const QMessageBox::Icon icon =
         style == MessageStyle::critical ? QMessageBox::Critical : QMessageBox::Warning;
     // Over the dialog that refuses (the jump dialog's era-year messages), as
     // its own child: no task-bar entry of its own.
-    QMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok,
-                    QApplication::activeModalWidget());
+    HintedMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok,
+                         QApplication::activeModalWidget());
     box.exec();
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "runtime/numbers.h"
+#include "runtime/qt_font_chooser.h"
 #include "profile/profile.h"
 #include "window/procedures.h"
 
@@ -233,7 +234,7 @@ void ViewView::load() {
     }
 
     // 4-5: font.
-    set_sized(font_name, qtext(p.fontname));
+    set_face(p.fontname);
     set_sized(font_size, size_text(p));
     set_sized(font_bold, is_on(p.fontbold) ? QStringLiteral("on") : QStringLiteral("off"));
     set_sized(font_italic, is_on(p.fontitalic) ? QStringLiteral("on") : QStringLiteral("off"));
@@ -272,6 +273,12 @@ void ViewView::set_colour(int i, uint32_t value) {
     col_picture[i]->setPalette(palette);
 }
 
+void ViewView::set_face(const std::string& face) {
+    // Shown by the name the font dialog lists, kept as it is stored.
+    face_ = face;
+    set_sized(font_name, listed_face(qtext(face)));
+}
+
 void ViewView::set_sized(QLabel* label, const QString& text) {
     label->setText(text);
     label->adjustSize();
@@ -298,13 +305,13 @@ void ViewView::Check1_click(int) { draw_preview(); }
 void ViewView::font_button_click() {
     if (!p.services.font_dialog) return;
     FontChoice initial;
-    initial.name = font_name->text().toStdString();
+    initial.name = face_;
     initial.size = number_in(font_size);
     initial.bold = font_bold->text() == QStringLiteral("on");
     initial.italic = font_italic->text() == QStringLiteral("on");
     const auto chosen = p.services.font_dialog->choose(initial);
     if (!chosen) return;  // cancelled: nothing changes
-    set_sized(font_name, qtext(chosen->name));
+    set_face(chosen->name);
     set_sized(font_size, qtext(number_text(chosen->size)));
     set_sized(font_bold, chosen->bold ? QStringLiteral("on") : QStringLiteral("off"));
     set_sized(font_italic, chosen->italic ? QStringLiteral("on") : QStringLiteral("off"));
@@ -330,7 +337,7 @@ void ViewView::Command1_click(int i) {
     auto flag = [](const QLabel* label) { return std::string(flag_text(label->text() == QStringLiteral("on"))); };
     put("now_width", text_of(size_x));
     put("now_height", text_of(size_y));
-    put("fontname", text_of(font_name));
+    put("fontname", face_);
     put("fontsize", text_of(font_size));
     put("fontbold", flag(font_bold));
     put("fontitalic", flag(font_italic));

@@ -14,6 +14,7 @@
 #include "dialogs/dialog_support.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/view_view.h"
+#include "runtime/qt_font_chooser.h"
 
 namespace hinatama::testing {
 namespace {
@@ -35,7 +36,8 @@ TEST_F(ViewTest, LoadShowsTheSettingsInMemory) {
     EXPECT_EQ(d.scroll_x->value(), 400);
     EXPECT_EQ(text(d.size_y), "300");
     EXPECT_EQ(d.scroll_y->value(), 300);
-    EXPECT_EQ(text(d.font_name), "IPAGothic");
+    EXPECT_EQ(d.face(), "IPAGothic");
+    EXPECT_EQ(d.font_name->text(), listed_face(QStringLiteral("IPAGothic")));
     EXPECT_EQ(text(d.font_size), "12");
     EXPECT_EQ(text(d.font_bold), "on");
     EXPECT_EQ(text(d.font_italic), "off");
@@ -290,7 +292,8 @@ TEST_F(ViewTest, CancelledCommonDialogsChangeNothing) {
     EXPECT_DOUBLE_EQ(fake.font_dialog.asked[0].size, 12);
     EXPECT_FALSE(fake.font_dialog.asked[0].bold);
     EXPECT_FALSE(fake.font_dialog.asked[0].italic);
-    EXPECT_EQ(text(d.font_name), "IPAGothic");
+    EXPECT_EQ(d.face(), "IPAGothic");
+    EXPECT_EQ(d.font_name->text(), listed_face(QStringLiteral("IPAGothic")));
     EXPECT_EQ(text(d.font_size), "12");
     for (int n = 0; n < 19; ++n) {
         EXPECT_EQ(d.ex[n].colour, samples[n].colour) << n;

@@ -22,6 +22,9 @@ class BesideMenu final : public QMenu {
 public:
     BesideMenu(const QString& title, QMenu& parent) : QMenu(title, &parent), parent_(parent) {}
 
+    // Whether this submenu, as last shown, opened to the left of its menu.
+    bool opened_leftwards() const { return leftwards_; }
+
 protected:
     void showEvent(QShowEvent* e) override {
         QMenu::showEvent(e);
@@ -29,22 +32,28 @@ protected:
         if (!parent_.isVisible() || from.isEmpty()) return;
         const QScreen* screen = parent_.screen();
         if (!screen) return;
-        const QPoint at = beside_place(from, size(), y(), screen->geometry());
+        const auto* cascade = dynamic_cast<const BesideMenu*>(&parent_);
+        const QPoint at =
+            beside_place(from, size(), y(), screen->geometry(), cascade && cascade->opened_leftwards());
+        leftwards_ = at.x() < from.x();
         if (at != pos()) move(at);
     }
 
 private:
     QMenu& parent_;
+    bool leftwards_ = false;
 };
 
 }  // namespace
 
-QPoint beside_place(const QRect& parent, QSize size, int top, const QRect& monitor) {
+QPoint beside_place(const QRect& parent, QSize size, int top, const QRect& monitor, bool leftwards) {
     const int room_right = monitor.right() - parent.right();
     const int room_left = parent.left() - monitor.left();
+    const int right = parent.right() + 1, left = parent.left() - size.width();
     int x;
-    if (room_right >= size.width()) x = parent.right() + 1;
-    else if (room_left >= size.width()) x = parent.left() - size.width();
+    if (leftwards && room_left >= size.width()) x = left;
+    else if (room_right >= size.width()) x = right;
+    else if (room_left >= size.width()) x = left;
     else if (room_right >= room_left) x = monitor.right() + 1 - size.width();
     else x = monitor.left();
     x = std::max(monitor.left(), std::min(x, monitor.right() + 1 - size.width()));

@@ -278,6 +278,10 @@ TEST(BesidePlace, OnTheSideThatHasRoom) {
         const QRect on = c.parent.left() < 0 ? QRect(-1920, 0, 1920, 1080) : monitor;
         EXPECT_EQ(beside_place(c.parent, c.size, c.top, on), c.expected) << c.what;
     }
+    // A cascade that went left goes on leftwards while there is room, even
+    // where the right would fit: it never comes back over its menus.
+    EXPECT_EQ(beside_place({1500, 100, 200, 300}, {150, 200}, 120, monitor, true), QPoint(1350, 120));
+    EXPECT_EQ(beside_place({100, 100, 200, 300}, {150, 200}, 120, monitor, true), QPoint(300, 120));
 }
 
 // Drawn with the calendar's style: the check column of an unchecked item

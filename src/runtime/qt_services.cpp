@@ -20,6 +20,7 @@
 #include <iostream>
 
 #include "runtime/instance_lock.h"
+#include "runtime/qt_dialog_hints.h"
 #include "runtime/qt_font_chooser.h"
 #include "runtime/qt_x11.h"
 #include "runtime/user_folders.h"
@@ -190,6 +191,10 @@ protected:
         if (!e->spontaneous()) x11::set_dialog_hints(winId());
         QMessageBox::showEvent(e);
     }
+    void changeEvent(QEvent* e) override {
+        undo_minimise(*this, *e);
+        QMessageBox::changeEvent(e);
+    }
 };
 
 }  // namespace
@@ -212,9 +217,32 @@ int QtModalRunner::run(QDialog& dialog) { return dialog.exec(); }
 
 // --- ColorDialog, FontDialog ----------------------------------------------
 
+namespace {
+
+// Qt's colour dialog with the frame of the calendar's own dialogs: a title
+// and a border, no minimise or maximise.
+class HintedColorDialog final : public QColorDialog {
+public:
+    using QColorDialog::QColorDialog;
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        if (!e->spontaneous()) x11::set_dialog_hints(winId());
+        QColorDialog::showEvent(e);
+    }
+    void changeEvent(QEvent* e) override {
+        undo_minimise(*this, *e);
+        QColorDialog::changeEvent(e);
+    }
+};
+
+}  // namespace
+
 std::optional<uint32_t> QtColorDialog::choose(uint32_t initial) {
     // Over the dialog that asks, as its own child: no task-bar entry of its own.
-    const QColor chosen = QColorDialog::getColor(qcolor_from_value(initial), QApplication::activeModalWidget());
+    HintedColorDialog dialog(qcolor_from_value(initial), QApplication::activeModalWidget());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QColor chosen = dialog.selectedColor();
     if (!chosen.isValid()) return std::nullopt;
     return value_from_qcolor(chosen);
 }

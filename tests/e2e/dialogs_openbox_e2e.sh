@@ -60,21 +60,28 @@ popups() {
       END {if (v && o && w > 20 && h > 20) print x, y, w, h}'
   done
 }
-# What openbox lets the user do with a window: no minimise, no maximise.
+window_id() { xwininfo -name "$1" 2>/dev/null | awk '/Window id:/ {print $4; exit}'; }
+# A frame with a title and no minimise or maximise button: the hints ask
+# for a border and a title only, and the window manager allows no
+# maximising. (Openbox keeps minimising among a window's functions, for
+# its own key bindings, whatever the hints say: the dialogs come straight
+# back from it. Its buttons follow the hints: the screenshots show them.)
 fixed_frame() {  # TITLE
-  local id actions
-  id=$(xdotool search --name "^$1\$" | head -1)
+  local id actions hints
+  id=$(window_id "$1")
   [ -n "$id" ] || e2e_fail "no window named $1"
   actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS 2>/dev/null)
-  if grep -q 'MINIMIZE\|MAXIMIZE' <<<"$actions"; then
+  if grep -q 'MAXIMIZE' <<<"$actions"; then
     e2e_fail "$1: the window manager offers: $actions"
   fi
+  # flags functions|decorations, functions move, decorations border|title.
+  hints=$(xprop -id "$id" _MOTIF_WM_HINTS 2>/dev/null)
+  [ "${hints#*= }" = "0x3, 0x4, 0xa, 0x0, 0x0" ] || e2e_fail "$1: motif hints $hints"
 }
 save_window() {  # TITLE FILE: the window with its frame
-  local id
-  id=$(xdotool search --name "^$1\$" | head -1)
-  import -window "$(xprop -id "$id" -notype _NET_FRAME_EXTENTS >/dev/null 2>&1 && echo root || echo "$id")" "$shot"
-  local x y w h l r t b
+  local id x y w h l r t b
+  id=$(window_id "$1")
+  e2e_screenshot "$shot"
   read -r x y w h < <(e2e_window_geometry "$1")
   read -r l r t b < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
   convert "$shot" -crop "$((w + l + r))x$((h + t + b))+$((x - l))+$((y - t))" +repage "$2"
@@ -95,17 +102,89 @@ sleep 0.6
 e2e_screenshot "$E2E_WORK/menu-options.png"
 mapfile -t open < <(popups | sort -n)
 [ "${#open[@]}" -eq 3 ] || e2e_fail "expected three menus open, got: ${open[*]}"
-# Each submenu stands beside the menu it came from, never over it.
-for pair in "0 1" "1 2"; do
-  read -r a b <<<"$pair"
-  read -r _ _ _ _ <<<"${open[$a]}"
-done
-# Ordered by x: the interval submenu leftmost, then ｵﾌﾟｼｮﾝ, then the menu.
+# Ordered by x: the interval submenu leftmost, then ｵﾌﾟｼｮﾝ, then the menu:
+# each submenu beside the menu it came from, none over another.
 read -r x0 _ w0 _ <<<"${open[0]}"
 read -r x1 _ w1 _ <<<"${open[1]}"
 read -r x2 _ _ _ <<<"${open[2]}"
 [ $((x0 + w0)) -le $((x1 + 2)) ] && [ $((x1 + w1)) -le $((x2 + 2)) ] ||
   e2e_fail "a submenu lies over its menu: ${open[*]}"
-# 30分 is the one interval marked: the check column of the others is bare.
 xdotool key Escape Escape Escape
 sleep 0.4
+# 表示 ▸ 祝日, checked.
+title_click 3
+xdotool key --delay 150 Down Down Down Right
+sleep 0.6
+e2e_screenshot "$E2E_WORK/menu-view.png"
+xdotool key Escape Escape
+sleep 0.4
+
+# Twips inside a window at X Y (pixels) to a screen pixel, 15 twips a pixel.
+click_at() {  # X Y LEFT_TWIPS TOP_TWIPS
+  xdotool mousemove $(($1 + $3 / 15)) $(($2 + $4 / 15)) click 1
+  sleep 0.3
+}
+open_dialog() {  # TITLE BUTTON KEYS...
+  local title=$1 button=$2
+  shift 2
+  title_click "$button"
+  xdotool key --delay 150 "$@"
+  e2e_wait 10 e2e_window_shown "$title" || e2e_fail "the dialog $title did not open"
+  sleep 0.8
+}
+
+# --- the appearance dialog, its font and colour dialogs --------------------------
+e2e_log "appearance"
+open_dialog "ｲﾒｰｼﾞ" 3 Down Down Right Down Return
+fixed_frame "ｲﾒｰｼﾞ"
+save_window "ｲﾒｰｼﾞ" "$E2E_WORK/dialog-appearance.png"
+read -r vx vy _ < <(e2e_window_geometry "ｲﾒｰｼﾞ")
+click_at "$vx" "$vy" $((60 + 1680 + 396)) $((900 + 900 + 126))  # font_button "変更"
+font_title=フォントの選択
+e2e_wait 10 e2e_window_shown "$font_title" || e2e_fail "the font dialog did not open"
+sleep 0.8
+fixed_frame "$font_title"
+save_window "$font_title" "$E2E_WORK/dialog-font.png"
+xdotool key Escape
+e2e_wait 5 window_gone "$font_title" || e2e_fail "the font dialog stayed open"
+click_at "$vx" "$vy" $((60 + 1680 + 396)) $((2160 + 180 + 126))  # col_button(0) "変更"
+colour_title=色を選択
+e2e_wait 10 e2e_window_shown "$colour_title" || e2e_fail "the colour dialog did not open"
+sleep 0.8
+fixed_frame "$colour_title"
+save_window "$colour_title" "$E2E_WORK/dialog-colour.png"
+xdotool key Escape
+e2e_wait 5 window_gone "$colour_title" || e2e_fail "the colour dialog stayed open"
+click_at "$vx" "$vy" $((6000 + 426)) $((4860 + 186))  # Command1(1) "ｷｬﾝｾﾙ"
+e2e_wait 5 window_gone "ｲﾒｰｼﾞ" || e2e_fail "the appearance dialog stayed open"
+[ "$(e2e_ini_get "$ini" calendar fontsize)" = 10.5 ] || e2e_fail "fontsize is no longer 10.5"
+
+# --- the position dialog ------------------------------------------------------
+e2e_log "position"
+open_dialog "表示位置" 3 Down Down Right Return
+fixed_frame "表示位置"
+save_window "表示位置" "$E2E_WORK/dialog-position.png"
+read -r px py _ < <(e2e_window_geometry "表示位置")
+click_at "$px" "$py" $((4200 + 396)) $((2760 + 186))  # Command1(1) "ｷｬﾝｾﾙ"
+e2e_wait 5 window_gone "表示位置" || e2e_fail "the position dialog stayed open"
+
+# --- the jump dialog and its message box ------------------------------------------
+e2e_log "jump"
+open_dialog "ｼﾞｬﾝﾌﾟ" 1 Up Return
+fixed_frame "ｼﾞｬﾝﾌﾟ"
+save_window "ｼﾞｬﾝﾌﾟ" "$E2E_WORK/dialog-jump.png"
+read -r jx jy _ < <(e2e_window_geometry "ｼﾞｬﾝﾌﾟ")
+click_at "$jx" "$jy" $((60 + 600 + 246)) $((720 + 840 + 156))    # jg(3) 昭和
+click_at "$jx" "$jy" $((1320 + 480 + 186)) $((720 + 1140 + 156)) # jy(9)
+click_at "$jx" "$jy" $((1320 + 480 + 186)) $((720 + 1140 + 156)) # jy(9): 昭和 99
+click_at "$jx" "$jy" $((4560 + 456)) $((180 + 186))              # go(0) "実行"
+e2e_wait 10 e2e_window_shown "ﾒｯｾｰｼﾞ" || e2e_fail "no message for 昭和 99"
+sleep 0.8
+fixed_frame "ﾒｯｾｰｼﾞ"
+save_window "ﾒｯｾｰｼﾞ" "$E2E_WORK/message.png"
+xdotool key Return
+e2e_wait 5 window_gone "ﾒｯｾｰｼﾞ" || e2e_fail "the message box stayed open"
+click_at "$jx" "$jy" $((5520 + 456)) $((180 + 186))  # go(1) "ｷｬﾝｾﾙ"
+e2e_wait 5 window_gone "ｼﾞｬﾝﾌﾟ" || e2e_fail "the jump dialog stayed open"
+
+e2e_log "dialogs under openbox: ok"

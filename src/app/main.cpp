@@ -16,8 +16,10 @@
 #include "runtime/qt_display.h"
 #include "runtime/qt_services.h"
 #include "runtime/qt_style.h"
+#include "runtime/qt_wording.h"
 #include "runtime/trace.h"
 #include "runtime/user_folders.h"
+#include "runtime/wording.h"
 #include "settings/keys.h"
 #include "startup/command_line.h"
 #include "startup/program_options.h"
@@ -29,6 +31,12 @@
 
 int main(int argc, char** argv) {
     using namespace hinatama;
+
+    // What the program says on the terminal, in the user's language; the
+    // settings file's own texts (ﾋﾅﾀﾏ, zettamo) are never translated.
+    const QtWording wording;
+    use_wording(std::cout, &wording);
+    use_wording(std::cerr, &wording);
 
     // --help, --version and --autostart answer at once, with no display;
     // any other argument is refused. The user's arguments are the

@@ -157,5 +157,47 @@ See hinatama(1).
         <translation>hinatama: 設定は %1 にあります (プログラムのフォルダー %2 には書き込めません)
 </translation>
     </message>
+    <message>
+        <source>it holds UTF-8 text, which is read as CP932</source>
+        <translation>UTF-8 のテキストですが、CP932 として読みます</translation>
+    </message>
+    <message>
+        <source>hinatama: no private directory for the single-instance lock; not checking
+</source>
+        <translation>hinatama: 二重起動を防ぐロックを置く自分専用のフォルダーがありません: 確かめずに起動します
+</translation>
+    </message>
+    <message>
+        <source>hinatama: cannot open %1; not checking for another copy
+</source>
+        <translation>hinatama: %1 を開けません: 二重起動を確かめずに起動します
+</translation>
+    </message>
+    <message>
+        <source>hinatama: cannot lock %1; not checking for another copy
+</source>
+        <translation>hinatama: %1 をロックできません: 二重起動を確かめずに起動します
+</translation>
+    </message>
+    <message>
+        <source>hinatama: cannot open the X display: DISPLAY is not set</source>
+        <translation>hinatama: X ディスプレイを開けません: DISPLAY が設定されていません</translation>
+    </message>
+    <message>
+        <source>hinatama: cannot open the X display &quot;%1&quot; (from DISPLAY): no X server answers there</source>
+        <translation>hinatama: X ディスプレイ「%1」(DISPLAY の値) を開けません: X サーバーが応答しません</translation>
+    </message>
+    <message>
+        <source>hinatama: on Wayland the compositor chooses where the window goes and may put it above other windows; the stored place is not used
+</source>
+        <translation>hinatama: Wayland ではウィンドウの位置をコンポジターが決め、ほかのウィンドウの上に置くこともあります: 保存された位置は使われません
+</translation>
+    </message>
+    <message>
+        <source>hinatama: %1: %2
+</source>
+        <translation>hinatama: %1: %2
+</translation>
+    </message>
 </context>
 </TS>

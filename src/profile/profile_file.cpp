@@ -429,7 +429,7 @@ FileState inspect_settings_file(const std::string& path) {
     else if (access(target->c_str(), W_OK) != 0)
         state.unwritable = cause_of(errno);
     if (valid_utf8_with_multibyte(read.data.substr(bom_length(read.data))))
-        state.note = "it holds UTF-8 text, which is read as CP932";
+        state.note = QT_TRANSLATE_NOOP("hinatama", "it holds UTF-8 text, which is read as CP932");
     return state;
 }
 

@@ -14,8 +14,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string_view>
 #include <utility>
+
+#include "runtime/wording.h"
 
 namespace hinatama {
 
@@ -80,12 +83,12 @@ bool InstanceLock::acquire() {
     // Where no lock can be kept the check cannot be made; refusing every
     // start over it would be worse than allowing a second copy.
     if (lock_path_.empty()) {
-        std::fprintf(stderr, "hinatama: no private directory for the single-instance lock; not checking\n");
+        std::cerr << say(std::cerr, QT_TRANSLATE_NOOP("hinatama", "hinatama: no private directory for the single-instance lock; not checking\n"));
         return true;
     }
     int fd = open(lock_path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
     if (fd < 0) {
-        std::fprintf(stderr, "hinatama: cannot open %s; not checking for another copy\n", lock_path_.c_str());
+        std::cerr << say(std::cerr, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot open %1; not checking for another copy\n"), {lock_path_});
         return true;
     }
     int r;
@@ -96,7 +99,7 @@ bool InstanceLock::acquire() {
         bool held = errno == EWOULDBLOCK;
         close(fd);
         if (held) return false;
-        std::fprintf(stderr, "hinatama: cannot lock %s; not checking for another copy\n", lock_path_.c_str());
+        std::cerr << say(std::cerr, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot lock %1; not checking for another copy\n"), {lock_path_});
         return true;
     }
     fd_ = fd;

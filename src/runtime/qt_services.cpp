@@ -24,6 +24,7 @@
 #include "runtime/qt_font_chooser.h"
 #include "runtime/qt_x11.h"
 #include "runtime/user_folders.h"
+#include "runtime/wording.h"
 #include "runtime/trace.h"
 
 namespace hinatama {
@@ -171,8 +172,8 @@ QImage QtDesktop::wallpaper(const QRect& rect) {
 
 void QtDesktop::tell_limits(std::ostream& out) const {
     if (on_wayland())
-        out << "hinatama: on Wayland the compositor chooses where the window goes and may put it above "
-               "other windows; the stored place is not used\n";
+        out << say(out, QT_TRANSLATE_NOOP("hinatama", "hinatama: on Wayland the compositor chooses where the window goes and may put it above "
+                                           "other windows; the stored place is not used\n"));
 }
 
 // --- MessageBox -----------------------------------------------------------

@@ -34,7 +34,8 @@ void prepare_with(const std::string& ini_path, const std::string& font_name, con
                     {shown_path(ini_path), file.unreadable});
         return;
     }
-    if (file.exists && !file.note.empty()) warn << "hinatama: " << shown_path(ini_path) << ": " << file.note << '\n';
+    if (file.exists && !file.note.empty())
+        warn << say(warn, QT_TRANSLATE_NOOP("hinatama", "hinatama: %1: %2\n"), {shown_path(ini_path), say(warn, file.note.c_str())});
     // Every write of the settings replaces the file through a new one
     // beside it, so what counts is the folder, not the file.
     if (!folder_writable(folder)) {

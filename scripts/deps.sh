@@ -16,6 +16,9 @@ test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-
 # Qt's own dialogs in the user's language; a Japanese locale, two monitors
 # on one screen and a window manager for the dialog end-to-end run.
 run_pkgs+=(qt6-translations-l10n)
+# The program's own terminal texts in other languages: lupdate, lrelease and
+# their CMake functions.
+run_pkgs+=(qt6-tools-dev qt6-l10n-tools)
 test_pkgs+=(locales x11-xserver-utils openbox)
 # cal's own layout, which hinatama-cal's month views are checked against.
 test_pkgs+=(ncal)

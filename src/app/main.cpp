@@ -15,8 +15,11 @@
 #include "runtime/instance_lock.h"
 #include "runtime/qt_display.h"
 #include "runtime/qt_services.h"
+#include "runtime/qt_style.h"
+#include "runtime/qt_wording.h"
 #include "runtime/trace.h"
 #include "runtime/user_folders.h"
+#include "runtime/wording.h"
 #include "settings/keys.h"
 #include "startup/command_line.h"
 #include "startup/program_options.h"
@@ -28,6 +31,12 @@
 
 int main(int argc, char** argv) {
     using namespace hinatama;
+
+    // What the program says on the terminal, in the user's language; the
+    // settings file's own texts (ﾋﾅﾀﾏ, zettamo) are never translated.
+    const QtWording wording;
+    use_wording(std::cout, &wording);
+    use_wording(std::cerr, &wording);
 
     // --help, --version and --autostart answer at once, with no display;
     // any other argument is refused. The user's arguments are the
@@ -55,6 +64,8 @@ int main(int argc, char** argv) {
     // The calendar's windows are tool windows that come and go; only
     // "おわり" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Menus and dialogs as a Japanese Windows user knows them.
+    QApplication::setStyle(new CalendarStyle);
     // Qt's own dialogs (colour, font, message box buttons) in the user's
     // language; the calendar's own texts are Japanese already.
     QTranslator qt_texts;
@@ -97,8 +108,10 @@ int main(int argc, char** argv) {
     // already running on the file: say so rather than run beside it.
     if (locked == InstanceLock::Result::unchecked) {
         fonts.wait();
-        std::cerr << "hinatama: cannot check for a calendar already running on the settings file in "
-                  << lock.lock_path() << " (" << lock.problem() << "); not starting\n";
+        std::cerr << say(std::cerr,
+                         QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot check for a calendar already running on "
+                                                       "the settings file in %1 (%2); not starting\n"),
+                         {lock.lock_path(), lock.problem()});
         exit.exit_now(1);
     }
 

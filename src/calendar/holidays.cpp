@@ -44,10 +44,10 @@ struct Entry {
 // and its amendments put them. The special years 2020 and 2021 moved three
 // holidays around the Tokyo games; the one-off rows are the single-day laws.
 constexpr Entry kNationalHolidays[] = {
-    {"正月", on(1, 1), 1949, kOpen},
+    {"元日", on(1, 1), 1949, kOpen},
     {"成人の日", on(1, 15), 1949, 1999},
     {"成人の日", monday(2, 1), 2000, kOpen},
-    {"建国記念日", on(2, 11), 1967, kOpen},
+    {"建国記念の日", on(2, 11), 1967, kOpen},
     {"天皇誕生日", on(4, 29), 1949, 1988},
     {"天皇誕生日", on(12, 23), 1989, 2018},
     {"天皇誕生日", on(2, 23), 2020, kOpen},
@@ -56,7 +56,7 @@ constexpr Entry kNationalHolidays[] = {
     {"みどりの日", on(5, 4), 2007, kOpen},
     {"昭和の日", on(4, 29), 2007, kOpen},
     {"憲法記念日", on(5, 3), 1949, kOpen},
-    {"子供の日", on(5, 5), 1949, kOpen},
+    {"こどもの日", on(5, 5), 1949, kOpen},
     {"海の日", on(7, 20), 1996, 2002},
     {"海の日", monday(3, 7), 2003, 2019},
     {"海の日", on(7, 23), 2020, 2020},
@@ -156,7 +156,9 @@ std::optional<int> autumnal_equinox_day(int year) { return equinox_day(year, Equ
 std::vector<Holiday> holidays_of_year(int year) {
     if (year < 1 || year > 9999) return {};
     YearDays days(year);
-    std::array<std::string_view, 367> national{};
+    // Two holidays can meet on one day: the equinox drifts earlier over the
+    // centuries and meets the third Monday of September (2876-09-21).
+    std::array<std::array<std::string_view, 2>, 367> national{};
     std::array<std::string_view, 367> rest{};  // substitute and citizens' holidays
 
     for (const Entry& e : kNationalHolidays) {
@@ -164,10 +166,15 @@ std::vector<Holiday> holidays_of_year(int year) {
         auto day = day_in_year(e.when, year);
         if (!day || *day < 1 || *day > days_in_month(year, e.when.month)) continue;
         int i = days.index(e.when.month, *day);
-        if (!days.on_or_after(i, kLawStart) || !national[i].empty()) continue;
-        national[i] = e.name;
+        if (!days.on_or_after(i, kLawStart)) continue;
+        auto& names = national[i];
+        if (names[0].empty()) {
+            names[0] = e.name;
+        } else if (names[1].empty() && names[0] != e.name) {
+            names[1] = e.name;
+        }
     }
-    auto is_national = [&](int i) { return days.inside(i) && !national[i].empty(); };
+    auto is_national = [&](int i) { return days.inside(i) && !national[i][0].empty(); };
 
     // A national holiday on a Sunday makes the first following day that is
     // no national holiday a substitute. Until 2006 only the very next day
@@ -192,11 +199,16 @@ std::vector<Holiday> holidays_of_year(int year) {
 
     std::vector<Holiday> out;
     for (int i = 1; i <= days.length(); ++i) {
-        std::string_view name = !national[i].empty() ? national[i] : rest[i];
-        if (name.empty()) continue;
         auto d = days.date(i);
-        out.push_back({year, static_cast<int>(static_cast<unsigned>(d.month())),
-                       static_cast<int>(static_cast<unsigned>(d.day())), std::string(name)});
+        const int month = static_cast<int>(static_cast<unsigned>(d.month()));
+        const int day = static_cast<int>(static_cast<unsigned>(d.day()));
+        if (!national[i][0].empty()) {
+            for (int k = 0; k < 2 && !national[i][k].empty(); ++k) {
+                out.push_back({year, month, day, std::string(national[i][k]), k});
+            }
+        } else if (!rest[i].empty()) {
+            out.push_back({year, month, day, std::string(rest[i])});
+        }
     }
     return out;
 }
@@ -210,10 +222,13 @@ std::vector<Holiday> holidays_of_month(int year, int month) {
 }
 
 std::string holiday_name(int year, int month, int day) {
+    std::string names;
     for (const Holiday& h : holidays_of_month(year, month)) {
-        if (h.day == day) return h.name;
+        if (h.day != day) continue;
+        if (!names.empty()) names += '\n';
+        names += h.name;
     }
-    return {};
+    return names;
 }
 
 std::string holiday_name(int year, int month, std::string_view day_text) {

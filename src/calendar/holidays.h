@@ -15,16 +15,18 @@ struct Holiday {
     int month = 0;
     int day = 0;
     std::string name;
+    int of_day = 0;  // 0 for the day's first holiday, 1 for a second one on the same day
 };
 
 // Every holiday of the year, substitute and citizens' holidays included,
-// in date order.
+// in date order; a day that is two holidays gives two, in the law's order.
 std::vector<Holiday> holidays_of_year(int year);
 
 // The holidays of one month, in date order.
 std::vector<Holiday> holidays_of_month(int year, int month);
 
-// The holiday's name or "".
+// The holiday's name or ""; a day that is two holidays gives both names,
+// one a line.
 std::string holiday_name(int year, int month, int day);
 
 // As above for a cell caption: "" unless the text is a plain day number.

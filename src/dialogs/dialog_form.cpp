@@ -11,6 +11,7 @@
 
 #include "runtime/qt_dialog_hints.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/numbers.h"
@@ -36,7 +37,19 @@ void TwipPlacer::place_sized(QWidget* w, double left, double top) const {
 
 QGroupBox* make_frame(QWidget* parent, const QString& caption) {
     auto* frame = new QGroupBox(caption, parent);
-    frame->setStyleSheet(QStringLiteral("QGroupBox::title { color: #0000ff; }"));
+    // As a Windows frame draws it: the caption sits on the top line, which
+    // runs level with the caption's middle, and the controls lie under
+    // both. The line's height follows the dialog's font, so at any dots per
+    // inch it stays above the first row (placed 180 twips down and lower).
+    const int half = std::max(1, frame->fontMetrics().height() / 2);
+    const int indent = std::max(1, frame->fontMetrics().averageCharWidth());
+    frame->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 0px;"
+                                        " margin-top: %1px; }"
+                                        "QGroupBox::title { color: #0000ff; subcontrol-origin: margin;"
+                                        " subcontrol-position: top left; left: %2px; top: 0px;"
+                                        " padding: 0px 1px; }")
+                             .arg(half)
+                             .arg(indent));
     return frame;
 }
 

@@ -58,7 +58,7 @@ void ViewView::draw_preview() {
     const double W = number_in(size_x);
     const double H = number_in(size_y);
     const double S = number_in(font_size);
-    const std::string F = font_name->text().toStdString();
+    const std::string F = face_;
     const bool bold = font_bold->text() == QStringLiteral("on");
     const bool italic = font_italic->text() == QStringLiteral("on");
     const double fb = number_in(bai[0]), fa = number_in(bai[1]), fw = number_in(bai[2]), fm = number_in(bai[3]);

@@ -56,9 +56,10 @@ void ViewJamp::build() {
         jg[i] = button(Frame1, QString::fromUtf8(kCalendars[i]));
         connect(jg[i], &QPushButton::clicked, this, [this, i] { jg_click(i); });
     }
-    at.place(jg[0], 120, 240, 492, 372);
-    for (int i = 1; i <= 4; ++i) at.place(jg[i], 600, 240 + 360.0 * (i - 1), 492, 372);
-    at.place(jg[5], 120, 600, 492, 372);
+    // 西暦 alone on the left; the eras down the right in their order, 令和
+    // after 平成, at the year digits' pitch so that five fit the frame.
+    at.place(jg[0], 120, 240, 492, 312);
+    for (int i = 1; i <= 5; ++i) at.place(jg[i], 600, 240 + 300.0 * (i - 1), 492, 312);
 
     Frame2 = make_frame(this, QStringLiteral("年"));
     at.place(Frame2, 1320, 720, 972, 1812);

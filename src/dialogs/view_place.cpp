@@ -102,6 +102,39 @@ QPointF nearest_on_monitors(const std::vector<QRect>& monitors, QPointF px) {
     return best;
 }
 
+std::optional<QPointF> place_off_monitors(const std::vector<QRect>& monitors, QPointF click, QSizeF window,
+                                          int button) {
+    const QRect* monitor = nullptr;
+    double best = -1;
+    for (const QRect& m : monitors) {
+        if (m.isEmpty()) continue;
+        // A pixel covers the unit square from its coordinates on.
+        const QRectF area(m);
+        if (area.contains(click) && click.x() < area.right() && click.y() < area.bottom())
+            return std::nullopt;  // a monitor shows it
+        const double dx = std::max({0.0, area.left() - click.x(), click.x() - area.right()});
+        const double dy = std::max({0.0, area.top() - click.y(), click.y() - area.bottom()});
+        const double distance = dx * dx + dy * dy;
+        if (best < 0 || distance < best) {
+            best = distance;
+            monitor = &m;
+        }
+    }
+    if (!monitor) return std::nullopt;
+    // One axis: the window's first coordinate on the monitor's span.
+    auto along = [button](double at, double size, double low, double span) {
+        const double high = low + span;  // one past the last pixel
+        double first;
+        if (at < low) first = low;
+        else if (at >= high) first = high - size;
+        else first = button == 2 ? at - size : at;
+        // Wholly on the monitor; one larger than it keeps its first edge on.
+        return std::max(low, std::min(first, high - size));
+    };
+    return QPointF(along(click.x(), window.width(), monitor->x(), monitor->width()),
+                   along(click.y(), window.height(), monitor->y(), monitor->height()));
+}
+
 ThumbnailBox::ThumbnailBox(QWidget* parent, ViewPlace& dialog) : QWidget(parent), dialog_(dialog) {}
 
 void ThumbnailBox::paintEvent(QPaintEvent*) {
@@ -211,11 +244,17 @@ void ViewPlace::load() {
 void ViewPlace::place_shape() { at.place(Shape1, shape_left, shape_top, shape_width, shape_height); }
 
 void ViewPlace::Image1_mouse_down(int button, double x, double y) {
-    // A click beside the picture, or where no monitor shows, stands for the
-    // nearest point a monitor shows: the corner placed is always on one.
-    const QPointF on = nearest_on_monitors(monitors_, QPointF(x / scale_, y / scale_));
-    x = on.x() * scale_;
-    y = on.y() * scale_;
+    if (button != 1 && button != 2) return;
+    // A click in the band beside or under the picture, or where no monitor
+    // shows, means "at that edge": the whole window goes on the nearest
+    // monitor, against its edge.
+    const QSizeF window(shape_width / scale_, shape_height / scale_);
+    if (const auto corner = place_off_monitors(monitors_, QPointF(x / scale_, y / scale_), window, button)) {
+        shape_left = kOrigin + corner->x() * scale_;
+        shape_top = kOrigin + corner->y() * scale_;
+        place_shape();
+        return;
+    }
     if (button == 1) {
         shape_left = kOrigin + x;
         shape_top = kOrigin + y;
@@ -236,14 +275,16 @@ void ViewPlace::Command1_click(int i) {
     float left = static_cast<float>((shape_left - kOrigin) / scale_);
     float top = static_cast<float>((shape_top - kOrigin) / scale_);
     // A window no monitor shows (a place stored from elsewhere) comes back
-    // with its corner on the nearest monitor.
+    // wholly on the nearest monitor, as a click at its corner off the
+    // monitors would put it.
     const QRectF window(left, top, shape_width / scale_, shape_height / scale_);
     const bool seen = std::any_of(monitors_.begin(), monitors_.end(),
                                   [&](const QRect& m) { return window.intersects(QRectF(m)); });
     if (!seen) {
-        const QPointF on = nearest_on_monitors(monitors_, QPointF(left, top));
-        left = static_cast<float>(on.x());
-        top = static_cast<float>(on.y());
+        if (const auto on = place_off_monitors(monitors_, window.topLeft(), window.size(), 1)) {
+            left = static_cast<float>(on->x());
+            top = static_cast<float>(on->y());
+        }
     }
     ini_put("calendar", "left", number_text(left), p.ini_path);
     ini_put("calendar", "top", number_text(top), p.ini_path);

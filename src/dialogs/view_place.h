@@ -6,9 +6,11 @@
 #include <QImage>
 #include <QPointF>
 #include <QRect>
+#include <QSizeF>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "dialogs/dialog_form.h"
@@ -89,6 +91,15 @@ private:
 // The point of the monitors nearest to a screen point (pixels, fractions
 // kept): the point itself when a monitor holds it. No monitors: the point.
 QPointF nearest_on_monitors(const std::vector<QRect>& monitors, QPointF px);
+
+// The top-left corner (pixels) of a window of the given size for a click
+// (button 1 left, 2 right) at a point no monitor shows: the whole window
+// on the nearest monitor, its edge towards the click on that monitor's
+// edge (a click below the picture puts its bottom edge on the bottom);
+// along an axis the monitor spans the click, the button's meaning, kept
+// on the monitor. Nothing for a point a monitor shows, or no monitors.
+std::optional<QPointF> place_off_monitors(const std::vector<QRect>& monitors, QPointF click, QSizeF window,
+                                          int button);
 
 // Writes picture as a Windows bitmap to path, reads it back and deletes the
 // file. Never follows a symbolic link there and never leaves the file

@@ -3,14 +3,18 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
+#include <qdrawutil.h>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <optional>
 
 #include "runtime/numbers.h"
+#include "runtime/qt_font_chooser.h"
 #include "profile/profile.h"
 #include "window/procedures.h"
 
@@ -20,6 +24,23 @@ namespace {
 
 constexpr int kCellMin = 10, kCellMax = 1000;
 constexpr int kFactorMin = 1, kFactorMax = 30;  // tenths
+
+// A colour swatch with the sunken border of a Windows picture box: two
+// lines, dark above and left, light below and right, and so visible round
+// a white or a grey colour alike.
+class Swatch final : public QLabel {
+public:
+    explicit Swatch(QWidget* parent) : QLabel(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QBrush fill(palette().color(QPalette::Window));
+        QPalette edges = parentWidget() ? parentWidget()->palette() : palette();
+        edges.setColor(QPalette::Dark, edges.color(QPalette::Dark).darker(110));
+        qDrawWinPanel(&painter, rect(), edges, true, &fill);
+    }
+};
 
 QLabel* right_label(QWidget* parent, const char* text) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -45,6 +66,17 @@ void widen_to_text(QWidget* w) {
 }
 
 QString qtext(const std::string& s) { return QString::fromStdString(s); }
+
+// The run holds the font size in whole points, the file may hold a
+// fraction (10.5, as the font dialog gives it). While the file's figure is
+// the one the run was read from, show that figure, so that leaving it alone
+// writes it back unchanged.
+QString size_text(const Program& p) {
+    const std::string stored = ini_get("calendar", "fontsize", p.ini_path);
+    const std::optional<float> value = text_to_float(stored);
+    if (value && text_to_int16(stored) == p.fontsize && *value > 0) return qtext(number_text(*value));
+    return QString::number(p.fontsize);
+}
 
 }  // namespace
 
@@ -100,9 +132,7 @@ void ViewView::build() {
     const char* colour_rows[5] = {"ﾌｫﾝﾄ：", "今日：", "週：", "日曜：", "土曜："};
     for (int i = 0; i < 5; ++i) {
         at.place(right_label(Frame3, colour_rows[i]), 60, 240 + 300.0 * i, 672, 192);
-        col_picture[i] = new QLabel(Frame3);
-        col_picture[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        col_picture[i]->setAutoFillBackground(true);
+        col_picture[i] = new Swatch(Frame3);
         at.place(col_picture[i], 780, 180 + 300.0 * i, 792, 252);
         col_button[i] = new QPushButton(QStringLiteral("変更"), Frame3);
         col_button[i]->setAutoDefault(false);
@@ -204,8 +234,8 @@ void ViewView::load() {
     }
 
     // 4-5: font.
-    set_sized(font_name, qtext(p.fontname));
-    set_sized(font_size, QString::number(p.fontsize));
+    set_face(p.fontname);
+    set_sized(font_size, size_text(p));
     set_sized(font_bold, is_on(p.fontbold) ? QStringLiteral("on") : QStringLiteral("off"));
     set_sized(font_italic, is_on(p.fontitalic) ? QStringLiteral("on") : QStringLiteral("off"));
 
@@ -243,6 +273,12 @@ void ViewView::set_colour(int i, uint32_t value) {
     col_picture[i]->setPalette(palette);
 }
 
+void ViewView::set_face(const std::string& face) {
+    // Shown by the name the font dialog lists, kept as it is stored.
+    face_ = face;
+    set_sized(font_name, listed_face(qtext(face)));
+}
+
 void ViewView::set_sized(QLabel* label, const QString& text) {
     label->setText(text);
     label->adjustSize();
@@ -269,13 +305,13 @@ void ViewView::Check1_click(int) { draw_preview(); }
 void ViewView::font_button_click() {
     if (!p.services.font_dialog) return;
     FontChoice initial;
-    initial.name = font_name->text().toStdString();
+    initial.name = face_;
     initial.size = number_in(font_size);
     initial.bold = font_bold->text() == QStringLiteral("on");
     initial.italic = font_italic->text() == QStringLiteral("on");
     const auto chosen = p.services.font_dialog->choose(initial);
     if (!chosen) return;  // cancelled: nothing changes
-    set_sized(font_name, qtext(chosen->name));
+    set_face(chosen->name);
     set_sized(font_size, qtext(number_text(chosen->size)));
     set_sized(font_bold, chosen->bold ? QStringLiteral("on") : QStringLiteral("off"));
     set_sized(font_italic, chosen->italic ? QStringLiteral("on") : QStringLiteral("off"));
@@ -301,7 +337,7 @@ void ViewView::Command1_click(int i) {
     auto flag = [](const QLabel* label) { return std::string(flag_text(label->text() == QStringLiteral("on"))); };
     put("now_width", text_of(size_x));
     put("now_height", text_of(size_y));
-    put("fontname", text_of(font_name));
+    put("fontname", face_);
     put("fontsize", text_of(font_size));
     put("fontbold", flag(font_bold));
     put("fontitalic", flag(font_italic));

@@ -68,6 +68,8 @@ public:
     void col_button_click(int i);
     void Command1_click(int i);  // 0 "更新", 1 "ｷｬﾝｾﾙ"
 
+    const std::string& face() const { return face_; }
+
     // Re-sizes, re-fonts, re-colours, re-places and shows or hides the
     // samples from the controls' present values.
     void draw_preview();
@@ -107,8 +109,10 @@ private:
     void load();
     void set_colour(int i, uint32_t value);
     void set_sized(QLabel* label, const QString& text);
+    void set_face(const std::string& face);
 
     std::array<uint32_t, 5> colour_{};
+    std::string face_;  // the face as stored or chosen; font_name shows its listed name
 };
 
 }  // namespace hinatama

@@ -1,6 +1,11 @@
 #include "menus/menu_form.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QScreen>
+#include <QShowEvent>
+
+#include <algorithm>
 
 #include "menus/commands.h"
 #include "runtime/trace.h"
@@ -11,7 +16,51 @@ namespace {
 
 using Click = void (*)(Program&, int);
 
+// A submenu that opens beside its menu: Qt opens it on the right and, near
+// the monitor's right edge, pushes it back over the menu it came from.
+class BesideMenu final : public QMenu {
+public:
+    BesideMenu(const QString& title, QMenu& parent) : QMenu(title, &parent), parent_(parent) {}
+
+    // Whether this submenu, as last shown, opened to the left of its menu.
+    bool opened_leftwards() const { return leftwards_; }
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QMenu::showEvent(e);
+        const QRect from = parent_.geometry();
+        if (!parent_.isVisible() || from.isEmpty()) return;
+        const QScreen* screen = parent_.screen();
+        if (!screen) return;
+        const auto* cascade = dynamic_cast<const BesideMenu*>(&parent_);
+        const QPoint at =
+            beside_place(from, size(), y(), screen->geometry(), cascade && cascade->opened_leftwards());
+        leftwards_ = at.x() < from.x();
+        if (at != pos()) move(at);
+    }
+
+private:
+    QMenu& parent_;
+    bool leftwards_ = false;
+};
+
 }  // namespace
+
+QPoint beside_place(const QRect& parent, QSize size, int top, const QRect& monitor, bool leftwards) {
+    const int room_right = monitor.right() - parent.right();
+    const int room_left = parent.left() - monitor.left();
+    const int right = parent.right() + 1, left = parent.left() - size.width();
+    int x;
+    if (leftwards && room_left >= size.width()) x = left;
+    else if (room_right >= size.width()) x = right;
+    else if (room_left >= size.width()) x = left;
+    else if (room_right >= room_left) x = monitor.right() + 1 - size.width();
+    else x = monitor.left();
+    x = std::max(monitor.left(), std::min(x, monitor.right() + 1 - size.width()));
+    int y = std::min(top, monitor.bottom() + 1 - size.height());
+    y = std::max(y, monitor.top());
+    return QPoint(x, y);
+}
 
 MenuForm::MenuForm(Program& p) : p_(p) {}
 
@@ -34,16 +83,26 @@ void MenuForm::build() {
     QMenu& o = *options_;
     item(o, "おわり", menu_option_click, menu_option::quit);
     o.addSeparator();                                   // menu_option(1)
-    QMenu* option = o.addMenu(QStringLiteral("ｵﾌﾟｼｮﾝ"));  // menu_option::options
+    auto submenu = [](QMenu& menu, const QString& title) {
+        auto* sub = new BesideMenu(title, menu);
+        menu.addMenu(sub);
+        return sub;
+    };
+    QMenu* option = submenu(o, QStringLiteral("ｵﾌﾟｼｮﾝ"));  // menu_option::options
     item(*option, "位置…", cld_option_click, cld_option::place);
     item(*option, "ｲﾒｰｼﾞ…", cld_option_click, cld_option::appearance);
-    QMenu* intervals = option->addMenu(QStringLiteral("壁紙取込間隔"));  // cld_option::intervals
+    QMenu* intervals = submenu(*option, QStringLiteral("壁紙取込間隔"));  // cld_option::intervals
+    // One interval at a time: radio items, the chosen one marked.
+    intervals_ = new QActionGroup(options_.get());
+    intervals_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     const char* minutes[] = {"なし", "1分", "5分", "15分", "30分", "60分", "120分"};
     for (int i = 0; i < 7; ++i) {
-        get_dkt_[static_cast<size_t>(i)] = item(*intervals, minutes[i], get_dkt_click, i);
-        get_dkt_[static_cast<size_t>(i)]->setCheckable(true);
+        QAction* a = item(*intervals, minutes[i], get_dkt_click, i);
+        a->setCheckable(true);
+        intervals_->addAction(a);
+        get_dkt_[static_cast<size_t>(i)] = a;
     }
-    QMenu* view = o.addMenu(QStringLiteral("表示"));  // menu_option::view
+    QMenu* view = submenu(o, QStringLiteral("表示"));  // menu_option::view
     menu_view_ = item(*view, "祝日", menu_view_click, 0);
     menu_view_->setCheckable(true);
     o.addSeparator();  // menu_option(4)

@@ -12,8 +12,18 @@
 #include "window/state.h"
 
 class QAction;
+class QActionGroup;
 
 namespace hinatama {
+
+// Where a submenu of the given size goes beside its menu (parent, global
+// pixels) on the monitor: on the right where it fits there (on the left
+// first when its menu itself opened leftwards, so that a cascade keeps one
+// direction and never comes back over the menus it came from), else on
+// the other side where it fits there, else on the side with more room,
+// kept on the monitor; its top where the submenu would open, kept on the
+// monitor too.
+QPoint beside_place(const QRect& parent, QSize size, int top, const QRect& monitor, bool leftwards = false);
 
 class MenuForm final : public QObject, public MenuOpener {
     Q_OBJECT
@@ -42,6 +52,7 @@ private:
     std::unique_ptr<QMenu> options_;     // menu_bar(0)
     std::unique_ptr<QMenu> navigation_;  // menu_bar(1)
     std::array<QAction*, 7> get_dkt_{};  // owned by their menu
+    QActionGroup* intervals_ = nullptr;  // the radio group of get_dkt, owned by the options menu
     QAction* menu_view_ = nullptr;
 };
 

@@ -29,6 +29,7 @@
 #include "profile/cp932.h"
 #include "profile/profile_text.h"
 #include "runtime/user_folders.h"
+#include "runtime/wording.h"
 
 namespace hinatama {
 
@@ -456,7 +457,8 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
 std::string ini_put(const std::string& section, const std::string& key, const std::string& value,
                     const std::string& path) {
     const WriteResult r = ini_write(section, key, value, path);
-    if (!r.ok) std::cerr << "hinatama: cannot save [" << shown_path(section) << "] " << shown_path(key) << ": " << r.cause << '\n';
+    if (!r.ok)
+        std::cerr << say(std::cerr, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot save [%1] %2: %3\n"), {shown_path(section), shown_path(key), r.cause});
     return r.ok ? "1" : "0";
 }
 
@@ -484,7 +486,7 @@ FileState inspect_settings_file(const std::string& path) {
     else if (access(target->c_str(), W_OK) != 0)
         state.unwritable = cause_of(errno);
     if (valid_utf8_with_multibyte(read.data.substr(bom_length(read.data))))
-        state.note = "it holds UTF-8 text, which is read as CP932";
+        state.note = QT_TRANSLATE_NOOP("hinatama", "it holds UTF-8 text, which is read as CP932");
     return state;
 }
 

@@ -45,25 +45,38 @@ std::optional<double> FontChooser::parse_size(const QString& text) {
     return points;
 }
 
+namespace {
+
+QStringList listed_families() {
+    QStringList families;
+    for (const QString& family : QFontDatabase::families())
+        if (!QFontDatabase::isPrivateFamily(family)) families.push_back(family);
+    return families;
+}
+
+QString listed_in(const QStringList& families, const QString& face) {
+    if (face.isEmpty() || families.contains(face) || !QFontDatabase::hasFamily(face)) return face;
+    const QString resolved = QFontInfo(QFont(face)).family();
+    return families.contains(resolved) ? resolved : face;
+}
+
+}  // namespace
+
+QString listed_face(const QString& face) { return listed_in(listed_families(), face); }
+
 FontChooser::FontChooser(const FontChoice& initial, QWidget* parent) : QDialog(parent), initial_(initial) {
     setWindowTitle(qt_text("QFontDialog", "Select Font"));
     setSizeGripEnabled(false);
 
     faces = new QListWidget(this);
-    QStringList families;
-    for (const QString& family : QFontDatabase::families())
-        if (!QFontDatabase::isPrivateFamily(family)) families.push_back(family);
+    QStringList families = listed_families();
     // The face as stored may be another name of a listed face (the list
     // names faces in the user's language: "IPAゴシック" for "IPAGothic"):
     // that entry stands for it. A face this machine lacks stays on offer.
     // Either way, leaving it alone keeps the stored name.
     const QString initial_face = QString::fromStdString(initial.name);
-    QString shown_face = initial_face;
-    if (!initial_face.isEmpty() && !families.contains(initial_face)) {
-        const QString resolved = QFontInfo(QFont(initial_face)).family();
-        if (QFontDatabase::hasFamily(initial_face) && families.contains(resolved)) shown_face = resolved;
-        else families.prepend(initial_face);
-    }
+    const QString shown_face = listed_in(families, initial_face);
+    if (!initial_face.isEmpty() && !families.contains(shown_face)) families.prepend(initial_face);
     faces->addItems(families);
     if (const auto found = faces->findItems(shown_face, Qt::MatchExactly); !found.isEmpty()) {
         faces->setCurrentItem(found.front());

@@ -18,6 +18,12 @@ class QShowEvent;
 
 namespace hinatama {
 
+// The name the font list gives a stored face: the list names faces in the
+// user's language ("IPA Pゴシック" for "IPAPGothic" under a Japanese
+// locale). A face this machine lacks, or one listed as stored, keeps its
+// name.
+QString listed_face(const QString& face);
+
 class FontChooser final : public QDialog {
 public:
     explicit FontChooser(const FontChoice& initial, QWidget* parent = nullptr);

@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QShowEvent>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -27,9 +28,11 @@
 #include <iostream>
 
 #include "runtime/instance_lock.h"
+#include "runtime/qt_dialog_hints.h"
 #include "runtime/qt_font_chooser.h"
 #include "runtime/qt_x11.h"
 #include "runtime/user_folders.h"
+#include "runtime/wording.h"
 #include "runtime/trace.h"
 
 namespace hinatama {
@@ -177,19 +180,41 @@ QImage QtDesktop::wallpaper(const QRect& rect) {
 
 void QtDesktop::tell_limits(std::ostream& out) const {
     if (on_wayland())
-        out << "hinatama: on Wayland the compositor chooses where the window goes and may put it above "
-               "other windows; the stored place is not used\n";
+        out << say(out, QT_TRANSLATE_NOOP("hinatama", "hinatama: on Wayland the compositor chooses where the window goes and may put it above "
+                                           "other windows; the stored place is not used\n"));
 }
 
 // --- MessageBox -----------------------------------------------------------
+
+namespace {
+
+// A message box with a title and a close-less frame only, as the calendar's
+// dialogs have: the window manager reads the hints when the box is mapped,
+// just after its show event.
+class HintedMessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        if (!e->spontaneous()) x11::set_dialog_hints(winId());
+        QMessageBox::showEvent(e);
+    }
+    void changeEvent(QEvent* e) override {
+        undo_minimise(*this, *e);
+        QMessageBox::changeEvent(e);
+    }
+};
+
+}  // namespace
 
 void QtMessageBox::show(const std::string& text, const std::string& title, MessageStyle style) {
     const QMessageBox::Icon icon =
         style == MessageStyle::critical ? QMessageBox::Critical : QMessageBox::Warning;
     // Over the dialog that refuses (the jump dialog's era-year messages), as
     // its own child: no task-bar entry of its own.
-    QMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok,
-                    QApplication::activeModalWidget());
+    HintedMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok,
+                         QApplication::activeModalWidget());
     box.exec();
 }
 
@@ -201,9 +226,32 @@ int QtModalRunner::run(QDialog& dialog) { return dialog.exec(); }
 
 // --- ColorDialog, FontDialog ----------------------------------------------
 
+namespace {
+
+// Qt's colour dialog with the frame of the calendar's own dialogs: a title
+// and a border, no minimise or maximise.
+class HintedColorDialog final : public QColorDialog {
+public:
+    using QColorDialog::QColorDialog;
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        if (!e->spontaneous()) x11::set_dialog_hints(winId());
+        QColorDialog::showEvent(e);
+    }
+    void changeEvent(QEvent* e) override {
+        undo_minimise(*this, *e);
+        QColorDialog::changeEvent(e);
+    }
+};
+
+}  // namespace
+
 std::optional<uint32_t> QtColorDialog::choose(uint32_t initial) {
     // Over the dialog that asks, as its own child: no task-bar entry of its own.
-    const QColor chosen = QColorDialog::getColor(qcolor_from_value(initial), QApplication::activeModalWidget());
+    HintedColorDialog dialog(qcolor_from_value(initial), QApplication::activeModalWidget());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QColor chosen = dialog.selectedColor();
     if (!chosen.isValid()) return std::nullopt;
     return value_from_qcolor(chosen);
 }

@@ -13,6 +13,7 @@
 
 #include "runtime/numbers.h"
 #include "profile/profile.h"
+#include "runtime/wording.h"
 
 namespace hinatama {
 
@@ -110,8 +111,7 @@ template <class... F>
 overloaded(F...) -> overloaded<F...>;
 
 void warn_unusable(std::ostream& warn, const Key& k, const std::string& text, const std::string& used) {
-    warn << "hinatama: [" << k.section << "] " << k.name << ": \"" << text << "\" is not usable, using " << used
-         << '\n';
+    warn << say(warn, QT_TRANSLATE_NOOP("hinatama", "hinatama: [%1] %2: \"%3\" is not usable, using %4\n"), {k.section, k.name, text, used});
 }
 
 // The window's width in whole pixels at the usual 15 twips a pixel, a
@@ -208,8 +208,8 @@ bool create_with_place(const std::string& path, const std::string& font_name, do
         const size_t eq = line.find('=');
         const std::string name = line.substr(0, eq);
         storable.push_back(name + "=");
-        warn << "hinatama: cannot store " << name << " in " << shown_path(path)
-             << " (a line break or a character outside CP932): it is left empty\n";
+        warn << say(warn, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot store %1 in %2 (a line break or a character outside CP932): it is left empty\n"),
+                    {name, shown_path(path)});
     }
     return ini_create(path, storable);
 }

@@ -3,6 +3,8 @@
 #include <optional>
 #include <ostream>
 
+#include "runtime/wording.h"
+
 namespace hinatama {
 
 CommandLine read_command_line(const std::vector<std::string>& args, const OptionPlaces& places, std::ostream& out,
@@ -15,9 +17,9 @@ CommandLine read_command_line(const std::vector<std::string>& args, const Option
         return line;
     }
     if (args.empty()) return line;
-    std::string usage = program_usage_line();
+    std::string usage = say(err, program_usage_line());
     if (!usage.empty() && usage.back() == '\n') usage.pop_back();
-    err << usage << " (unknown argument \"" << args[0] << "\")\n";
+    err << say(err, QT_TRANSLATE_NOOP("hinatama", "%1 (unknown argument \"%2\")\n"), {usage, args[0]});
     line.run = false;
     line.exit_status = 2;
     return line;

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "runtime/user_folders.h"
+#include "runtime/wording.h"
 
 #ifndef HINATAMA_VERSION
 #define HINATAMA_VERSION "unknown"
@@ -16,9 +17,9 @@ namespace hinatama {
 
 namespace {
 
-constexpr const char* usage_line = "usage: hinatama [--autostart on|off | --version | --help]\n";
+constexpr const char* usage_line = QT_TRANSLATE_NOOP("hinatama", "usage: hinatama [--autostart on|off | --version | --help]\n");
 
-constexpr const char* help_text =
+constexpr const char* help_text = QT_TRANSLATE_NOOP("hinatama", 
     "usage: hinatama [--autostart on|off | --version | --help]\n"
     "\n"
     "ﾋﾅﾀﾏ (hinatama) shows three months on the desktop's wallpaper, with the\n"
@@ -34,7 +35,7 @@ constexpr const char* help_text =
     "\n"
     "Settings live in ひなたま.ini beside the program when its folder can be\n"
     "written, else in $XDG_CONFIG_HOME/hinatama/ (by default ~/.config/hinatama/).\n"
-    "See hinatama(1).\n";
+    "See hinatama(1).\n");
 
 std::string autostart_entry(const std::string& program_file) {
     return "[Desktop Entry]\n"
@@ -58,28 +59,28 @@ std::string autostart_entry(const std::string& program_file) {
 
 int autostart(bool on, const OptionPlaces& places, std::ostream& out, std::ostream& err) {
     if (places.config_home.empty()) {
-        err << "hinatama: no configuration folder (neither XDG_CONFIG_HOME nor HOME is set)\n";
+        err << say(err, QT_TRANSLATE_NOOP("hinatama", "hinatama: no configuration folder (neither XDG_CONFIG_HOME nor HOME is set)\n"));
         return 1;
     }
     const std::string path = autostart_entry_path(places.config_home);
     if (!on) {
         if (unlink(path.c_str()) != 0 && errno != ENOENT) {
-            err << "hinatama: cannot remove " << path << ": " << std::strerror(errno) << '\n';
+            err << say(err, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot remove %1: %2\n"), {path, std::strerror(errno)});
             return 1;
         }
-        out << "hinatama: no longer started at login (" << path << " removed)\n";
+        out << say(out, QT_TRANSLATE_NOOP("hinatama", "hinatama: no longer started at login (%1 removed)\n"), {path});
         return 0;
     }
     if (places.program_file.empty()) {
-        err << "hinatama: cannot tell where this program is installed\n";
+        err << say(err, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot tell where this program is installed\n"));
         return 1;
     }
     const std::string folder = path.substr(0, path.rfind('/'));
     if (!make_private_folder(folder) || !write_whole_file(path, autostart_entry(places.program_file), 0644, true)) {
-        err << "hinatama: cannot write " << path << ": " << std::strerror(errno) << '\n';
+        err << say(err, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot write %1: %2\n"), {path, std::strerror(errno)});
         return 1;
     }
-    out << "hinatama: started at every login (" << path << " written)\n";
+    out << say(out, QT_TRANSLATE_NOOP("hinatama", "hinatama: started at every login (%1 written)\n"), {path});
     return 0;
 }
 
@@ -131,20 +132,20 @@ std::optional<int> run_program_option(const std::vector<std::string>& args, cons
     const std::string& first = args[0];
     if (first == "--help" || first == "-h" || first == "--version") {
         if (args.size() != 1) {
-            err << usage_line;
+            err << say(err, usage_line);
             return 2;
         }
         if (first == "--version")
             out << "hinatama " << program_version() << '\n';
         else
-            out << help_text;
+            out << say(out, help_text);
         return 0;
     }
     if (first == "--autostart" || first.rfind("--autostart=", 0) == 0) {
         std::vector<std::string> rest(args.begin() + 1, args.end());
         if (first != "--autostart") rest.insert(rest.begin(), first.substr(std::strlen("--autostart=")));
         if (rest.size() != 1 || (rest[0] != "on" && rest[0] != "off")) {
-            err << usage_line;
+            err << say(err, usage_line);
             return 2;
         }
         return autostart(rest[0] == "on", places, out, err);

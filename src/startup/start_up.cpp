@@ -10,6 +10,7 @@
 #include "menus/menu_form.h"
 #include "runtime/qt_services.h"
 #include "runtime/user_folders.h"
+#include "runtime/wording.h"
 #include "settings/keys.h"
 #include "profile/profile.h"
 #include "window/calendar_window.h"
@@ -28,30 +29,31 @@ void prepare_with(const std::string& ini_path, const std::string& font_name, con
     // of a writer still running.
     remove_leftover_temps(ini_path);
     if (file.exists && !file.unreadable.empty()) {
-        warn << "hinatama: cannot read " << shown_path(ini_path) << ": " << file.unreadable
-             << ": running on built-in fallbacks, the file is left as it is\n";
+        warn << say(warn, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot read %1: %2: running on built-in fallbacks, the file is left as it is\n"),
+                    {shown_path(ini_path), file.unreadable});
         return;
     }
-    if (file.exists && !file.note.empty()) warn << "hinatama: " << shown_path(ini_path) << ": " << file.note << '\n';
+    if (file.exists && !file.note.empty())
+        warn << say(warn, QT_TRANSLATE_NOOP("hinatama", "hinatama: %1: %2\n"), {shown_path(ini_path), say(warn, file.note.c_str())});
     // Every write of the settings replaces the file through a new one
     // beside it, so what counts is the folder, not the file.
     if (!folder_writable(folder)) {
         if (file.exists)
-            warn << "hinatama: cannot write the settings folder " << shown_path(folder) << ": running on " << settings_file_name
-                 << " as it is, changes will not be saved\n";
+            warn << say(warn, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot write the settings folder %1: running on %2 as it is, changes will not be saved\n"),
+                        {shown_path(folder), settings_file_name});
         else
-            warn << "hinatama: cannot write the settings folder " << shown_path(folder) << ": no " << settings_file_name
-                 << " can be made, running on built-in fallbacks\n";
+            warn << say(warn, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot write the settings folder %1: no %2 can be made, running on built-in fallbacks\n"),
+                        {shown_path(folder), settings_file_name});
         return;
     }
     if (file.exists) {
         if (!file.unwritable.empty())
-            warn << "hinatama: cannot replace " << shown_path(ini_path) << ": " << file.unwritable
-                 << ": running on it as it is, changes will not be saved\n";
+            warn << say(warn, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot replace %1: %2: running on it as it is, changes will not be saved\n"),
+                        {shown_path(ini_path), file.unwritable});
         return;
     }
     if (!create_default_settings(ini_path, font_name, place, warn))
-        warn << "hinatama: cannot create " << shown_path(ini_path) << ": running on built-in fallbacks\n";
+        warn << say(warn, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot create %1: running on built-in fallbacks\n"), {shown_path(ini_path)});
 }
 
 }  // namespace

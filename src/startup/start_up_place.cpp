@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "runtime/user_folders.h"
+#include "runtime/wording.h"
 #include "settings/keys.h"
 #include "profile/profile.h"
 #include "startup/start_up.h"
@@ -48,11 +49,14 @@ SettingsChoice pick_settings_folder(const ProgramDirectory& dir, std::ostream& w
     const std::string mine = home.empty() ? std::string() : home + "/" + user_settings_folder;
     if (mine.empty() || !make_private_folder(mine) || !dir.writable(mine)) {
         const std::string beside = settings_path(program);
-        warn << "hinatama: cannot write the settings folder " << shown_path(program) << " nor "
-             << (mine.empty() ? std::string("a configuration folder (no HOME)") : shown_path(mine)) << ": "
-             << (exists(beside) ? "running on " + std::string(settings_file_name) + " as it is, changes will not be saved"
-                                : std::string("running on built-in fallbacks"))
-             << '\n';
+        const std::string other =
+            mine.empty() ? say(warn, QT_TRANSLATE_NOOP("hinatama", "a configuration folder (no HOME)")) : shown_path(mine);
+        if (exists(beside))
+            warn << say(warn, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot write the settings folder %1 nor %2: running on %3 as it is, changes will not be saved\n"),
+                        {shown_path(program), other, settings_file_name});
+        else
+            warn << say(warn, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot write the settings folder %1 nor %2: running on built-in fallbacks\n"),
+                        {shown_path(program), other});
         return {program, SettingsPlace::nowhere_writable};
     }
     return {mine, SettingsPlace::user_folder};
@@ -80,12 +84,12 @@ void ready_settings_file(const ProgramDirectory& dir, const SettingsChoice& choi
         const bool made = exists(beside) ? copy_shipped(beside, ini, mine)
                                          : create_default_settings(ini, font_name(), pixel_area(available_px), warn);
         if (!made) {
-            warn << "hinatama: cannot create " << shown_path(ini) << ": running on built-in fallbacks\n";
+            warn << say(warn, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot create %1: running on built-in fallbacks\n"), {shown_path(ini)});
             return;
         }
     }
-    warn << "hinatama: settings in " << shown_path(ini) << " (the program folder " << shown_path(program)
-         << " cannot be written)\n";
+    warn << say(warn, QT_TRANSLATE_NOOP("hinatama", "hinatama: settings in %1 (the program folder %2 cannot be written)\n"),
+                {shown_path(ini), shown_path(program)});
 }
 
 }  // namespace hinatama

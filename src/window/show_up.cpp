@@ -57,6 +57,7 @@ ShowUp::ShowUp(const Screen* screen)
       memo_(new QLabel(this)) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
+    memo_->setTextFormat(Qt::PlainText);  // a day that is two holidays gives two lines
     memo_->setAutoFillBackground(true);
     QPalette colours = memo_->palette();
     colours.setColor(QPalette::Window, background());

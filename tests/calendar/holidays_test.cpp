@@ -35,39 +35,39 @@ TEST(Holidays, WholeYears) {
     const FullYear years[] = {
         {1948, {{9, 23, "秋分の日"}, {11, 3, "文化の日"}, {11, 23, "勤労感謝の日"}}},
         {1989,
-         {{1, 1, "正月"},       {1, 2, "振替休日"},   {1, 15, "成人の日"},
-          {1, 16, "振替休日"},  {2, 11, "建国記念日"}, {2, 24, "昭和天皇の大喪の礼"},
+         {{1, 1, "元日"},       {1, 2, "振替休日"},   {1, 15, "成人の日"},
+          {1, 16, "振替休日"},  {2, 11, "建国記念の日"}, {2, 24, "昭和天皇の大喪の礼"},
           {3, 21, "春分の日"},  {4, 29, "みどりの日"}, {5, 3, "憲法記念日"},
-          {5, 4, "国民の休日"}, {5, 5, "子供の日"},    {9, 15, "敬老の日"},
+          {5, 4, "国民の休日"}, {5, 5, "こどもの日"},    {9, 15, "敬老の日"},
           {9, 23, "秋分の日"},  {10, 10, "体育の日"},  {11, 3, "文化の日"},
           {11, 23, "勤労感謝の日"}, {12, 23, "天皇誕生日"}}},
         {2019,
-         {{1, 1, "正月"},         {1, 14, "成人の日"},      {2, 11, "建国記念日"},
+         {{1, 1, "元日"},         {1, 14, "成人の日"},      {2, 11, "建国記念の日"},
           {3, 21, "春分の日"},    {4, 29, "昭和の日"},      {4, 30, "国民の休日"},
           {5, 1, "天皇の即位の日"}, {5, 2, "国民の休日"},   {5, 3, "憲法記念日"},
-          {5, 4, "みどりの日"},   {5, 5, "子供の日"},       {5, 6, "振替休日"},
+          {5, 4, "みどりの日"},   {5, 5, "こどもの日"},       {5, 6, "振替休日"},
           {7, 15, "海の日"},      {8, 11, "山の日"},        {8, 12, "振替休日"},
           {9, 16, "敬老の日"},    {9, 23, "秋分の日"},      {10, 14, "体育の日"},
           {10, 22, "即位礼正殿の儀"}, {11, 3, "文化の日"},  {11, 4, "振替休日"},
           {11, 23, "勤労感謝の日"}}},
         {2020,
-         {{1, 1, "正月"},       {1, 13, "成人の日"},     {2, 11, "建国記念日"},
+         {{1, 1, "元日"},       {1, 13, "成人の日"},     {2, 11, "建国記念の日"},
           {2, 23, "天皇誕生日"}, {2, 24, "振替休日"},    {3, 20, "春分の日"},
           {4, 29, "昭和の日"},  {5, 3, "憲法記念日"},    {5, 4, "みどりの日"},
-          {5, 5, "子供の日"},   {5, 6, "振替休日"},      {7, 23, "海の日"},
+          {5, 5, "こどもの日"},   {5, 6, "振替休日"},      {7, 23, "海の日"},
           {7, 24, "スポーツの日"}, {8, 10, "山の日"},    {9, 21, "敬老の日"},
           {9, 22, "秋分の日"},  {11, 3, "文化の日"},     {11, 23, "勤労感謝の日"}}},
         {2021,
-         {{1, 1, "正月"},       {1, 11, "成人の日"},     {2, 11, "建国記念日"},
+         {{1, 1, "元日"},       {1, 11, "成人の日"},     {2, 11, "建国記念の日"},
           {2, 23, "天皇誕生日"}, {3, 20, "春分の日"},    {4, 29, "昭和の日"},
-          {5, 3, "憲法記念日"},  {5, 4, "みどりの日"},   {5, 5, "子供の日"},
+          {5, 3, "憲法記念日"},  {5, 4, "みどりの日"},   {5, 5, "こどもの日"},
           {7, 22, "海の日"},    {7, 23, "スポーツの日"}, {8, 8, "山の日"},
           {8, 9, "振替休日"},   {9, 20, "敬老の日"},     {9, 23, "秋分の日"},
           {11, 3, "文化の日"},  {11, 23, "勤労感謝の日"}}},
         {2026,
-         {{1, 1, "正月"},       {1, 12, "成人の日"},     {2, 11, "建国記念日"},
+         {{1, 1, "元日"},       {1, 12, "成人の日"},     {2, 11, "建国記念の日"},
           {2, 23, "天皇誕生日"}, {3, 20, "春分の日"},    {4, 29, "昭和の日"},
-          {5, 3, "憲法記念日"},  {5, 4, "みどりの日"},   {5, 5, "子供の日"},
+          {5, 3, "憲法記念日"},  {5, 4, "みどりの日"},   {5, 5, "こどもの日"},
           {5, 6, "振替休日"},   {7, 20, "海の日"},       {8, 11, "山の日"},
           {9, 21, "敬老の日"},  {9, 22, "国民の休日"},   {9, 23, "秋分の日"},
           {10, 12, "スポーツの日"}, {11, 3, "文化の日"}, {11, 23, "勤労感謝の日"}}},
@@ -78,6 +78,62 @@ TEST(Holidays, WholeYears) {
         auto got = holidays_of_year(y.year);
         EXPECT_EQ(listing(got), listing(expected)) << y.year;
         for (const Holiday& h : got) EXPECT_EQ(h.year, y.year);
+    }
+}
+
+// The names as the Cabinet Office lists the national holidays ("国民の祝日"),
+// each with its day in 2025 (the office's list for that year), and the rest
+// days of that year under the names this program gives them.
+TEST(Holidays, NamesAsTheCabinetOfficeListsThem) {
+    const Day listed[] = {
+        {1, 1, "元日"},          {1, 13, "成人の日"},     {2, 11, "建国記念の日"},
+        {2, 23, "天皇誕生日"},   {2, 24, "振替休日"},     {3, 20, "春分の日"},
+        {4, 29, "昭和の日"},     {5, 3, "憲法記念日"},    {5, 4, "みどりの日"},
+        {5, 5, "こどもの日"},    {5, 6, "振替休日"},      {7, 21, "海の日"},
+        {8, 11, "山の日"},       {9, 15, "敬老の日"},     {9, 23, "秋分の日"},
+        {10, 13, "スポーツの日"}, {11, 3, "文化の日"},    {11, 23, "勤労感謝の日"},
+        {11, 24, "振替休日"},
+    };
+    std::vector<Holiday> expected;
+    for (const Day& d : listed) expected.push_back({2025, d.month, d.day, d.name});
+    EXPECT_EQ(listing(holidays_of_year(2025)), listing(expected));
+    // The names the law never used are gone from every year.
+    for (int year = 1948; year <= 2200; ++year) {
+        for (const Holiday& h : holidays_of_year(year)) {
+            EXPECT_NE(h.name, "正月") << year;
+            EXPECT_NE(h.name, "建国記念日") << year;
+            EXPECT_NE(h.name, "子供の日") << year;
+        }
+    }
+}
+
+// The equinox drifts earlier over the centuries; in 2876 the autumnal one
+// falls on the third Monday of September, Respect for the Aged Day.
+TEST(Holidays, ADayThatIsTwoHolidays) {
+    ASSERT_EQ(autumnal_equinox_day(2876), 21);
+    ASSERT_EQ(weekday(2876, 9, 21), 2);  // a Monday
+    const auto september = holidays_of_month(2876, 9);
+    std::vector<Holiday> on_21;
+    for (const Holiday& h : september) {
+        if (h.day == 21) on_21.push_back(h);
+    }
+    ASSERT_EQ(on_21.size(), 2u) << listing(september);
+    EXPECT_EQ(on_21[0].name, "敬老の日");
+    EXPECT_EQ(on_21[0].of_day, 0);
+    EXPECT_EQ(on_21[1].name, "秋分の日");
+    EXPECT_EQ(on_21[1].of_day, 1);
+    // The popup's text: both names, one a line.
+    EXPECT_EQ(holiday_name(2876, 9, 21), "敬老の日\n秋分の日");
+    EXPECT_EQ(holiday_name(2876, 9, std::string_view("21")), "敬老の日\n秋分の日");
+    // Every other year of the computed span has its two equinox days.
+    for (int year = 1949; year <= 2999; ++year) {
+        int vernal = 0, autumnal = 0;
+        for (const Holiday& h : holidays_of_year(year)) {
+            vernal += h.name == "春分の日";
+            autumnal += h.name == "秋分の日";
+        }
+        EXPECT_EQ(vernal, 1) << year;
+        EXPECT_EQ(autumnal, 1) << year;
     }
 }
 
@@ -94,8 +150,8 @@ TEST(Holidays, EachRuleFromItsStart) {
     const DayCase cases[] = {
         // Nothing before the law of 20 July 1948.
         {1948, 1, 1, ""}, {1948, 5, 3, ""}, {1948, 5, 5, ""}, {1948, 3, 21, ""},
-        {1949, 1, 1, "正月"}, {1949, 1, 15, "成人の日"}, {1949, 4, 29, "天皇誕生日"},
-        {1949, 5, 3, "憲法記念日"}, {1949, 5, 5, "子供の日"},
+        {1949, 1, 1, "元日"}, {1949, 1, 15, "成人の日"}, {1949, 4, 29, "天皇誕生日"},
+        {1949, 5, 3, "憲法記念日"}, {1949, 5, 5, "こどもの日"},
         // One-off days.
         {1958, 4, 10, ""}, {1959, 4, 10, "皇太子明仁親王の結婚の儀"}, {1960, 4, 10, ""},
         {1990, 11, 12, "即位礼正殿の儀"}, {1991, 11, 12, ""},
@@ -103,7 +159,7 @@ TEST(Holidays, EachRuleFromItsStart) {
         {2018, 10, 22, ""}, {2020, 5, 1, ""},
         // Respect for the Aged and Sports days from 1966, National Foundation Day from 1967.
         {1965, 9, 15, ""}, {1966, 9, 15, "敬老の日"}, {1965, 10, 10, ""}, {1966, 10, 10, "体育の日"},
-        {1966, 2, 11, ""}, {1967, 2, 11, "建国記念日"},
+        {1966, 2, 11, ""}, {1967, 2, 11, "建国記念の日"},
         // Substitute holidays from 12 April 1973: 11 February 1973 was a Sunday, 29 April too.
         {1973, 2, 12, ""}, {1973, 4, 30, "振替休日"}, {1978, 1, 2, "振替休日"},
         {1999, 10, 11, "振替休日"}, {2002, 9, 16, "振替休日"},
@@ -115,7 +171,7 @@ TEST(Holidays, EachRuleFromItsStart) {
         {1985, 5, 4, ""}, {1988, 5, 4, "国民の休日"}, {2006, 5, 4, "国民の休日"},
         {2009, 9, 22, "国民の休日"}, {2015, 9, 22, "国民の休日"},
         // A Sunday between two holidays stays a plain Sunday.
-        {1986, 5, 4, ""}, {1997, 5, 4, ""}, {1986, 5, 5, "子供の日"},
+        {1986, 5, 4, ""}, {1997, 5, 4, ""}, {1986, 5, 5, "こどもの日"},
         // The Emperor's birthday follows the emperor.
         {1988, 4, 29, "天皇誕生日"}, {1988, 12, 23, ""}, {1989, 4, 29, "みどりの日"},
         {2018, 12, 23, "天皇誕生日"}, {2019, 12, 23, ""}, {2019, 2, 23, ""},
@@ -220,10 +276,21 @@ TEST(Holidays, EveryYearKeepsTheRules) {
             ASSERT_GE(h.day, 1);
             ASSERT_LE(h.day, days_in_month(year, h.month));
             ASSERT_FALSE(h.name.empty());
-            if (i > 0) {
+            if (i > 0 && h.of_day == 0) {
                 ASSERT_LT(std::tuple(list[i - 1].month, list[i - 1].day), std::tuple(h.month, h.day));
             }
-            EXPECT_EQ(holiday_name(year, h.month, h.day), h.name);
+            if (h.of_day > 0) {
+                // Only two national holidays share a day, the second after the first.
+                ASSERT_GT(i, 0u);
+                ASSERT_EQ(h.of_day, 1);
+                ASSERT_EQ(std::tuple(list[i - 1].month, list[i - 1].day), std::tuple(h.month, h.day));
+                ASSERT_EQ(list[i - 1].of_day, 0);
+                EXPECT_TRUE(is_national(h.month, h.day));
+                EXPECT_NE(h.name, list[i - 1].name);
+                EXPECT_EQ(holiday_name(year, h.month, h.day), list[i - 1].name + "\n" + h.name);
+            } else if (i + 1 == list.size() || list[i + 1].of_day == 0) {
+                EXPECT_EQ(holiday_name(year, h.month, h.day), h.name);
+            }
             int doy = day_of_year(year, h.month, h.day);
             auto back = [&](int n) {
                 // The month and day n days before this holiday, within the year.

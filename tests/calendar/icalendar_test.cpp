@@ -62,7 +62,7 @@ TEST(ICalendar, FoldsAtSeventyFiveOctetsBetweenCharacters) {
         std::string content;
     };
     std::vector<Case> cases = {
-        {"short", "SUMMARY:正月"},
+        {"short", "SUMMARY:元日"},
         {"exactly 75 ASCII", std::string(75, 'a')},
         {"76 ASCII", std::string(76, 'a')},
         {"long ASCII", std::string(400, 'x')},
@@ -134,6 +134,24 @@ TEST(ICalendar, OneAllDayEventPerHoliday) {
     EXPECT_NE(ics_event({2027, 3, 22, "振替休日"}, 0).find("CATEGORIES:休日\r\n"), std::string::npos);
     EXPECT_NE(ics_event({2026, 9, 22, "国民の休日"}, 0).find("CATEGORIES:休日\r\n"), std::string::npos);
     EXPECT_NE(ics_event({2019, 5, 1, "天皇の即位の日"}, 0).find("CATEGORIES:祝日\r\n"), std::string::npos);
+}
+
+// A day that is two holidays gives two events, each with a UID of its own;
+// the first keeps the UID a single holiday of that date would have.
+TEST(ICalendar, TwoHolidaysOnOneDayKeepApart) {
+    const auto september = holidays_of_month(2876, 9);
+    std::vector<std::string> uids;
+    for (const Holiday& h : september) {
+        if (h.day != 21) continue;
+        const std::string ev = ics_event(h, 0);
+        EXPECT_NE(ev.find("SUMMARY:" + h.name + "\r\n"), std::string::npos) << ev;
+        const std::size_t at = ev.find("UID:");
+        ASSERT_NE(at, std::string::npos);
+        uids.push_back(ev.substr(at, ev.find("\r\n", at) - at));
+    }
+    ASSERT_EQ(uids.size(), 2u);
+    EXPECT_EQ(uids[0], "UID:28760921-holiday@hinatama");
+    EXPECT_EQ(uids[1], "UID:28760921-2-holiday@hinatama");
 }
 
 TEST(ICalendar, EndDatesAndStamps) {

@@ -103,6 +103,31 @@ TEST_F(FontRoundTrip, TenAndAHalfIsTypedShownAndWrittenWithItsFraction) {
     EXPECT_EQ(get("fontsize"), "10.5");
 }
 
+// The stored face appears under the name the chooser's list gives it (in
+// the user's language where the face has such a name), and a save with
+// nothing changed writes the stored name back.
+TEST_F(FontRoundTrip, StoredFaceShownByItsListedName) {
+    p.fontname = "IPAPGothic";
+    ViewView d(p);
+    const QString listed = listed_face(QStringLiteral("IPAPGothic"));
+    EXPECT_EQ(d.font_name->text(), listed);
+    EXPECT_EQ(d.face(), "IPAPGothic");
+    if (QFontDatabase::hasFamily(QStringLiteral("IPAPGothic"))) {
+        EXPECT_TRUE(QFontDatabase::families().contains(listed)) << listed.toStdString();
+    }
+    when_chooser([&](FontChooser& f) {
+        ASSERT_NE(f.faces->currentItem(), nullptr);
+        EXPECT_EQ(f.faces->currentItem()->text(), listed);
+        f.accept();
+    });
+    d.font_button_click();
+    EXPECT_EQ(d.font_name->text(), listed);
+    d.Command1_click(0);
+    EXPECT_EQ(get("fontname"), "IPAPGothic");
+    // A face this machine lacks keeps its name.
+    EXPECT_EQ(listed_face(QStringLiteral("ＭＳ Ｐゴシック")), QStringLiteral("ＭＳ Ｐゴシック"));
+}
+
 TEST_F(FontRoundTrip, AChooserLeftAloneChangesNothing) {
     p.fontname = "ＭＳ Ｐゴシック";  // not on this machine
     p.fontbold = -1;

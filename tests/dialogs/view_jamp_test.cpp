@@ -347,11 +347,16 @@ TEST_F(JampTest, EachOpeningStartsAfresh) {
 TEST_F(JampTest, ButtonsSitInTheirFrames) {
     ViewJamp d(p);
     const TwipPlacer at(fake.screen.tw);
-    // The sixth calendar button, under "西暦".
-    EXPECT_EQ(d.jg[5]->text(), "令和");
-    EXPECT_EQ(d.jg[5]->parentWidget(), static_cast<QWidget*>(d.Frame1));
-    EXPECT_EQ(d.jg[5]->geometry(), at.rect(120, 600, 492, 372));
-    EXPECT_EQ(d.jg[0]->geometry(), at.rect(120, 240, 492, 372));
+    // 西暦 on its own, the eras down the second column in their order:
+    // 令和 after 平成.
+    EXPECT_EQ(d.jg[0]->geometry(), at.rect(120, 240, 492, 312));
+    const char* eras[] = {"明治", "大正", "昭和", "平成", "令和"};
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(d.jg[i]->text(), eras[i - 1]);
+        EXPECT_EQ(d.jg[i]->parentWidget(), static_cast<QWidget*>(d.Frame1));
+        EXPECT_EQ(d.jg[i]->geometry(), at.rect(600, 240 + 300 * (i - 1), 492, 312)) << eras[i - 1];
+        EXPECT_LE(d.jg[i]->geometry().bottom(), d.Frame1->height() - 2);
+    }
     // Digits: 1..5 in the first column, 6..9 and 0 in the second.
     EXPECT_EQ(d.jy[1]->geometry(), at.rect(120, 240, 372, 312));
     EXPECT_EQ(d.jy[5]->geometry(), at.rect(120, 1440, 372, 312));

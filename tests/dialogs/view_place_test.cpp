@@ -195,24 +195,63 @@ TEST_F(PlaceTest, ClickPositionsComeInQuarterPixels) {
 
 TEST_F(PlaceTest, TheThumbnailsEdgesReachTheDesktopsLastPixels) {
     write_settings_file();
+    // A click on the picture's last column or row places the corner on the
+    // desktop's last pixel; one just past it (the thumbnail's very edge,
+    // where no pixel is shown) puts the window against that edge.
     struct Case {
         int width, height;
-        double x, y;  // click, twips in the thumbnail
-        double left, top;
+        double x, y;  // click, desktop pixels
+        double left, top;  // pixels; -1 = the window's far edge on the desktop's
     } cases[] = {
-        {1920, 1080, 4092, 0, 1919, 0},  // the right edge: pixel 1919, not 1023
-        {1080, 1920, 0, 3072, 0, 1919},  // a portrait screen: the bottom edge
-        {1024, 768, 4092, 3072, 1023, 767},  // the last row, not the one past it
+        {1920, 1080, 1919.5, 0, 1919.5, 0},  // the right edge: pixel 1919, not 1023
+        {1080, 1920, 0, 1919.5, 0, 1919.5},  // a portrait screen: the bottom edge
+        {1920, 1080, 1920.25, 0, -1, 0},
+        {1024, 768, 1024.25, 768.25, -1, -1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.x));
         use_desktop(c.width, c.height);
         ViewPlace d(p);
-        d.Image1_mouse_down(1, c.x, c.y);
+        const double w = d.shape_width / d.scale(), h = d.shape_height / d.scale();
+        d.Image1_mouse_down(1, c.x * d.scale(), c.y * d.scale());
         d.Command1_click(0);
-        EXPECT_NEAR(stored("left"), c.left, 1e-3);
-        EXPECT_NEAR(stored("top"), c.top, 1e-3);
+        EXPECT_NEAR(stored("left"), c.left < 0 ? c.width - w : c.left, 0.01);
+        EXPECT_NEAR(stored("top"), c.top < 0 ? c.height - h : c.top, 0.01);
     }
+}
+
+// Clicks off every monitor, pure: the window goes wholly on the nearest
+// monitor, its edge towards the click on the monitor's edge.
+TEST(PlaceOffMonitors, TheWholeWindowAgainstTheNearestEdge) {
+    const std::vector<QRect> two{QRect(0, 0, 1920, 1080), QRect(1920, 456, 1280, 720)};
+    const QSizeF window(200, 300);
+    struct Case {
+        const char* what;
+        QPointF at;
+        int button;
+        std::optional<QPointF> expected;
+    } cases[] = {
+        {"on a monitor: the click's own meaning", {100, 200}, 1, std::nullopt},
+        {"below the left monitor: bottom edge on its bottom", {1000, 1500}, 1, QPointF(1000, 780)},
+        {"below, right button: the click is the right edge", {1000, 1500}, 2, QPointF(800, 780)},
+        {"below, near the left corner: kept on", {50, 1500}, 2, QPointF(0, 780)},
+        {"below the right monitor", {3100, 1300}, 1, QPointF(3000, 876)},
+        {"above the right monitor: top edge on its top", {2500, 100}, 1, QPointF(2500, 456)},
+        {"past the right edge: right edge on it", {3300, 700}, 1, QPointF(3000, 700)},
+        {"past the right edge, right button: kept on the monitor", {3300, 1100}, 2, QPointF(3000, 800)},
+        {"left of everything", {-50, 300}, 2, QPointF(0, 0)},
+    };
+    for (const Case& c : cases) {
+        const auto got = place_off_monitors(two, c.at, window, c.button);
+        ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.what;
+        if (!got) continue;
+        EXPECT_DOUBLE_EQ(got->x(), c.expected->x()) << c.what;
+        EXPECT_DOUBLE_EQ(got->y(), c.expected->y()) << c.what;
+    }
+    // A window larger than the monitor keeps its top-left on it.
+    EXPECT_EQ(place_off_monitors({QRect(0, 0, 100, 100)}, QPointF(50, 150), QSizeF(200, 300), 1),
+              QPointF(0, 0));
+    EXPECT_FALSE(place_off_monitors({}, QPointF(5, 5), window, 1).has_value());
 }
 
 TEST(NearestOnMonitors, APointNoMonitorShowsGoesToTheNearestOne) {
@@ -240,7 +279,7 @@ TEST(NearestOnMonitors, APointNoMonitorShowsGoesToTheNearestOne) {
     EXPECT_EQ(nearest_on_monitors({}, QPointF(-5, 9999)), QPointF(-5, 9999));
 }
 
-TEST_F(PlaceTest, AClickInNoMonitorStoresAPlaceOnTheNearestMonitor) {
+TEST_F(PlaceTest, AClickInNoMonitorPutsTheWholeWindowOnTheNearestMonitor) {
     write_settings_file();
     // 3200 x 1080: a 1920 x 1080 monitor and a 1280 x 720 one beside it,
     // 456 pixels lower. The thumbnail's picture fills its width; below it
@@ -255,31 +294,35 @@ TEST_F(PlaceTest, AClickInNoMonitorStoresAPlaceOnTheNearestMonitor) {
     } cases[] = {
         {"the band under the picture", 1, 1000, 3000},
         {"the strip above the right monitor", 1, 3500, 100},
-        {"right of the picture's right edge", 1, 4092, 1000},
+        {"the band under the right monitor", 1, 3800, 3000},
         {"right button in the band", 2, 1500, 3072},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         put_window(100, 50);
         ViewPlace d(p);
+        const double scale = d.scale();
+        const QSizeF size(d.shape_width / scale, d.shape_height / scale);
         d.Image1_mouse_down(c.button, c.x, c.y);
         d.Command1_click(0);
-        const double scale = d.scale();
-        // The corner the button places is on a monitor.
-        const double w = c.button == 2 ? d.shape_width / scale : 0, h = c.button == 2 ? d.shape_height / scale : 0;
-        const QPointF corner(stored("left") + w, stored("top") + h);
-        bool on_one = false;
+        const QRectF window(QPointF(stored("left"), stored("top")), size);
+        bool inside_one = false;
         for (const QRect& m : fake.screen.screens)
-            on_one = on_one || (corner.x() >= m.left() - 1e-3 && corner.x() <= m.right() + 1e-3 &&
-                                corner.y() >= m.top() - 1e-3 && corner.y() <= m.bottom() + 1e-3);
-        EXPECT_TRUE(on_one) << corner.x() << "," << corner.y();
-        // And as near the click as a monitor allows: the clicked column or
-        // row is kept where a monitor spans it.
+            inside_one = inside_one || QRectF(m).adjusted(-1e-3, -1e-3, 1e-3, 1e-3).contains(window);
+        EXPECT_TRUE(inside_one) << window.x() << "," << window.y();
+        const auto expected = place_off_monitors(fake.screen.screens, QPointF(c.x / scale, c.y / scale), size,
+                                                 c.button);
+        ASSERT_TRUE(expected.has_value());
+        EXPECT_NEAR(window.x(), expected->x(), 0.01);
+        EXPECT_NEAR(window.y(), expected->y(), 0.01);
+        // In the band the bottom edge is the monitor's; the clicked column
+        // stays the button's edge.
         if (c.y >= 3000) {
-            EXPECT_NEAR(corner.x(), c.x / scale, 1e-3);
+            EXPECT_NEAR(window.bottom(), c.x / scale < 1920 ? 1080 : 1176, 0.01);
+            EXPECT_NEAR(c.button == 2 ? window.right() : window.left(), c.x / scale, 0.01);
         }
         if (c.y == 100) {
-            EXPECT_NEAR(corner.y(), 456, 1e-3);
+            EXPECT_NEAR(window.top(), 456, 1e-3);
         }
     }
 }
@@ -294,12 +337,12 @@ TEST_F(PlaceTest, UpdateNeverStoresAPlaceNoMonitorShows) {
     struct Case {
         const char* what;
         double left, top;  // screen pixels
-        const char* stored_left;
-        const char* stored_top;
+        double stored_left;
+        double stored_top;  // -1: the window's bottom on the left monitor's bottom
     } cases[] = {
-        {"above the right monitor", 2800, -100, "2800", "456"},
-        {"below every monitor", 1000, 2000, "1000", "1079"},
-        {"partly on the left monitor: kept", -20, 1070, "-20", "1070"},
+        {"above the right monitor", 2800, -100, 2800, 456},
+        {"below every monitor", 1000, 2000, 1000, -1},
+        {"partly on the left monitor: kept", -20, 1070, -20, 1070},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -307,9 +350,10 @@ TEST_F(PlaceTest, UpdateNeverStoresAPlaceNoMonitorShows) {
         ViewPlace d(p);
         d.shape_left = 60 + c.left * d.scale();
         d.shape_top = 60 + c.top * d.scale();
+        const double h = d.shape_height / d.scale();
         d.Command1_click(0);
-        EXPECT_EQ(get("left"), c.stored_left);
-        EXPECT_EQ(get("top"), c.stored_top);
+        EXPECT_NEAR(stored("left"), c.stored_left, 0.01);
+        EXPECT_NEAR(stored("top"), c.stored_top < 0 ? 1080 - h : c.stored_top, 0.01);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "dialogs/dialog_support.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/view_view.h"
+#include "runtime/qt_font_chooser.h"
 
 namespace hinatama::testing {
 namespace {
@@ -35,7 +36,8 @@ TEST_F(ViewTest, LoadShowsTheSettingsInMemory) {
     EXPECT_EQ(d.scroll_x->value(), 400);
     EXPECT_EQ(text(d.size_y), "300");
     EXPECT_EQ(d.scroll_y->value(), 300);
-    EXPECT_EQ(text(d.font_name), "IPAGothic");
+    EXPECT_EQ(d.face(), "IPAGothic");
+    EXPECT_EQ(d.font_name->text(), listed_face(QStringLiteral("IPAGothic")));
     EXPECT_EQ(text(d.font_size), "12");
     EXPECT_EQ(text(d.font_bold), "on");
     EXPECT_EQ(text(d.font_italic), "off");
@@ -163,6 +165,52 @@ TEST_F(ViewTest, UpdateWritesEveryKeyInOrderAndRebuildsTheCalendar) {
     EXPECT_NE(p.form.window, nullptr);
 }
 
+// A size with a fraction survives a save, the rebuild that reads it back
+// as whole points, a reopening, and a save with nothing changed.
+TEST_F(ViewTest, TenAndAHalfIsKeptThroughAReopen) {
+    write_settings_file();
+    {
+        ViewView d(p);
+        fake.font_dialog.answer = FontChoice{"IPAGothic", 10.5, false, false};
+        d.font_button_click();
+        d.Command1_click(0);
+    }
+    ASSERT_EQ(get("fontsize"), "10.5");
+    ASSERT_EQ(p.fontsize, 10);  // the run draws whole points
+    for (int round = 0; round < 2; ++round) {
+        ViewView d(p);
+        EXPECT_EQ(text(d.font_size), "10.5") << round;
+        d.Command1_click(0);
+        EXPECT_EQ(get("fontsize"), "10.5") << round;
+    }
+}
+
+// The file's figure is shown only while the run was read from it.
+TEST_F(ViewTest, SizeShownFromTheFileOnlyWhereTheRunAgrees) {
+    struct Case {
+        const char* stored;
+        int16_t in_memory;
+        const char* shown;
+    } cases[] = {
+        {"10.5", 10, "10.5"},
+        {"11.5", 12, "11.5"},   // 11.5 rounds to the even 12
+        {"12", 12, "12"},
+        {"12.0", 12, "12"},
+        {"10.5", 14, "14"},     // changed in the file since the start
+        {"", 12, "12"},         // unusable: the run's fallback
+        {"big", 12, "12"},
+        {"-0.4", 0, "0"},
+    };
+    write_settings_file();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_EQ(ini_put("calendar", "fontsize", c.stored, p.ini_path), "1");
+        p.fontsize = c.in_memory;
+        ViewView d(p);
+        EXPECT_EQ(text(d.font_size), c.shown);
+    }
+}
+
 // A save into a file that cannot be written (read-only, which holds even
 // for root): every key says why it was not saved, and the rebuilt
 // calendar shows what the file still holds, not what the dialog showed.
@@ -244,7 +292,8 @@ TEST_F(ViewTest, CancelledCommonDialogsChangeNothing) {
     EXPECT_DOUBLE_EQ(fake.font_dialog.asked[0].size, 12);
     EXPECT_FALSE(fake.font_dialog.asked[0].bold);
     EXPECT_FALSE(fake.font_dialog.asked[0].italic);
-    EXPECT_EQ(text(d.font_name), "IPAGothic");
+    EXPECT_EQ(d.face(), "IPAGothic");
+    EXPECT_EQ(d.font_name->text(), listed_face(QStringLiteral("IPAGothic")));
     EXPECT_EQ(text(d.font_size), "12");
     for (int n = 0; n < 19; ++n) {
         EXPECT_EQ(d.ex[n].colour, samples[n].colour) << n;

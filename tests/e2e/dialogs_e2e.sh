@@ -106,7 +106,7 @@ read -r jx jy _ < <(e2e_window_geometry "ｼﾞｬﾝﾌﾟ")
 # Centred on the 1024 x 768 screen.
 read -r _ _ jw jh < <(e2e_window_geometry "ｼﾞｬﾝﾌﾟ")
 [ "$jx" -eq $(((1024 - jw) / 2)) ] && [ "$jy" -eq $(((768 - jh) / 2)) ] || e2e_fail "the jump dialog is not centred"
-click_at "$jx" "$jy" $((60 + 600 + 246)) $((720 + 1320 + 186))   # jg(4) 平成
+click_at "$jx" "$jy" $((60 + 600 + 246)) $((720 + 1140 + 156))   # jg(4) 平成
 click_at "$jx" "$jy" $((1320 + 120 + 186)) $((720 + 240 + 156))  # jy(1)
 click_at "$jx" "$jy" $((1320 + 480 + 186)) $((720 + 1440 + 156)) # jy(0)
 click_at "$jx" "$jy" $((2340 + 120 + 186)) $((720 + 240 + 720 + 186))  # jm(2) "3"

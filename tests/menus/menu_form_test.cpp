@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 
 #include <string>
 #include <vector>
 
 #include "menus/menu_form.h"
+#include "runtime/qt_style.h"
 #include "profile/profile.h"
 #include "support/model.h"
 #include "support/widgets.h"
@@ -228,6 +230,102 @@ TEST_F(MenuFormTest, DialogItemsRunTheirDialogModally) {
         choose(QString::fromUtf8(caption));
         EXPECT_EQ(m.fake.modal.runs, before + 1) << caption;
     }
+}
+
+}  // namespace
+}  // namespace hinatama
+
+namespace hinatama {
+namespace {
+
+// The capture intervals are one radio group; the holiday item stands alone.
+TEST_F(MenuFormTest, IntervalsAreOneRadioGroup) {
+    const char* captions[] = {"なし", "1分", "5分", "15分", "30分", "60分", "120分"};
+    const QActionGroup* group = find_action(form->options_menu(), QStringLiteral("なし"))->actionGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->isExclusive());
+    for (const char* c : captions)
+        EXPECT_EQ(find_action(form->options_menu(), QString::fromUtf8(c))->actionGroup(), group) << c;
+    EXPECT_EQ(find_action(form->options_menu(), QStringLiteral("祝日"))->actionGroup(), nullptr);
+    // A stored interval the menu does not offer still marks none; choosing
+    // the marked item again keeps it the only one.
+    m.p.menu.get_dkt = {};
+    form->sync_checks();
+    EXPECT_EQ(group->checkedAction(), nullptr);
+    choose(QStringLiteral("15分"));
+    choose(QStringLiteral("15分"));
+    ASSERT_NE(group->checkedAction(), nullptr);
+    EXPECT_EQ(group->checkedAction()->text(), QStringLiteral("15分"));
+}
+
+TEST(BesidePlace, OnTheSideThatHasRoom) {
+    const QRect monitor(0, 0, 1920, 1080);
+    struct Case {
+        const char* what;
+        QRect parent;
+        QSize size;
+        int top;
+        QPoint expected;
+    } cases[] = {
+        {"room on the right", {100, 100, 200, 300}, {150, 200}, 120, {300, 120}},
+        {"near the right edge: on the left", {1700, 100, 200, 300}, {150, 200}, 120, {1550, 120}},
+        {"right edge exactly full", {1620, 100, 150, 300}, {150, 200}, 120, {1770, 120}},
+        {"no room either side: the wider one, on the monitor", {100, 100, 1720, 300}, {200, 200}, 0, {1720, 0}},
+        {"low on the monitor: lifted", {100, 900, 200, 150}, {150, 300}, 1000, {300, 780}},
+        {"at the right edge of a monitor left of the first", {-300, 10, 200, 100}, {150, 100}, 10, {-450, 10}},
+    };
+    for (const Case& c : cases) {
+        const QRect on = c.parent.left() < 0 ? QRect(-1920, 0, 1920, 1080) : monitor;
+        EXPECT_EQ(beside_place(c.parent, c.size, c.top, on), c.expected) << c.what;
+    }
+    // A cascade that went left goes on leftwards while there is room, even
+    // where the right would fit: it never comes back over its menus.
+    EXPECT_EQ(beside_place({1500, 100, 200, 300}, {150, 200}, 120, monitor, true), QPoint(1350, 120));
+    EXPECT_EQ(beside_place({100, 100, 200, 300}, {150, 200}, 120, monitor, true), QPoint(300, 120));
+}
+
+// Drawn with the calendar's style: the check column of an unchecked item
+// is bare, a checked item shows its mark, for plain and radio items alike.
+TEST(CalendarStyleTest, MarksOnlyOnTheCheckedItem) {
+    testing::ensure_application();
+    CalendarStyle style;
+    QMenu menu;
+    menu.setStyle(&style);
+    QAction* off = menu.addAction(QStringLiteral("祝日"));
+    off->setCheckable(true);
+    QAction* on = menu.addAction(QStringLiteral("表示"));
+    on->setCheckable(true);
+    on->setChecked(true);
+    QActionGroup group(&menu);
+    QAction* radio_off = menu.addAction(QStringLiteral("なし"));
+    QAction* radio_on = menu.addAction(QStringLiteral("5分"));
+    for (QAction* a : {radio_off, radio_on}) {
+        a->setCheckable(true);
+        group.addAction(a);
+    }
+    radio_on->setChecked(true);
+    menu.adjustSize();
+    const QImage shot = menu.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QColor ground = menu.palette().color(QPalette::Window);
+    // Pixels that differ clearly from the menu's ground in the first
+    // columns of an item, left of its text.
+    auto marked = [&](QAction* a) {
+        const QRect r = menu.actionGeometry(a);
+        const int text_left = r.left() + menu.fontMetrics().height() + 2;
+        int count = 0;
+        for (int y = r.top() + 1; y < r.bottom(); ++y)
+            for (int x = r.left() + 1; x < text_left && x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x * shot.width() / menu.width(), y * shot.height() / menu.height());
+                if (std::abs(c.lightness() - ground.lightness()) > 60) ++count;
+            }
+        return count;
+    };
+    EXPECT_EQ(marked(off), 0);
+    EXPECT_GT(marked(on), 0);
+    EXPECT_EQ(marked(radio_off), 0);
+    EXPECT_GT(marked(radio_on), 0);
+    EXPECT_EQ(style.styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons), 0);
 }
 
 }  // namespace

@@ -5,15 +5,15 @@
 # A year as published, every holiday with its name.
 run holidays 2026
 expect_status 0 "holidays 2026"
-expected="2026-01-01	正月
+expected="2026-01-01	元日
 2026-01-12	成人の日
-2026-02-11	建国記念日
+2026-02-11	建国記念の日
 2026-02-23	天皇誕生日
 2026-03-20	春分の日
 2026-04-29	昭和の日
 2026-05-03	憲法記念日
 2026-05-04	みどりの日
-2026-05-05	子供の日
+2026-05-05	こどもの日
 2026-05-06	振替休日
 2026-07-20	海の日
 2026-08-11	山の日
@@ -47,7 +47,12 @@ run holidays 1 9999
 expect_status 0 "holidays 1 9999"
 bad=$(grep -cvE $'^[0-9]{4}-[0-9]{2}-[0-9]{2}\t[^\t]+$' <<<"$out")
 [ "$bad" -eq 0 ] || fail "$bad malformed lines in holidays 1 9999"
-cut -f1 <<<"$out" | LC_ALL=C sort -c -u || fail "holidays 1 9999 not in strict date order"
+cut -f1 <<<"$out" | LC_ALL=C sort -c || fail "holidays 1 9999 not in date order"
+# One date twice, and only where two holidays meet: the autumnal equinox on
+# the third Monday of September 2876.
+[ "$(cut -f1 <<<"$out" | uniq -d)" = 2876-09-21 ] || fail "dates listed twice: $(cut -f1 <<<"$out" | uniq -d)"
+[ "$(grep '^2876-09-21' <<<"$out")" = $'2876-09-21\t敬老の日\n2876-09-21\t秋分の日' ] ||
+    fail "2876-09-21: $(grep '^2876-09-21' <<<"$out")"
 [ "$(head -n 1 <<<"$out")" = $'1948-09-23\t秋分の日' ] || fail "first holiday: $(head -n 1 <<<"$out")"
 iconv -f UTF-8 -t UTF-8 <<<"$out" >/dev/null || fail "holidays output is not UTF-8"
 # Each date really exists: date reads it back unchanged.

@@ -22,6 +22,7 @@ ics_round_trip() {
 ics_round_trip 2027
 ics_round_trip 2026 2027
 ics_round_trip 1948 2200
+ics_round_trip 2876
 
 # One year's file, as a user would see it.
 SOURCE_DATE_EPOCH=$stamp "$CAL" ics 2027 >"$scratch/2027.ics"

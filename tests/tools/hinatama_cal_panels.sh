@@ -109,7 +109,7 @@ run 2000 1 --english
 
 # The holidays of the three months are listed under them, in date order.
 run 1998 3
-expected=$'1998-02-11  建国記念日\n1998-03-21  春分の日\n1998-04-29  みどりの日'
+expected=$'1998-02-11  建国記念の日\n1998-03-21  春分の日\n1998-04-29  みどりの日'
 [ "$(block 4)" = "$expected" ] || fail "holiday list of 1998-3: '$(block 4)'"
 [ -z "$(block 5)" ] || fail "1998-3: more after the holiday list"
 

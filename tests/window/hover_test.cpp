@@ -106,7 +106,7 @@ TEST_F(Hover, Decisions) {
     };
     const Case cases[] = {
         {2, 4, "みどりの日"},
-        {2, 5, "子供の日"},
+        {2, 5, "こどもの日"},
         {2, 6, "振替休日"},   // today's cell in the now panel
         {2, 10, ""},           // a Sunday that is no holiday
         {2, 7, ""},            // a weekday

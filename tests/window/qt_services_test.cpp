@@ -435,6 +435,19 @@ TEST_F(QtServicesTest, PopupStandsBesideThePlaceItIsGiven) {
     EXPECT_FALSE(popup.isVisible());
 }
 
+// A day that is two holidays: both names, one under the other.
+TEST_F(QtServicesTest, PopupShowsTwoNamesOneALine) {
+    testing::FakeScreen screen;
+    ShowUp popup(&screen);
+    popup.show_name("敬老の日", 300, 300);
+    const QSize one = popup.size();
+    popup.show_name("敬老の日\n秋分の日", 300, 300);
+    const QFontMetrics metrics = popup.memo().fontMetrics();
+    EXPECT_EQ(popup.memo().text(), QStringLiteral("敬老の日\n秋分の日"));
+    EXPECT_GE(popup.height(), one.height() + metrics.lineSpacing() - 1);
+    EXPECT_EQ(popup.width(), one.width());  // the two names are as long
+}
+
 TEST_F(QtServicesTest, PopupIsLightYellowInAJapaneseFaceAndStaysOutOfTheWay) {
     testing::FakeScreen screen;
     ShowUp popup(&screen);

@@ -162,24 +162,6 @@ See hinatama(1).
         <translation>UTF-8 のテキストですが、CP932 として読みます</translation>
     </message>
     <message>
-        <source>hinatama: no private directory for the single-instance lock; not checking
-</source>
-        <translation>hinatama: 二重起動を防ぐロックを置く自分専用のフォルダーがありません: 確かめずに起動します
-</translation>
-    </message>
-    <message>
-        <source>hinatama: cannot open %1; not checking for another copy
-</source>
-        <translation>hinatama: %1 を開けません: 二重起動を確かめずに起動します
-</translation>
-    </message>
-    <message>
-        <source>hinatama: cannot lock %1; not checking for another copy
-</source>
-        <translation>hinatama: %1 をロックできません: 二重起動を確かめずに起動します
-</translation>
-    </message>
-    <message>
         <source>hinatama: cannot open the X display: DISPLAY is not set</source>
         <translation>hinatama: X ディスプレイを開けません: DISPLAY が設定されていません</translation>
     </message>
@@ -197,6 +179,12 @@ See hinatama(1).
         <source>hinatama: %1: %2
 </source>
         <translation>hinatama: %1: %2
+</translation>
+    </message>
+    <message>
+        <source>hinatama: cannot check for a calendar already running on the settings file in %1 (%2); not starting
+</source>
+        <translation>hinatama: 設定ファイルのあるフォルダー %1 で、すでに動いているカレンダーを確かめられません (%2): 起動しません
 </translation>
     </message>
 </context>

@@ -84,24 +84,6 @@ QImage through_bitmap_file(const QImage& picture, const std::string& path) {
     return loaded;
 }
 
-QPointF nearest_on_monitors(const std::vector<QRect>& monitors, QPointF px) {
-    QPointF best = px;
-    double best_distance = -1;
-    for (const QRect& m : monitors) {
-        if (m.isEmpty()) continue;
-        // A corner may stand on the last column and row, not past them.
-        const QPointF on(std::clamp<double>(px.x(), m.left(), m.right()),
-                         std::clamp<double>(px.y(), m.top(), m.bottom()));
-        const QPointF d = on - px;
-        const double distance = d.x() * d.x() + d.y() * d.y();
-        if (best_distance < 0 || distance < best_distance) {
-            best = on;
-            best_distance = distance;
-        }
-    }
-    return best;
-}
-
 std::optional<QPointF> place_off_monitors(const std::vector<QRect>& monitors, QPointF click, QSizeF window,
                                           int button) {
     const QRect* monitor = nullptr;

@@ -88,10 +88,6 @@ private:
     bool from_file_ = false;
 };
 
-// The point of the monitors nearest to a screen point (pixels, fractions
-// kept): the point itself when a monitor holds it. No monitors: the point.
-QPointF nearest_on_monitors(const std::vector<QRect>& monitors, QPointF px);
-
 // The top-left corner (pixels) of a window of the given size for a click
 // (button 1 left, 2 right) at a point no monitor shows: the whole window
 // on the nearest monitor, its edge towards the click on that monitor's

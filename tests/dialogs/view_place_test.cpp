@@ -254,31 +254,6 @@ TEST(PlaceOffMonitors, TheWholeWindowAgainstTheNearestEdge) {
     EXPECT_FALSE(place_off_monitors({}, QPointF(5, 5), window, 1).has_value());
 }
 
-TEST(NearestOnMonitors, APointNoMonitorShowsGoesToTheNearestOne) {
-    // Two monitors whose tops differ: the strip above the lower right one
-    // and the band below it are on no monitor.
-    const std::vector<QRect> two{QRect(0, 0, 1920, 1080), QRect(1920, 456, 1280, 720)};
-    struct Case {
-        const char* what;
-        QPointF at, expected;
-    } cases[] = {
-        {"on the left monitor", {100.25, 200.5}, {100.25, 200.5}},
-        {"on the right monitor", {2500, 600}, {2500, 600}},
-        {"above the right monitor", {2500, 100}, {2500, 456}},
-        {"below the right monitor", {2500, 1900}, {2500, 1175}},
-        {"below both, nearer the left", {1000, 2063.87}, {1000, 1079}},
-        {"left of everything", {-50, 300}, {0, 300}},
-        {"past the right edge", {3300, 700}, {3199, 700}},
-        {"the seam's strip, nearer the left monitor", {1950, 100}, {1919, 100}},
-    };
-    for (const Case& c : cases) {
-        const QPointF got = nearest_on_monitors(two, c.at);
-        EXPECT_DOUBLE_EQ(got.x(), c.expected.x()) << c.what;
-        EXPECT_DOUBLE_EQ(got.y(), c.expected.y()) << c.what;
-    }
-    EXPECT_EQ(nearest_on_monitors({}, QPointF(-5, 9999)), QPointF(-5, 9999));
-}
-
 TEST_F(PlaceTest, AClickInNoMonitorPutsTheWholeWindowOnTheNearestMonitor) {
     write_settings_file();
     // 3200 x 1080: a 1920 x 1080 monitor and a 1280 x 720 one beside it,

@@ -31,8 +31,9 @@ int main(int argc, char** argv) {
 
     // --help, --version and --autostart answer at once, with no display;
     // any other argument is refused. The user's arguments are the
-    // program's alone: Qt gets only the program's name. These returns
-    // come before the font thread is begun, so there is none to end.
+    // program's alone: Qt gets only the program's name, and the platform
+    // chosen below. These returns come before the font thread is begun,
+    // so there is none to end.
     const CommandLine command_line = read_command_line(
         std::vector<std::string>(argv + 1, argv + argc),
         {program_file_path(), config_home_from(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))}, std::cout,
@@ -47,8 +48,16 @@ int main(int argc, char** argv) {
     // Begun next: the fonts are found while the application connects and
     // the window is built.
     FontStart fonts;
-    int qt_argc = 1;
-    char* qt_argv[] = {argv[0], nullptr};
+    // On a Wayland session with XWayland the calendar runs as an X client
+    // unless the user names a platform.
+    const std::string platform = chosen_platform(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                                                 std::getenv("WAYLAND_DISPLAY"),
+                                                 [] { return x_display_answers(std::getenv("DISPLAY")); });
+    char platform_option[] = "-platform";
+    std::string platform_name = platform;
+    char* qt_argv[] = {argv[0], platform_option, platform_name.data(), nullptr};
+    int qt_argc = platform.empty() ? 1 : 3;
+    if (platform.empty()) qt_argv[1] = nullptr;
     QApplication app(qt_argc, qt_argv);
     fonts.application_made();
     trace_event("application");

@@ -79,6 +79,29 @@ TEST_F(CalendarWindowTest, TitleButtonsOpenTheirMenuAtThePointer) {
     }
 }
 
+TEST_F(CalendarWindowTest, MenusAndThePopupOpenFromWhereTheWindowReallyIs) {
+    // Put elsewhere than its stored place, as a window manager that
+    // centres windows or a Wayland compositor does.
+    const QPoint elsewhere(m.p.left + 437, m.p.top + 211);
+    window->move(elsewhere);
+    ASSERT_EQ(window->placed_px()->topLeft(), elsewhere);
+    const QPoint at = middle(2, 0);
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        m.forget();
+        send_mouse(*window, QEvent::MouseButtonPress, at, button);
+        ASSERT_EQ(m.fake.menus.opened.size(), 1u) << button;
+        EXPECT_EQ(m.fake.menus.opened[0].at, elsewhere + at) << button;
+    }
+
+    const int k = m.cell_of_day(2, 21);  // 春分の日 1998
+    const Cell& holiday = cell(2, k);
+    move_to(*window, middle(2, k));
+    ASSERT_TRUE(m.fake.popup.visible);
+    const Twips tw = m.fake.screen.twips();
+    EXPECT_DOUBLE_EQ(tw.to_px_x(m.fake.popup.left), elsewhere.x() + tw.to_px_x(holiday.left + holiday.width));
+    EXPECT_DOUBLE_EQ(tw.to_px_y(m.fake.popup.middle), elsewhere.y() + tw.to_px_y(holiday.top));
+}
+
 TEST_F(CalendarWindowTest, DayCellsOfTheNowPanelOpenNoMenu) {
     for (int day : {13 /* today */, 2, 21 /* a holiday */}) {
         for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {

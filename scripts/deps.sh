@@ -15,6 +15,9 @@ test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-
 # on one screen and a window manager for the dialog end-to-end run.
 run_pkgs+=(qt6-translations-l10n)
 test_pkgs+=(locales x11-xserver-utils openbox)
+# GNOME's compositor with Qt's Wayland platform beside XWayland, sway with
+# grim for its screenshots.
+test_pkgs+=(mutter qt6-wayland dbus-daemon sway grim)
 # Building the Debian package (scripts/package.sh).
 package_pkgs=(dpkg-dev)
 

@@ -47,7 +47,7 @@ void paint_backdrop(Program& p) {
     // that lies on the desktop can be read; the rest is never seen.
     const QRect readable = window.intersected(p.services.screen->desktop_px());
     if (readable.isEmpty()) {
-        p.form.window->set_backdrop(QImage());
+        p.form.window->set_backdrop_for(QImage(), window.topLeft());
         return;
     }
     QImage part;
@@ -66,7 +66,7 @@ void paint_backdrop(Program& p) {
     if (!read_wallpaper && p.services.capture) part = p.services.capture->grab(readable);
     // The part of the window's rectangle that lies on the desktop, in a
     // picture of the whole rectangle.
-    p.form.window->set_backdrop(picture_in(window, readable, part));
+    p.form.window->set_backdrop_for(picture_in(window, readable, part), window.topLeft());
 }
 
 // Where the backdrop is a grab the window leaves the screen so the picture

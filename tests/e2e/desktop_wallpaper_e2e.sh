@@ -2,9 +2,9 @@
 # The calendar under openbox without a compositor, its backdrop read from
 # the wallpaper's pixmap, while the wallpaper setters do what they do: a
 # root painted over by xsetroot without a new pixmap, a pixmap of another
-# depth, one smaller than the screen, an id that names a window. Each time
-# the window's bare parts show what the desktop shows, never the old
-# picture or black.
+# depth, one smaller than the screen, an id that names a window; and the
+# screen shrunk under the window. Each time the window's bare parts show
+# what the desktop shows, never the old picture, black or a plain grey.
 # Usage: desktop_wallpaper_e2e.sh PATH_OF_HINATAMA SCRATCH_DIR PATH_OF_ROOT_PIXMAP
 set -euo pipefail
 bin=$1
@@ -82,4 +82,41 @@ e2e_log "a pixmap smaller than the screen"
 bad_pixmap small pixmap 24 300 200
 e2e_log "an id that names a window"
 bad_pixmap window window
+e2e_log "the screen shrinks under the window"
+# Xvfb cannot change its size; Xephyr, inside it, can.
+if ! command -v Xephyr >/dev/null 2>&1; then
+  e2e_log "skipped: Xephyr is not installed"
+else
+  desk_stop
+  e2e_cleanup
+  E2E_PIDS=()
+  E2E_XVFB_PID=""
+  e2e_start_x 1280 1024
+  : >"$E2E_WORK/xephyr.display"
+  e2e_start Xephyr -displayfd 3 -screen 1024x768 -resizeable -dpi 96 -noreset -nolisten tcp \
+    3>"$E2E_WORK/xephyr.display" >"$E2E_WORK/xephyr.log" 2>&1
+  e2e_wait 10 grep -q '[0-9]' "$E2E_WORK/xephyr.display" || e2e_fail "Xephyr did not start"
+  export DISPLAY=":$(tr -dc '0-9' <"$E2E_WORK/xephyr.display")"
+  e2e_wait 10 xdpyinfo >/dev/null 2>&1 || e2e_fail "Xephyr does not answer"
+  e2e_start openbox >>"$E2E_WORK/wm.out" 2>&1
+  e2e_wait 10 wmctrl -m >/dev/null 2>&1 || e2e_fail "openbox did not come up in Xephyr"
+  # Stored where the smaller screen no longer reaches.
+  desk_left=805 desk_top=330
+  desk_prepare
+  desk_wallpaper
+  e2e_screenshot "$E2E_WORK/wallpaper.png"
+  desk_start
+  xrandr -s 800x600 >/dev/null 2>&1 || true
+  started=$(date +%s%N)
+  [ "$(xdpyinfo | awk '/dimensions:/ {print $2}')" = 800x600 ] || e2e_fail "Xephyr did not shrink its screen"
+  on_screen() {
+    read -r wx wy ww wh < <(e2e_window_geometry "ﾋﾅﾀﾏ")
+    [ -n "${wx:-}" ] && [ $((wx + ww)) -le 800 ] && [ $((wy + wh)) -le 600 ]
+  }
+  e2e_wait 5 on_screen || e2e_fail "the window stayed off the smaller screen"
+  bare_shown() { e2e_screenshot "$E2E_WORK/shrunk.png" && desk_bare_is_wallpaper "$E2E_WORK/shrunk.png"; }
+  e2e_wait 5 bare_shown || e2e_fail "on the smaller screen the window's backdrop is not the wallpaper"
+  e2e_log "the window at $wx,$wy with the wallpaper behind it $((($(date +%s%N) - started) / 1000000)) ms after the change"
+  desk_stop
+fi
 e2e_log "all checks passed; screenshots in $E2E_WORK"

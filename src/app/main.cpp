@@ -50,14 +50,17 @@ int main(int argc, char** argv) {
     FontStart fonts;
     // On a Wayland session with XWayland the calendar runs as an X client
     // unless the user names a platform.
-    const std::string platform = chosen_platform(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
-                                                 std::getenv("WAYLAND_DISPLAY"),
-                                                 [] { return x_display_answers(std::getenv("DISPLAY")); });
+    std::string platform = chosen_platform(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                                           std::getenv("WAYLAND_DISPLAY"),
+                                           [] { return x_display_answers(std::getenv("DISPLAY")); });
     char platform_option[] = "-platform";
-    std::string platform_name = platform;
-    char* qt_argv[] = {argv[0], platform_option, platform_name.data(), nullptr};
-    int qt_argc = platform.empty() ? 1 : 3;
-    if (platform.empty()) qt_argv[1] = nullptr;
+    int qt_argc = 1;
+    char* qt_argv[] = {argv[0], nullptr, nullptr, nullptr};
+    if (!platform.empty()) {
+        qt_argv[1] = platform_option;
+        qt_argv[2] = platform.data();
+        qt_argc = 3;
+    }
     QApplication app(qt_argc, qt_argv);
     fonts.application_made();
     trace_event("application");

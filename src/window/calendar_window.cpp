@@ -314,6 +314,9 @@ void CalendarWindow::set_backdrop(const QImage& picture) {
 
 void CalendarWindow::set_backdrop_for(const QImage& picture, QPoint place_px) {
     set_backdrop(picture);
+    // A wallpaper that no longer shows turned the procedures to a screen
+    // grab: the window follows (lowered again after each show).
+    if (mode_ == BackdropMode::wallpaper && p_.form.backdrop == BackdropMode::grab) mode_ = BackdropMode::grab;
     // Read for that place, wherever the window is by now: a move from
     // there takes a new picture.
     backdrop_at_ = place_px;

@@ -562,5 +562,27 @@ INSTANTIATE_TEST_SUITE_P(Modes, CalendarWindowOnADesktop,
                              return mode_name(info.param.mode);
                          });
 
+TEST(CalendarWindowOnAWallpaper, AWallpaperThatNoLongerShowsMakesItAGrabbingWindow) {
+    testing::ensure_application();
+    ModelCalendar m;
+    testing::FakeDesktop desktop;
+    m.p.services.desktop = &desktop;
+    auto window = std::make_unique<CalendarWindow>(m.p);
+    m.p.form.window = window.get();
+    m.build();
+    ASSERT_EQ(window->mode(), BackdropMode::wallpaper);
+    // Painted over: the desktop has no picture to give, and says so.
+    desktop.has_wallpaper = false;
+    desktop.answer = BackdropMode::grab;
+    recapture_backdrop(m.p);
+    EXPECT_EQ(window->mode(), BackdropMode::grab);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->backdrop().isNull());
+    EXPECT_EQ(m.fake.capture.calls, 1);
+    // The desktop's next answer agrees: nothing more to change.
+    EXPECT_FALSE(choose_backdrop(m.p));
+    window.reset();
+}
+
 }  // namespace
 }  // namespace hinatama

@@ -38,7 +38,11 @@ as_sway() {
   env -i PATH="$PATH" HOME="$sway_home" XDG_RUNTIME_DIR="$sway_home/runtime" WLR_BACKENDS=headless \
     WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman "$@"
 }
-e2e_start as_sway setpriv --reuid="$sway_user" --regid="$(id -g "$sway_user")" --clear-groups \
+# Started by name, not through the function above, so that the process
+# the script ends at its close is sway itself.
+e2e_start env -i PATH="$PATH" HOME="$sway_home" XDG_RUNTIME_DIR="$sway_home/runtime" WLR_BACKENDS=headless \
+  WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  setpriv --reuid="$sway_user" --regid="$(id -g "$sway_user")" --clear-groups \
   sway -c "$sway_home/config" >"$E2E_WORK/sway.out" 2>&1
 x_up() { ls /tmp/.X11-unix 2>/dev/null | grep -q '^X'; }
 e2e_wait 20 x_up || { echo "skipped: sway started no XWayland"; exit 77; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The calendar under openbox without a compositor, its backdrop read from
-# the wallpaper's pixmap, while the wallpaper setters do what they do: a
-# root painted over by xsetroot without a new pixmap, a pixmap of another
+# The calendar under openbox (and fluxbox) without a compositor, its
+# backdrop read from the wallpaper's pixmap, while the wallpaper setters do
+# what they do: a root painted over by xsetroot without a new pixmap (after
+# hsetroot, after fluxbox's own background), a pixmap of another
 # depth, one smaller than the screen, an id that names a window; and the
 # screen shrunk under the window. Each time the window's bare parts show
 # what the desktop shows, never the old picture, black or a plain grey.
@@ -82,16 +83,35 @@ e2e_log "a pixmap smaller than the screen"
 bad_pixmap small pixmap 24 300 200
 e2e_log "an id that names a window"
 bad_pixmap window window
+e2e_log "fluxbox's own background, then the root painted with xsetroot -solid"
+if ! command -v fluxbox >/dev/null 2>&1; then
+  e2e_log "skipped: fluxbox is not installed"
+else
+  desk_new_x 1024 768
+  mkdir -p "$E2E_WORK/fluxbox-home"
+  HOME="$E2E_WORK/fluxbox-home" e2e_start fluxbox >"$E2E_WORK/fluxbox.out" 2>&1
+  fluxbox_pid=$E2E_LAST_PID
+  fluxbox_ready() { xprop -root _XROOTPMAP_ID 2>/dev/null | grep -q 'pixmap id' && wmctrl -m >/dev/null 2>&1; }
+  e2e_wait 10 fluxbox_ready || e2e_fail "fluxbox did not come up with its background"
+  sleep 0.5
+  e2e_screenshot "$E2E_WORK/wallpaper.png"
+  desk_start
+  desk_expect_bare fluxbox "under fluxbox the bare parts are not its background"
+  xsetroot -solid '#a04020'
+  expect_bare fluxbox-painted-over 160 64 32 "after xsetroot -solid under fluxbox the calendar still shows the old background"
+  desk_stop
+  # fluxbox may hang in its own handler of the end signal.
+  kill "$fluxbox_pid" 2>/dev/null || true
+  e2e_wait 3 e2e_ended "$fluxbox_pid" || kill -9 "$fluxbox_pid" 2>/dev/null || true
+  wait "$fluxbox_pid" 2>/dev/null || true
+fi
+
 e2e_log "the screen shrinks under the window"
 # Xvfb cannot change its size; Xephyr, inside it, can.
 if ! command -v Xephyr >/dev/null 2>&1; then
   e2e_log "skipped: Xephyr is not installed"
 else
-  desk_stop
-  e2e_cleanup
-  E2E_PIDS=()
-  E2E_XVFB_PID=""
-  e2e_start_x 1280 1024
+  desk_new_x 1280 1024
   : >"$E2E_WORK/xephyr.display"
   e2e_start Xephyr -displayfd 3 -screen 1024x768 -resizeable -dpi 96 -noreset -nolisten tcp \
     3>"$E2E_WORK/xephyr.display" >"$E2E_WORK/xephyr.log" 2>&1

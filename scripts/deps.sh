@@ -24,6 +24,12 @@ test_pkgs+=(locales x11-xserver-utils openbox)
 test_pkgs+=(ncal)
 # The manual pages' checker.
 test_pkgs+=(mandoc)
+# GNOME's compositor with Qt's Wayland platform beside XWayland, sway with
+# grim for its screenshots.
+test_pkgs+=(mutter qt6-wayland dbus-daemon sway grim)
+# A screen that changes its size (Xvfb's cannot); a window manager that
+# sets its own background.
+test_pkgs+=(xserver-xephyr fluxbox)
 # Building the Debian package (scripts/package.sh).
 package_pkgs=(dpkg-dev)
 # Checking it (tests/e2e/deb_package_e2e.sh): the binaries' hardening, the

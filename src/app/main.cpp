@@ -40,8 +40,9 @@ int main(int argc, char** argv) {
 
     // --help, --version and --autostart answer at once, with no display;
     // any other argument is refused. The user's arguments are the
-    // program's alone: Qt gets only the program's name. These returns
-    // come before the font thread is begun, so there is none to end.
+    // program's alone: Qt gets only the program's name, and the platform
+    // chosen below. These returns come before the font thread is begun,
+    // so there is none to end.
     const CommandLine command_line = read_command_line(
         std::vector<std::string>(argv + 1, argv + argc),
         {program_file_path(), config_home_from(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))}, std::cout,
@@ -56,8 +57,19 @@ int main(int argc, char** argv) {
     // Begun next: the fonts are found while the application connects and
     // the window is built.
     FontStart fonts;
+    // On a Wayland session with XWayland the calendar runs as an X client
+    // unless the user names a platform.
+    std::string platform = chosen_platform(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                                           std::getenv("WAYLAND_DISPLAY"),
+                                           [] { return x_display_answers(std::getenv("DISPLAY")); });
+    char platform_option[] = "-platform";
     int qt_argc = 1;
-    char* qt_argv[] = {argv[0], nullptr};
+    char* qt_argv[] = {argv[0], nullptr, nullptr, nullptr};
+    if (!platform.empty()) {
+        qt_argv[1] = platform_option;
+        qt_argv[2] = platform.data();
+        qt_argc = 3;
+    }
     QApplication app(qt_argc, qt_argv);
     fonts.application_made();
     trace_event("application");

@@ -12,24 +12,46 @@
 
 namespace hinatama {
 
+namespace {
+
+bool set(const char* value) { return value && *value; }
+
+}  // namespace
+
+bool x_display_answers(const char* display) {
+#ifdef HINATAMA_HAVE_X11
+    if (!set(display)) return false;
+    Display* opened = XOpenDisplay(display);
+    if (!opened) return false;
+    XCloseDisplay(opened);
+    return true;
+#else
+    (void)display;
+    return false;
+#endif
+}
+
 std::string display_problem() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && *platform && std::string_view(platform).substr(0, 3) != "xcb") return "";  // not X: Qt's own
+    if (set(platform) && std::string_view(platform).substr(0, 3) != "xcb") return "";  // not X: Qt's own
     const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!display || !*display) && (!platform || !*platform) && wayland && *wayland) return "";  // Qt may choose Wayland
-    if (!display || !*display) return say(std::cerr, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot open the X display: DISPLAY is not set"));
+    if (!set(platform) && set(std::getenv("WAYLAND_DISPLAY"))) return "";  // Qt may choose Wayland
+    if (!set(display)) return say(std::cerr, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot open the X display: DISPLAY is not set"));
 #ifdef HINATAMA_HAVE_X11
-    Display* opened = XOpenDisplay(display);
-    if (opened) {
-        XCloseDisplay(opened);
-        return "";
-    }
+    if (x_display_answers(display)) return "";
     return say(std::cerr, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot open the X display \"%1\" (from DISPLAY): no X server answers there"),
                {display});
 #else
     return "";
 #endif
+}
+
+std::string chosen_platform(const char* qt_platform, const char* display, const char* wayland_display,
+                            const std::function<bool()>& x_answers) {
+    if (set(qt_platform)) return "";  // the user's, left to Qt
+    // A Wayland session with XWayland beside it.
+    if (set(wayland_display) && set(display) && x_answers && x_answers()) return "xcb";
+    return "";
 }
 
 }  // namespace hinatama

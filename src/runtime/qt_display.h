@@ -1,13 +1,28 @@
 // Whether the display the program will open is there, asked before Qt is
-// started: without one Qt aborts with a message about reinstalling.
+// started: without one Qt aborts with a message about reinstalling. And
+// which of the session's displays the program asks Qt for.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace hinatama {
 
-// "" when the X display opens (or another platform is chosen); else the
-// one line to print, naming the display that was tried.
+// "" when the X display opens (or another platform is chosen, or Qt may
+// still choose Wayland); else the one line to print, naming the display
+// that was tried.
 std::string display_problem();
+
+// The Qt platform to ask for, "" for Qt's own choice. A Wayland session
+// that also offers an X server (XWayland) gets X: there the calendar's
+// place, stacking, menus and popup work as on any X desktop, while a
+// native Wayland window is placed by the compositor, and some compositors
+// refuse its menus. A platform the user names (QT_QPA_PLATFORM) always
+// wins. x_answers is asked only when the choice hangs on it.
+std::string chosen_platform(const char* qt_platform, const char* display, const char* wayland_display,
+                            const std::function<bool()>& x_answers);
+
+// True when the X display of that name opens.
+bool x_display_answers(const char* display);
 
 }  // namespace hinatama

@@ -49,6 +49,7 @@ void learn_atoms(Display* d) {
                      window_manager,
                      const_cast<char*>("_XROOTPMAP_ID"),
                      const_cast<char*>("ESETROOT_PMAP_ID"),
+                     const_cast<char*>("_XSETROOT_ID"),
                      const_cast<char*>("_NET_WM_STATE"),
                      const_cast<char*>("_NET_WM_STATE_SKIP_TASKBAR"),
                      const_cast<char*>("_NET_WM_STATE_SKIP_PAGER"),
@@ -154,16 +155,70 @@ struct RootPixmap {
     Pixmap id = 0;
     QSize size;
 };
+
+// One pixel of a drawable as the server holds it; none when it cannot be read.
+std::optional<unsigned long> pixel_of(Display* d, Drawable drawable, int x, int y) {
+    XImage* image = XGetImage(d, drawable, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return std::nullopt;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return pixel;
+}
+
+// False when the root window shows something else than the pixmap where
+// its own background can be seen: a setter that paints the root without
+// naming a new pixmap (xsetroot -solid) leaves the old id behind, and no
+// event says so. Points of a grid under no window are compared, the first
+// two found; with none of them bare (a desktop window over the whole
+// screen) the pixmap is trusted.
+bool pixmap_shows(Display* d, Window root, Pixmap pixmap, QSize screen) {
+    constexpr int grid = 5, wanted = 2;
+    int compared = 0;
+    for (int k = 0; k < grid * grid && compared < wanted; ++k) {
+        // The middle first, then scattered over the screen: bare points are
+        // found early wherever the windows lie.
+        const int row = (k * 3 + 2) % grid, column = (k * 2 + k / grid + 2) % grid;
+        const int x = static_cast<int>((column + 0.5) * screen.width() / grid);
+        const int y = static_cast<int>((row + 0.5) * screen.height() / grid);
+        int rx = 0, ry = 0;
+        Window child = 0;
+        if (!XTranslateCoordinates(d, root, root, x, y, &rx, &ry, &child) || child != 0) continue;
+        const std::optional<unsigned long> shown = pixel_of(d, root, x, y);
+        const std::optional<unsigned long> own = pixel_of(d, pixmap, x, y);
+        if (!shown || !own) continue;
+        if (*shown != *own) return false;
+        ++compared;
+    }
+    return true;
+}
+
+// The pixmap the root shows: named by a setter, still there, a pixmap (not
+// a window), of the screen's depth, at least as large as the screen, and
+// the picture the root window still shows. Id 0 otherwise: the backdrop is
+// then read from the screen.
 RootPixmap find_root_pixmap(Display* d) {
     QuietErrors quiet;
+    const Window root = DefaultRootWindow(d);
+    Window back = 0;
+    int rx = 0, ry = 0;
+    unsigned int rw = 0, rh = 0, rborder = 0, rdepth = 0;
+    if (!XGetGeometry(d, root, &back, &rx, &ry, &rw, &rh, &rborder, &rdepth)) return {};
+    const QSize screen(static_cast<int>(rw), static_cast<int>(rh));
     for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
         const Pixmap pixmap = pixmap_property(d, name);
         if (!pixmap) continue;
-        Window root = 0;
+        Window owner = 0;
         int x = 0, y = 0;
         unsigned int w = 0, h = 0, border = 0, depth = 0;
-        if (XGetGeometry(d, pixmap, &root, &x, &y, &w, &h, &border, &depth) && w > 0 && h > 0)
-            return {pixmap, QSize(static_cast<int>(w), static_cast<int>(h))};
+        if (!XGetGeometry(d, pixmap, &owner, &x, &y, &w, &h, &border, &depth) || w == 0 || h == 0) continue;
+        // A window answers the geometry request too.
+        XWindowAttributes window{};
+        if (XGetWindowAttributes(d, pixmap, &window)) continue;
+        // Another depth is no picture the root can show; a smaller one
+        // leaves part of the screen to a tiling or a colour of the root.
+        if (depth != rdepth || w < rw || h < rh) continue;
+        if (!pixmap_shows(d, root, pixmap, screen)) return {};
+        return {pixmap, QSize(static_cast<int>(w), static_cast<int>(h))};
     }
     return {};
 }
@@ -435,6 +490,7 @@ public:
         : root_(DefaultRootWindow(d)),
           root_pixmap_(XInternAtom(d, "_XROOTPMAP_ID", False)),
           setroot_pixmap_(XInternAtom(d, "ESETROOT_PMAP_ID", False)),
+          xsetroot_(XInternAtom(d, "_XSETROOT_ID", False)),
           changed_(std::move(changed)) {
         // Added to the events this client already takes on the root (Qt's
         // own), not in their place.
@@ -450,7 +506,8 @@ public:
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
         const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
-        if (property->window == root_ && (property->atom == root_pixmap_ || property->atom == setroot_pixmap_) &&
+        if (property->window == root_ && (property->atom == root_pixmap_ || property->atom == setroot_pixmap_ ||
+                                     property->atom == xsetroot_) &&
             changed_)
             changed_();
         return false;  // Qt and others may want it too
@@ -460,6 +517,7 @@ private:
     Window root_;
     Atom root_pixmap_;
     Atom setroot_pixmap_;
+    Atom xsetroot_;  // xsetroot paints the root without naming a new pixmap
     std::function<void()> changed_;
 };
 

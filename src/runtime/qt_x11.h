@@ -25,11 +25,15 @@ bool compositor_running();
 bool xwayland();
 
 // The pixmap a wallpaper setter left in the root window's _XROOTPMAP_ID
-// (or ESETROOT_PMAP_ID) property, when it still exists; 0 otherwise.
+// (or ESETROOT_PMAP_ID) property, when it is what the root shows: it still
+// exists, is a pixmap of the screen's depth and at least its size, and
+// the root's bare parts show it (not a colour or picture painted since
+// without a new id: a few pixels compared); 0 otherwise.
 unsigned long root_pixmap();
 
 // A rectangle of the root pixmap, in the server's own pixels; what lies
-// outside the pixmap is black. Empty when there is no pixmap to read.
+// outside the pixmap is black. Empty when there is no pixmap the root
+// shows (as root_pixmap).
 QImage read_root_pixmap(const QRect& rect);
 
 // The dots per inch the desktop asks fonts to be drawn at (the Xft.dpi
@@ -84,7 +88,8 @@ void wait_until_off_screen(unsigned long window, int budget_ms);
 
 // Calls changed whenever the desktop's wallpaper changes: wallpaper setters
 // put the picture's pixmap in the root window's _XROOTPMAP_ID and
-// ESETROOT_PMAP_ID properties. Several calls may come for one change.
+// ESETROOT_PMAP_ID properties, xsetroot its mark in _XSETROOT_ID. Several
+// calls may come for one change.
 // Watches from construction to destruction, on the Qt event loop; does
 // nothing off X11.
 class WallpaperWatch {

@@ -47,17 +47,26 @@ void paint_backdrop(Program& p) {
     // that lies on the desktop can be read; the rest is never seen.
     const QRect readable = window.intersected(p.services.screen->desktop_px());
     if (readable.isEmpty()) {
-        p.form.window->set_backdrop(QImage());
+        p.form.window->set_backdrop_for(QImage(), window.topLeft());
         return;
     }
     QImage part;
-    if (mode == BackdropMode::wallpaper && p.services.desktop)
+    if (mode == BackdropMode::wallpaper && p.services.desktop) {
         part = p.services.desktop->wallpaper(readable);
-    else if (p.services.capture)
-        part = p.services.capture->grab(readable);
+        if (part.isNull()) {
+            // The wallpaper's picture is gone or no longer what the desktop
+            // shows (painted over with a colour): the screen is read
+            // instead, from now on until the desktop says otherwise, and
+            // the window leaves it for that. Every caller shows it again.
+            p.form.backdrop = BackdropMode::grab;
+            hide_calendar(p);
+        }
+    }
+    const bool read_wallpaper = mode == BackdropMode::wallpaper && p.services.desktop && !part.isNull();
+    if (!read_wallpaper && p.services.capture) part = p.services.capture->grab(readable);
     // The part of the window's rectangle that lies on the desktop, in a
     // picture of the whole rectangle.
-    p.form.window->set_backdrop(picture_in(window, readable, part));
+    p.form.window->set_backdrop_for(picture_in(window, readable, part), window.topLeft());
 }
 
 // Where the backdrop is a grab the window leaves the screen so the picture

@@ -312,6 +312,26 @@ void CalendarWindow::set_backdrop(const QImage& picture) {
     update();
 }
 
+void CalendarWindow::set_backdrop_for(const QImage& picture, QPoint place_px) {
+    set_backdrop(picture);
+    // A wallpaper that no longer shows turned the procedures to a screen
+    // grab: the window follows (lowered again after each show).
+    if (mode_ == BackdropMode::wallpaper && p_.form.backdrop == BackdropMode::grab) mode_ = BackdropMode::grab;
+    // Read for that place, wherever the window is by now: a move from
+    // there takes a new picture.
+    backdrop_at_ = place_px;
+    // Elsewhere than Qt holds it: a window manager is still carrying out a
+    // move asked just before (the screens shrank), and Qt, which has the
+    // new place already, tells of no move when it is done. Looked at again
+    // once the manager has had a moment.
+    if (place_px == geometry().topLeft()) return;
+    QTimer::singleShot(settle_ms, this, [this] {
+        if (retired_ || !isVisible() || !backdrop_at_) return;
+        const std::optional<QRect> placed = placed_px();
+        if (placed && placed->topLeft() != *backdrop_at_) note_moved();
+    });
+}
+
 void CalendarWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     if (!isVisible() || !backdrop_at_) return;

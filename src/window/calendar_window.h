@@ -36,6 +36,7 @@ public:
     void repaint_window() override;
     void apply_geometry() override;
     void set_backdrop(const QImage& picture) override;
+    void set_backdrop_for(const QImage& picture, QPoint place_px) override;
     std::optional<QRect> placed_px() const override;
 
     // Stops the timer and takes the window off the screen for good; events

@@ -39,9 +39,15 @@ bool decide(Program& p, const Cell& cell, int index, uint32_t colour, const Year
         p.show_up->hide_popup();
     } else {
         // The popup's left edge touches the cell's right edge, its middle is
-        // level with the cell's top edge.
-        const double left = static_cast<double>(p.form.left) + cell.left + cell.width;
-        const double middle = static_cast<double>(p.form.top) + cell.top;
+        // level with the cell's top edge: from where the window really is.
+        double origin_x = p.form.left, origin_y = p.form.top;
+        if (const std::optional<QPoint> origin = window_origin_px(p)) {
+            const Twips tw = p.services.screen ? p.services.screen->twips() : Twips{};
+            origin_x = tw.from_px_x(origin->x());
+            origin_y = tw.from_px_y(origin->y());
+        }
+        const double left = origin_x + cell.left + cell.width;
+        const double middle = origin_y + cell.top;
         p.show_up->show_name(name, left, middle, cell.width);
     }
     return true;

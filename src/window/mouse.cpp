@@ -67,9 +67,21 @@ void now_label_mouse_down(Program& p, int index, int button, double x, double y)
     if (!p.menu_form || p.form.N_label.empty()) return;
     const Cell& title = p.form.N_label[0];
     const Twips tw = p.services.screen ? p.services.screen->twips() : Twips{};
+    if (const std::optional<QPoint> origin = window_origin_px(p)) {
+        const QPoint inside(anchor_pixels(title.left + x, tw.per_pixel_x), anchor_pixels(title.top + y, tw.per_pixel_y));
+        p.menu_form->open_menu(position, *origin + inside);
+        return;
+    }
     const double ax = static_cast<double>(p.form.left) + title.left + x;
     const double ay = static_cast<double>(p.form.top) + title.top + y;
     p.menu_form->open_menu(position, QPoint(anchor_pixels(ax, tw.per_pixel_x), anchor_pixels(ay, tw.per_pixel_y)));
+}
+
+std::optional<QPoint> window_origin_px(const Program& p) {
+    if (!p.form.window) return std::nullopt;
+    const std::optional<QRect> placed = p.form.window->placed_px();
+    if (!placed) return std::nullopt;
+    return placed->topLeft();
 }
 
 void after_label_mouse_up(Program& p, int /*index*/, int button) {

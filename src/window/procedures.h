@@ -101,7 +101,13 @@ void hover_cell(Program& p, int panel, int index);
 void hover_off(Program& p);  // a weekday header or the bare window
 
 // --- mouse ----------------------------------------------------------------
-// button: 1 left, 2 right; x, y in twips inside the cell.
+// The window's top-left corner where it really lies on the screen, in
+// pixels, when the window knows it: the menus and the popup open from
+// there, as a window manager or a compositor may have put the window
+// elsewhere than the form's left and top.
+std::optional<QPoint> window_origin_px(const Program& p);
+// button: 1 left, 2 right; x, y in twips inside the cell. The menu opens
+// at that point of the screen.
 void now_label_mouse_down(Program& p, int index, int button, double x, double y);
 void after_label_mouse_up(Program& p, int index, int button);
 void before_label_mouse_up(Program& p, int index, int button);

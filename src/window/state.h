@@ -57,6 +57,10 @@ public:
     virtual void repaint_window() = 0;   // the cells changed
     virtual void apply_geometry() = 0;   // form left/top/width/height changed
     virtual void set_backdrop(const QImage& picture) = 0;  // the window-sized picture; empty = none
+    // The same, read for the window at that place on the screen: a window
+    // manager may still be moving it there, or away from there, when the
+    // picture is taken, and a move away asks for a new one.
+    virtual void set_backdrop_for(const QImage& picture, QPoint /*place_px*/) { set_backdrop(picture); }
     // Where the window really lies on the screen, in pixels: a window
     // manager may have put it elsewhere than it asked. None when the
     // platform tells nothing; the form's own place stands for it then.

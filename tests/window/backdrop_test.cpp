@@ -304,6 +304,42 @@ TEST_F(DesktopModes, AScreenGrabAlsoTakesTheRealPlace) {
     EXPECT_EQ(m.fake.window.hides, 1);
 }
 
+// A wallpaper mode whose picture the desktop no longer shows (the root
+// painted over, the pixmap gone or of the wrong kind): each trigger of a
+// new backdrop reads the screen instead, the window off it, and stays
+// with the screen.
+TEST_F(DesktopModes, AWallpaperThatNoLongerShowsGivesWayToTheScreen) {
+    struct Trigger {
+        const char* what;
+        void (*run)(Program&);
+    };
+    const Trigger triggers[] = {
+        {"壁紙取込", capture_and_refresh},
+        {"a new wallpaper", recapture_backdrop},
+        {"the screens changed", follow_screens},
+    };
+    for (const Trigger& t : triggers) {
+        use(BackdropMode::wallpaper);
+        desktop.has_wallpaper = false;
+        t.run(m.p);
+        EXPECT_EQ(desktop.requests.size(), 1u) << t.what;
+        ASSERT_EQ(capture.requests.size(), 1u) << t.what;
+        EXPECT_EQ(capture.window_visible, std::vector<bool>{false}) << t.what;
+        EXPECT_TRUE(m.fake.window.visible) << t.what;
+        EXPECT_EQ(m.p.form.backdrop, BackdropMode::grab) << t.what;
+        const QImage& b = m.fake.window.backdrop;
+        ASSERT_FALSE(b.isNull()) << t.what;
+        EXPECT_EQ(b.pixel(0, 0), FakeCapture::pixel_at(capture.requests[0].x(), capture.requests[0].y())) << t.what;
+        // The next one goes straight to the screen.
+        desktop.requests.clear();
+        capture.window_visible.clear();
+        recapture_backdrop(m.p);
+        EXPECT_TRUE(desktop.requests.empty()) << t.what;
+        EXPECT_EQ(capture.window_visible, std::vector<bool>{false}) << t.what;
+        desktop.has_wallpaper = true;
+    }
+}
+
 TEST_F(DesktopModes, DevicePixelsAreKeptOneToOne) {
     // A screen at twice the pixels, the window partly off the desktop's
     // right edge: the picture keeps every device pixel, black beyond.

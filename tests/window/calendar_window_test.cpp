@@ -79,6 +79,29 @@ TEST_F(CalendarWindowTest, TitleButtonsOpenTheirMenuAtThePointer) {
     }
 }
 
+TEST_F(CalendarWindowTest, MenusAndThePopupOpenFromWhereTheWindowReallyIs) {
+    // Put elsewhere than its stored place, as a window manager that
+    // centres windows or a Wayland compositor does.
+    const QPoint elsewhere(m.p.left + 437, m.p.top + 211);
+    window->move(elsewhere);
+    ASSERT_EQ(window->placed_px()->topLeft(), elsewhere);
+    const QPoint at = middle(2, 0);
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        m.forget();
+        send_mouse(*window, QEvent::MouseButtonPress, at, button);
+        ASSERT_EQ(m.fake.menus.opened.size(), 1u) << button;
+        EXPECT_EQ(m.fake.menus.opened[0].at, elsewhere + at) << button;
+    }
+
+    const int k = m.cell_of_day(2, 21);  // 春分の日 1998
+    const Cell& holiday = cell(2, k);
+    move_to(*window, middle(2, k));
+    ASSERT_TRUE(m.fake.popup.visible);
+    const Twips tw = m.fake.screen.twips();
+    EXPECT_DOUBLE_EQ(tw.to_px_x(m.fake.popup.left), elsewhere.x() + tw.to_px_x(holiday.left + holiday.width));
+    EXPECT_DOUBLE_EQ(tw.to_px_y(m.fake.popup.middle), elsewhere.y() + tw.to_px_y(holiday.top));
+}
+
 TEST_F(CalendarWindowTest, DayCellsOfTheNowPanelOpenNoMenu) {
     for (int day : {13 /* today */, 2, 21 /* a holiday */}) {
         for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
@@ -538,6 +561,28 @@ INSTANTIATE_TEST_SUITE_P(Modes, CalendarWindowOnADesktop,
                          [](const ::testing::TestParamInfo<DesktopWindowCase>& info) {
                              return mode_name(info.param.mode);
                          });
+
+TEST(CalendarWindowOnAWallpaper, AWallpaperThatNoLongerShowsMakesItAGrabbingWindow) {
+    testing::ensure_application();
+    ModelCalendar m;
+    testing::FakeDesktop desktop;
+    m.p.services.desktop = &desktop;
+    auto window = std::make_unique<CalendarWindow>(m.p);
+    m.p.form.window = window.get();
+    m.build();
+    ASSERT_EQ(window->mode(), BackdropMode::wallpaper);
+    // Painted over: the desktop has no picture to give, and says so.
+    desktop.has_wallpaper = false;
+    desktop.answer = BackdropMode::grab;
+    recapture_backdrop(m.p);
+    EXPECT_EQ(window->mode(), BackdropMode::grab);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->backdrop().isNull());
+    EXPECT_EQ(m.fake.capture.calls, 1);
+    // The desktop's next answer agrees: nothing more to change.
+    EXPECT_FALSE(choose_backdrop(m.p));
+    window.reset();
+}
 
 }  // namespace
 }  // namespace hinatama

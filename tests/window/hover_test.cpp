@@ -99,6 +99,20 @@ TEST_F(Hover, HolidayShowsItsNameBesideTheCell) {
     EXPECT_EQ(m.p.hover_index, k);
 }
 
+TEST_F(Hover, PopupStandsBesideTheCellWhereTheWindowReallyIs) {
+    // Put elsewhere than the stored place (a window manager that centres
+    // it, a compositor's own place).
+    m.fake.window.placed = QRect(640, 410, 300, 200);
+    const int k = cell(2, 3);
+    hover_cell(m.p, 2, k);
+    const Cell& c = m.panel(2)[k];
+    const Twips tw = m.fake.screen.twips();
+    ASSERT_TRUE(m.fake.popup.visible);
+    EXPECT_DOUBLE_EQ(m.fake.popup.left, tw.from_px_x(640) + c.left + c.width);
+    EXPECT_DOUBLE_EQ(m.fake.popup.middle, tw.from_px_y(410) + c.top);
+    EXPECT_NE(m.fake.popup.left, m.p.form.left + c.left + c.width);
+}
+
 TEST_F(Hover, Decisions) {
     struct Case {
         int panel, day;

@@ -240,6 +240,36 @@ TEST(Mouse, TitleOpensTheMenusAtThePointer) {
     }
 }
 
+TEST(Mouse, MenusOpenFromWhereTheWindowReallyIs) {
+    struct Case {
+        double per_pixel;
+        QPoint placed;  // where the window manager put the window
+        double x, y;
+        QPoint want;
+    };
+    // The now title at 50,50 twips in the window; the stored place 100,50
+    // pixels plays no part.
+    const Case cases[] = {
+        {15, {700, 20}, 100, 40, {710, 26}},  // 700 + 150/15, 20 + 90/15
+        {15, {0, 0}, 100, 40, {10, 6}},
+        {15, {-30, 500}, 9.5, 99.5, {-26, 510}},  // whole twips first: 59.5 -> 60, 149.5 -> 150
+        {1440.0 / 110, {700, 20}, 100, 40, {711, 26}},  // 13 twips a pixel: 150/13, 90/13
+    };
+    for (const Case& c : cases) {
+        ModelCalendar m;
+        m.fake.screen.tw = {c.per_pixel, c.per_pixel};
+        m.p.before_view = 0;
+        m.build();
+        m.fake.window.placed = QRect(c.placed, QSize(300, 200));
+        for (int button : {1, 2}) {
+            m.fake.menus.opened.clear();
+            now_label_mouse_down(m.p, 0, button, c.x, c.y);
+            ASSERT_EQ(m.fake.menus.opened.size(), 1u);
+            EXPECT_EQ(m.fake.menus.opened[0].at, c.want) << c.per_pixel << " " << c.x << " button " << button;
+        }
+    }
+}
+
 TEST(Mouse, DayCellsOpenNoMenu) {
     ModelCalendar m;
     m.build();

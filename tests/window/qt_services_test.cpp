@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "runtime/numbers.h"
+#include "runtime/qt_display.h"
 #include "runtime/qt_font_chooser.h"
 #include "runtime/qt_services.h"
 #include "support/fakes.h"
@@ -468,6 +469,42 @@ TEST_F(QtServicesTest, PopupIsLightYellowInAJapaneseFaceAndStaysOutOfTheWay) {
     EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(popup.testAttribute(Qt::WA_ShowWithoutActivating));
+}
+
+// --- the platform ---------------------------------------------------------------
+
+TEST(PlatformChoice, AWaylandSessionWithXWaylandRunsOnXUnlessTheUserNamesAPlatform) {
+    struct Case {
+        const char* qt_platform;
+        const char* display;
+        const char* wayland;
+        bool x_answers;
+        const char* want;
+        bool x_asked;
+    };
+    const Case cases[] = {
+        {nullptr, ":1", "wayland-0", true, "xcb", true},    // GNOME, sway, KWin with XWayland
+        {"", ":1", "wayland-0", true, "xcb", true},         // set empty counts as unset
+        {nullptr, ":1", "wayland-0", false, "", true},      // XWayland gone: Qt's choice
+        {"wayland", ":1", "wayland-0", true, "", false},    // the user's word
+        {"xcb", ":1", "wayland-0", true, "", false},
+        {"offscreen", ":1", nullptr, true, "", false},
+        {nullptr, ":1", nullptr, true, "", false},          // a plain X session: Qt picks X anyway
+        {nullptr, nullptr, "wayland-0", true, "", false},   // Wayland without XWayland
+        {nullptr, "", "wayland-0", true, "", false},
+        {nullptr, ":1", "", true, "", false},
+    };
+    for (const Case& c : cases) {
+        bool asked = false;
+        const std::string got = chosen_platform(c.qt_platform, c.display, c.wayland, [&] {
+            asked = true;
+            return c.x_answers;
+        });
+        const std::string where = std::string(c.qt_platform ? c.qt_platform : "(unset)") + " " +
+                                  (c.display ? c.display : "(unset)") + " " + (c.wayland ? c.wayland : "(unset)");
+        EXPECT_EQ(got, c.want) << where;
+        EXPECT_EQ(asked, c.x_asked) << where;
+    }
 }
 
 }  // namespace

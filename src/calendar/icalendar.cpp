@@ -91,8 +91,11 @@ std::string ics_event(const Holiday& h, std::int64_t stamp_seconds) {
     // The UID is the date: the same holiday keeps it from one export to
     // the next, so a re-import updates instead of doubling. A day's second
     // holiday needs one of its own.
-    const std::string uid =
-        date + (h.of_day > 0 ? "-" + std::to_string(h.of_day + 1) : std::string()) + "-holiday@hinatama";
+    // (Appended piece by piece: GCC 12 warns falsely on a sum that starts
+    // with a literal.)
+    std::string uid = date;
+    if (h.of_day > 0) uid.append("-").append(std::to_string(h.of_day + 1));
+    uid.append("-holiday@hinatama");
     return ics_line("BEGIN:VEVENT") + ics_line("UID:" + uid) +
            ics_line("DTSTAMP:" + utc_stamp(stamp_seconds)) + ics_line("DTSTART;VALUE=DATE:" + date) +
            ics_line("DTEND;VALUE=DATE:" + basic_date(next)) + ics_line("SUMMARY:" + ics_text(h.name)) +

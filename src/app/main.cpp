@@ -7,7 +7,10 @@
 #include <QTranslator>
 
 #include <cstdlib>
+#include <future>
 #include <iostream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,7 @@
 
 int main(int argc, char** argv) {
     using namespace hinatama;
+    trace_event("main");
 
     // --help, --version and --autostart answer at once, with no display;
     // any other argument is refused. The user's arguments are the
@@ -44,8 +48,22 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Begun next: the fonts are found while the application connects and
-    // the window is built.
+    // Begun next, on a thread of its own while the application connects to
+    // the display: the settings file's folder, chosen before any settings
+    // file is read or written (beside the program, or the user's own when
+    // the program's cannot be written), the single-instance lock on its file
+    // and the checks of a file already there. What they have to say waits
+    // for the desktop's own line, as it did when they came after it.
+    QtProgramDirectory folders;
+    const FixedProgramDirectory fixed_folders(folders);
+    const std::string lock_dir = lock_directory(std::getenv("XDG_RUNTIME_DIR"));
+    std::ostringstream early_said;
+    std::future<EarlySettings> early = std::async(std::launch::async, [&fixed_folders, &lock_dir, &early_said] {
+        return early_settings(fixed_folders, lock_dir, early_said);
+    });
+
+    // And the fonts, found while the application connects and the window
+    // is built.
     FontStart fonts;
     int qt_argc = 1;
     char* qt_argv[] = {argv[0], nullptr};
@@ -75,22 +93,22 @@ int main(int argc, char** argv) {
     // What this desktop cannot do for the backdrop, said once.
     desktop.tell_limits(std::cerr);
 
-    QtProgramDirectory folders;
-    // The settings file's folder, chosen before any settings file is read
-    // or written: beside the program, or the user's own when the program's
-    // cannot be written (one line on standard error then names it).
-    const SettingsChoice settings = pick_settings_folder(folders, std::cerr);
-
+    EarlySettings settings = early.get();
+    std::cerr << early_said.str();
     // A copy already running on the same settings file (this program file,
     // a link to it, a copy beside it, or the same per-user file) refuses
     // this one before the file is made or touched. The file may not exist
     // yet: the lock names it by its resolved folder, as it will be.
-    InstanceLock lock(settings_path(settings.folder));
-    if (!lock.acquire()) {
+    if (!settings.lock) {
+        settings.lock = std::make_unique<InstanceLock>(settings_path(settings.choice.folder));
+        settings.locked = settings.lock->acquire();
+    }
+    if (!settings.locked) {
         fonts.wait();
         message_box.show("2重起動は禁止されています。", "ﾒｯｾｰｼﾞ", MessageStyle::critical);
         exit.exit_now(1);
     }
+    trace_event("settings-file");
 
     // The program state outlives nothing Qt: declared after the
     // application, it goes before it.
@@ -113,15 +131,17 @@ int main(int argc, char** argv) {
     // looked for when a file is to be made: going through every installed
     // font costs a start several milliseconds, and the search waits for the
     // font thread.
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    ready_settings_file(
-        folders, settings,
-        [&fonts] {
-            fonts.wait();
-            return japanese_sans_face();
-        },
-        primary ? primary->availableGeometry() : QRect(), std::cerr);
-    if (settings.folder != p.program_dir) p.settings_dir = settings.folder;
+    if (!settings.ready) {
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        ready_settings_file(
+            folders, settings.choice,
+            [&fonts] {
+                fonts.wait();
+                return japanese_sans_face();
+            },
+            primary ? primary->availableGeometry() : QRect(), std::cerr);
+    }
+    if (settings.choice.folder != p.program_dir) p.settings_dir = settings.choice.folder;
 
     QtOwners owners(p);  // the Qt objects go before the program state
     start_up(p, owners);
@@ -129,5 +149,6 @@ int main(int argc, char** argv) {
     // made ready, so that the first paint only draws.
     fonts.wait();
     load_fonts(p);
+    trace_event("fonts-loaded");
     return QApplication::exec();
 }

@@ -9,6 +9,7 @@
 #include "menus/commands.h"
 #include "menus/menu_form.h"
 #include "runtime/qt_services.h"
+#include "runtime/trace.h"
 #include "runtime/user_folders.h"
 #include "settings/keys.h"
 #include "profile/profile.h"
@@ -95,11 +96,14 @@ void start_up(Program& p, QtOwners& owners) {
     // An empty face gives the platform's Japanese sans-serif, looked for
     // only then: the search through every installed font is slow.
     if (p.fontname.empty()) p.fontname = japanese_sans_face();
+    trace_event("settings-read");
 
     // The form with its design controls, hidden; its timer runs from here.
     owners.window = std::make_unique<CalendarWindow>(p);
     p.form.window = owners.window.get();
+    trace_event("window-made");
     build_calendar_window(p);
+    trace_event("window-built");
     // A file already named at the start as one that cannot be written is
     // not named again for the identity; any other failure says why. The
     // write waits for the disk, so it follows the first frame rather than
@@ -125,6 +129,7 @@ void start_up(Program& p, QtOwners& owners) {
         owners.show_up = std::make_unique<ShowUp>(p.services.screen);
         p.show_up = owners.show_up.get();
     }
+    trace_event("menus-made");
 }
 
 void unload_calendar(Program& p, QtOwners& owners) {

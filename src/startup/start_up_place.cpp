@@ -88,6 +88,20 @@ void ready_settings_file(const ProgramDirectory& dir, const SettingsChoice& choi
          << " cannot be written)\n";
 }
 
+EarlySettings early_settings(const ProgramDirectory& dir, const std::string& lock_dir, std::ostream& warn) {
+    EarlySettings early;
+    early.choice = pick_settings_folder(dir, warn);
+    if (lock_dir.empty()) return early;
+    early.lock = std::make_unique<InstanceLock>(settings_path(early.choice.folder), lock_dir);
+    early.locked = early.lock->acquire();
+    // A copy already running refuses this one before the file is touched.
+    if (!early.locked || !exists(settings_path(early.choice.folder))) return early;
+    // The file is there, so neither its place nor its face is asked for.
+    ready_settings_file(dir, early.choice, [] { return std::string(); }, QRect(), warn);
+    early.ready = true;
+    return early;
+}
+
 std::string choose_settings_folder(const ProgramDirectory& dir, const std::function<std::string()>& font_name,
                                    const QRect& available_px, std::ostream& warn) {
     const SettingsChoice choice = pick_settings_folder(dir, warn);

@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
+#include "runtime/instance_lock.h"
 #include "runtime/services.h"
 
 namespace hinatama {
@@ -48,5 +50,35 @@ void ready_settings_file(const ProgramDirectory& dir, const SettingsChoice& choi
 // available_px (the primary monitor's area inside its panels).
 std::string choose_settings_folder(const ProgramDirectory& dir, const std::function<std::string()>& font_name,
                                    const QRect& available_px, std::ostream& warn);
+
+// A program directory's answers taken once, so that another thread can ask
+// them while this one changes the environment (the application does as it
+// connects to the display).
+class FixedProgramDirectory final : public ProgramDirectory {
+public:
+    explicit FixedProgramDirectory(const ProgramDirectory& dir)
+        : dir_(dir), path_(dir.path()), config_home_(dir.config_home()) {}
+    std::string path() const override { return path_; }
+    bool writable(const std::string& folder) const override { return dir_.writable(folder); }
+    std::string config_home() const override { return config_home_; }
+
+private:
+    const ProgramDirectory& dir_;
+    std::string path_, config_home_;
+};
+
+// What the settings file needs before the application exists, files only:
+// the folder chosen as pick_settings_folder does, the single-instance lock
+// taken on its file in lock_dir, and a file already there made ready as
+// ready_settings_file does. A missing file waits for the application (its
+// place is on the primary monitor, its face one of the installed fonts),
+// and so does a lock with no lock_dir. Reads no environment.
+struct EarlySettings {
+    SettingsChoice choice;
+    std::unique_ptr<InstanceLock> lock;  // null: not taken yet
+    bool locked = false;                 // true: no other copy runs on the file
+    bool ready = false;                  // true: nothing left for ready_settings_file
+};
+EarlySettings early_settings(const ProgramDirectory& dir, const std::string& lock_dir, std::ostream& warn);
 
 }  // namespace hinatama

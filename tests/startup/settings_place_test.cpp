@@ -226,6 +226,85 @@ TEST(SettingsPlace, TheChoiceComesBeforeAnyFileAndKeysTheLock) {
     }
 }
 
+// What is done before the application exists: the choice, the lock, and a
+// file already there made ready; a first start's file, and everything once
+// another copy holds the lock, wait for the application.
+TEST(SettingsPlace, EarlySettingsLockFirstAndReadyOnlyAFileThere) {
+    struct Case {
+        const char* what;
+        bool file_there;
+        bool other_copy;
+        bool lock_folder;
+        bool locked, ready;
+    };
+    const Case cases[] = {
+        {"a file there", true, false, true, true, true},
+        {"a first start", false, false, true, true, false},
+        {"another copy runs on the file", true, true, true, false, false},
+        {"no folder for the lock", true, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir scratch;
+        testing::FakeProgramDirectory dir;
+        dir.program = scratch / "bin";
+        ASSERT_EQ(mkdir(dir.program.c_str(), 0755), 0);
+        dir.read_only.insert(dir.program);
+        dir.config = scratch / "config";
+        const std::string mine = dir.config + "/hinatama";
+        const std::string ini = settings_path(mine);
+        if (c.file_there) {
+            ASSERT_EQ(mkdir(dir.config.c_str(), 0700), 0);
+            ASSERT_EQ(mkdir(mine.c_str(), 0700), 0);
+            testing::write_bytes(ini, earlier);
+        }
+        const std::string locks = scratch / "locks";
+        ASSERT_EQ(mkdir(locks.c_str(), 0700), 0);
+        InstanceLock other(ini, locks);
+        if (c.other_copy) {
+            ASSERT_TRUE(other.acquire());
+        }
+
+        std::ostringstream warn;
+        const EarlySettings early = early_settings(dir, c.lock_folder ? locks : std::string(), warn);
+        EXPECT_EQ(early.choice.place, SettingsPlace::user_folder);
+        EXPECT_EQ(early.choice.folder, mine);
+        EXPECT_EQ(early.lock != nullptr, c.lock_folder);
+        EXPECT_EQ(early.locked, c.locked);
+        EXPECT_EQ(early.ready, c.ready);
+        // Ready, the user's file is named as a later start names it; else
+        // nothing is said or made yet.
+        EXPECT_EQ(warn.str().find("settings in ") != std::string::npos, c.ready) << warn.str();
+        EXPECT_EQ(testing::read_bytes(ini).has_value(), c.file_there);
+        if (c.file_there) {
+            EXPECT_EQ(*testing::read_bytes(ini), earlier);
+        }
+        // The lock taken is the one the next start is refused by.
+        if (c.locked) {
+            InstanceLock next(ini, locks);
+            EXPECT_FALSE(next.acquire());
+        }
+    }
+}
+
+// The answers of a program directory, taken once: a later change of the
+// directory's own answers (the environment) does not reach them.
+TEST(SettingsPlace, FixedProgramDirectoryKeepsItsFirstAnswers) {
+    ScratchDir scratch;
+    testing::FakeProgramDirectory dir;
+    dir.program = scratch / "bin";
+    dir.config = scratch / "config";
+    ASSERT_EQ(mkdir(dir.program.c_str(), 0755), 0);
+    const FixedProgramDirectory fixed(dir);
+    dir.program = scratch / "elsewhere";
+    dir.config = "";
+    dir.read_only.insert(scratch / "bin");
+    EXPECT_EQ(fixed.path(), scratch / "bin");
+    EXPECT_EQ(fixed.config_home(), scratch / "config");
+    // Whether a folder can be written is asked each time.
+    EXPECT_FALSE(fixed.writable(scratch / "bin"));
+}
+
 // The user's own file is held to the checks a file beside the program
 // gets: one that cannot be used is named with its cause and left as it is.
 TEST(SettingsPlace, TheUsersFileIsCheckedLikeOneBesideTheProgram) {

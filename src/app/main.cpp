@@ -51,9 +51,10 @@ int main(int argc, char** argv) {
     // Begun next, on a thread of its own while the application connects to
     // the display: the settings file's folder, chosen before any settings
     // file is read or written (beside the program, or the user's own when
-    // the program's cannot be written), the single-instance lock on its file
-    // and the checks of a file already there. What they have to say waits
-    // for the desktop's own line, as it did when they came after it.
+    // the program's cannot be written), the single-instance lock on its file,
+    // and the checks and settings of a file already there. What they have
+    // to say waits for the desktop's own line, as it did when they came
+    // after it.
     QtProgramDirectory folders;
     const FixedProgramDirectory fixed_folders(folders);
     const std::string lock_dir = lock_directory(std::getenv("XDG_RUNTIME_DIR"));
@@ -144,7 +145,11 @@ int main(int argc, char** argv) {
     if (settings.choice.folder != p.program_dir) p.settings_dir = settings.choice.folder;
 
     QtOwners owners(p);  // the Qt objects go before the program state
-    start_up(p, owners);
+    // Read ahead with the file's checks, the settings are not read again.
+    if (settings.read)
+        start_up(p, owners, std::move(*settings.read));
+    else
+        start_up(p, owners);
     // The window has been asked to show; while it is mapped, its fonts are
     // made ready, so that the first paint only draws.
     fonts.wait();

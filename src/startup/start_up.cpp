@@ -79,20 +79,32 @@ void QtOwners::restart() {
     start_up(p_, *this);
 }
 
-void start_up(Program& p, QtOwners& owners) {
-    p.services.restart = &owners;
-    // A window still loaded (a caller that skipped the unload) goes first:
-    // there is one calendar window at a time.
-    if (owners.window || p.form.window) unload_calendar(p, owners);
-
-    p.ini_path = settings_path(p.settings_dir.empty() ? p.program_dir : p.settings_dir);
+SettingsRead read_settings_file(const std::string& ini_path, std::ostream& warn) {
+    SettingsRead read;
+    read.settings.ini_path = ini_path;
     // A file without a face still shows Japanese text. Without any file
     // every key would warn; prepare_settings has said why in one line.
     // A file that cannot be read at all has been named once, with its cause;
     // a line for each of its keys would hide that cause.
     std::ostream quiet(nullptr);
-    const FileState file = inspect_settings_file(p.ini_path);
-    read_settings(p, file.exists && file.unreadable.empty() ? std::cerr : quiet);
+    read.file = inspect_settings_file(ini_path);
+    read_settings(read.settings, read.file.exists && read.file.unreadable.empty() ? warn : quiet);
+    return read;
+}
+
+void start_up(Program& p, QtOwners& owners) {
+    const std::string ini_path = settings_path(p.settings_dir.empty() ? p.program_dir : p.settings_dir);
+    start_up(p, owners, read_settings_file(ini_path, std::cerr));
+}
+
+void start_up(Program& p, QtOwners& owners, SettingsRead read) {
+    p.services.restart = &owners;
+    // A window still loaded (a caller that skipped the unload) goes first:
+    // there is one calendar window at a time.
+    if (owners.window || p.form.window) unload_calendar(p, owners);
+
+    static_cast<Settings&>(p) = std::move(read.settings);
+    const FileState& file = read.file;
     // An empty face gives the platform's Japanese sans-serif, looked for
     // only then: the search through every installed font is slow.
     if (p.fontname.empty()) p.fontname = japanese_sans_face();

@@ -99,6 +99,7 @@ EarlySettings early_settings(const ProgramDirectory& dir, const std::string& loc
     // The file is there, so neither its place nor its face is asked for.
     ready_settings_file(dir, early.choice, [] { return std::string(); }, QRect(), warn);
     early.ready = true;
+    early.read = read_settings_file(settings_path(early.choice.folder), warn);
     return early;
 }
 

@@ -7,10 +7,12 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/instance_lock.h"
 #include "runtime/services.h"
+#include "startup/start_up.h"
 
 namespace hinatama {
 
@@ -72,12 +74,14 @@ private:
 // taken on its file in lock_dir, and a file already there made ready as
 // ready_settings_file does. A missing file waits for the application (its
 // place is on the primary monitor, its face one of the installed fonts),
-// and so does a lock with no lock_dir. Reads no environment.
+// and so does a lock with no lock_dir. A file made ready is read too, as
+// start_up reads it. Reads no environment.
 struct EarlySettings {
     SettingsChoice choice;
     std::unique_ptr<InstanceLock> lock;  // null: not taken yet
     bool locked = false;                 // true: no other copy runs on the file
     bool ready = false;                  // true: nothing left for ready_settings_file
+    std::optional<SettingsRead> read;    // with ready: the file's settings
 };
 EarlySettings early_settings(const ProgramDirectory& dir, const std::string& lock_dir, std::ostream& warn);
 

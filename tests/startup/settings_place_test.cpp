@@ -227,7 +227,7 @@ TEST(SettingsPlace, TheChoiceComesBeforeAnyFileAndKeysTheLock) {
 }
 
 // What is done before the application exists: the choice, the lock, and a
-// file already there made ready; a first start's file, and everything once
+// file already there made ready and read; a first start's file, and everything once
 // another copy holds the lock, wait for the application.
 TEST(SettingsPlace, EarlySettingsLockFirstAndReadyOnlyAFileThere) {
     struct Case {
@@ -272,6 +272,13 @@ TEST(SettingsPlace, EarlySettingsLockFirstAndReadyOnlyAFileThere) {
         EXPECT_EQ(early.lock != nullptr, c.lock_folder);
         EXPECT_EQ(early.locked, c.locked);
         EXPECT_EQ(early.ready, c.ready);
+        // A file made ready is read as start-up reads it.
+        ASSERT_EQ(early.read.has_value(), c.ready);
+        if (early.read) {
+            EXPECT_EQ(early.read->settings.ini_path, ini);
+            EXPECT_EQ(early.read->settings.left, 77);
+            EXPECT_TRUE(early.read->file.exists);
+        }
         // Ready, the user's file is named as a later start names it; else
         // nothing is said or made yet.
         EXPECT_EQ(warn.str().find("settings in ") != std::string::npos, c.ready) << warn.str();

@@ -32,8 +32,11 @@ fi
 # may be left running at the end (the check below).
 HINATAMA_TEST_RUN="$$.$(date +%s%N)"
 export HINATAMA_TEST_RUN
+# The list of processes is taken before the grep and awk below exist: they
+# carry the mark too.
 left_running() {
-  { grep -lzxF "HINATAMA_TEST_RUN=$HINATAMA_TEST_RUN" /proc/[0-9]*/environ 2>/dev/null || true; } |
+  local processes=(/proc/[0-9]*/environ)
+  { grep -lzxF "HINATAMA_TEST_RUN=$HINATAMA_TEST_RUN" "${processes[@]}" 2>/dev/null || true; } |
     awk -F/ -v self="$$" -v sub_="$BASHPID" '$3 != self && $3 != sub_ {print $3}'
 }
 

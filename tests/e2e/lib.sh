@@ -21,9 +21,11 @@ E2E_MARK_ENV=("HINATAMA_E2E_MARK=$HINATAMA_E2E_MARK")
 if [ -n "${HINATAMA_TEST_RUN:-}" ]; then E2E_MARK_ENV+=("HINATAMA_TEST_RUN=$HINATAMA_TEST_RUN"); fi
 
 # The processes that carry this script's mark, but for the script itself.
-# (One grep for all: the list of processes is taken before it starts.)
+# The list of processes is taken before the grep and awk below exist: they
+# carry the mark too.
 e2e_marked() {
-  { grep -lzxF "HINATAMA_E2E_MARK=$HINATAMA_E2E_MARK" /proc/[0-9]*/environ 2>/dev/null || true; } |
+  local processes=(/proc/[0-9]*/environ)
+  { grep -lzxF "HINATAMA_E2E_MARK=$HINATAMA_E2E_MARK" "${processes[@]}" 2>/dev/null || true; } |
     awk -F/ -v self="$$" -v sub_="$BASHPID" '$3 != self && $3 != sub_ {print $3}'
 }
 

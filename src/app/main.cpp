@@ -75,11 +75,15 @@ int main(int argc, char** argv) {
     // "おわり" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt's own dialogs (colour, font, message box buttons) in the user's
-    // language; the calendar's own texts are Japanese already.
+    // language; the calendar's own texts are Japanese already. Loaded when
+    // a message box may come, or once the window is on its way: the first
+    // frame needs none of it.
     QTranslator qt_texts;
-    if (qt_texts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qt_texts);
+    auto translate_qt = [&qt_texts] {
+        if (qt_texts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(&qt_texts);
+    };
 
     SystemClock clock;
     QtScreen screen;
@@ -105,6 +109,7 @@ int main(int argc, char** argv) {
         settings.locked = settings.lock->acquire();
     }
     if (!settings.locked) {
+        translate_qt();
         fonts.wait();
         message_box.show("2重起動は禁止されています。", "ﾒｯｾｰｼﾞ", MessageStyle::critical);
         exit.exit_now(1);
@@ -150,6 +155,7 @@ int main(int argc, char** argv) {
         start_up(p, owners, std::move(*settings.read));
     else
         start_up(p, owners);
+    translate_qt();
     // The window has been asked to show; while it is mapped, its fonts are
     // made ready, so that the first paint only draws.
     fonts.wait();

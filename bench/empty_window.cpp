@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -45,9 +46,11 @@ private:
 
 }  // namespace
 
-// The same marks as the calendar's trace build, on standard error.
+// The same marks as the calendar's trace build, on standard error, when
+// the first-text watcher lets the output through.
 void trace(const char* what) {
-    std::fprintf(stderr, "trace %s %.3f\n", what, now_ms());
+    static const bool wanted = std::getenv("FIRST_TEXT_VERBOSE") != nullptr;
+    if (wanted) std::fprintf(stderr, "trace %s %.3f\n", what, now_ms());
 }
 
 int main(int argc, char** argv) {

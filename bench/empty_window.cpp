@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -45,12 +46,22 @@ private:
 
 }  // namespace
 
+// The same marks as the calendar's trace build, on standard error, when
+// the first-text watcher lets the output through.
+void trace(const char* what) {
+    static const bool wanted = std::getenv("FIRST_TEXT_VERBOSE") != nullptr;
+    if (wanted) std::fprintf(stderr, "trace %s %.3f\n", what, now_ms());
+}
+
 int main(int argc, char** argv) {
+    trace("main");
     QApplication app(argc, argv);
+    trace("application");
     Empty w(argc > 1 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("text"));
     w.setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
     w.setWindowTitle(QStringLiteral("empty"));
     w.setGeometry(100, 100, 230, 560);
     w.show();
+    trace("show");
     return app.exec();
 }

@@ -3,11 +3,25 @@
 // holds at least COUNT pixels of the colour R G B (within 8 a channel).
 // The window is found by the process id its toolkit stores on it; the
 // program is ended as soon as the text is seen.
-// Usage: bench_first_text R G B COUNT TIMEOUT_S PROGRAM [ARGS...]
+//
+// By default the screen is read only when the server reports that the
+// window was drawn on (XDamage): the watcher then asks nothing of the
+// server while the program is busy with it. With POLL_MS > 0 it instead
+// reads the window's part of the screen every POLL_MS milliseconds from
+// the map on, the way a watcher without XDamage has to; each read is a
+// copy of the whole window that the single-threaded server makes between
+// the program's own requests.
+//
+// Usage: bench_first_text R G B COUNT TIMEOUT_S POLL_MS PROGRAM [ARGS...]
 // Prints "map MS text MS" (or "none" for what was not seen in time).
+// With FIRST_TEXT_VERBOSE set, the program's output is let through and the
+// start is printed on standard error as "start MS" (CLOCK_REALTIME, the
+// clock of the calendar's trace build).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -19,9 +33,9 @@
 
 namespace {
 
-double now_ms() {
+double now_ms(clockid_t clock = CLOCK_MONOTONIC) {
     timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(clock, &ts);
     return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
@@ -38,21 +52,6 @@ bool pid_of(Display* d, Window w, Atom pid_atom, long pid) {
         XFree(data);
     }
     return same;
-}
-
-// The program's mapped top-level window, or 0.
-Window mapped_window(Display* d, Atom pid_atom, long pid) {
-    Window root_return, parent, *children = nullptr;
-    unsigned int n = 0;
-    Window found = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root_return, &parent, &children, &n)) return 0;
-    for (unsigned int i = n; i-- > 0 && !found;) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
-        if (pid_of(d, children[i], pid_atom, pid)) found = children[i];
-    }
-    if (children) XFree(children);
-    return found;
 }
 
 int close_to(unsigned long pixel, int r, int g, int b) {
@@ -80,60 +79,107 @@ long count_colour(Display* d, Window w, int r, int g, int b) {
     return count;
 }
 
+int ignore_errors(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 7) {
-        std::fprintf(stderr, "usage: %s R G B COUNT TIMEOUT_S PROGRAM [ARGS...]\n", argv[0]);
+    if (argc < 8) {
+        std::fprintf(stderr, "usage: %s R G B COUNT TIMEOUT_S POLL_MS PROGRAM [ARGS...]\n", argv[0]);
         return 2;
     }
     const int r = std::atoi(argv[1]), g = std::atoi(argv[2]), b = std::atoi(argv[3]);
     const long wanted = std::atol(argv[4]);
     const double timeout_ms = std::atof(argv[5]) * 1000.0;
+    const double poll_ms = std::atof(argv[6]);
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
         std::fprintf(stderr, "no display\n");
         return 2;
     }
+    int damage_event = 0, damage_error = 0;
+    if (poll_ms <= 0 && !XDamageQueryExtension(d, &damage_event, &damage_error)) {
+        std::fprintf(stderr, "the X server has no DAMAGE extension\n");
+        return 2;
+    }
+    // The program's window may go before the watcher is done with it.
+    XSetErrorHandler(ignore_errors);
     const Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
     // Maps of top-level windows come as events: the display is not asked
     // again and again while the program itself needs it.
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
     XSync(d, False);
 
+    const bool verbose = std::getenv("FIRST_TEXT_VERBOSE") != nullptr;
+    if (verbose) std::fprintf(stderr, "start %.3f\n", now_ms(CLOCK_REALTIME));
     const double start = now_ms();
     const pid_t pid = fork();
     if (pid == 0) {
         // The program's own output would mix with the figures.
-        if (!std::getenv("FIRST_TEXT_VERBOSE")) {
+        if (!verbose) {
             freopen("/dev/null", "w", stdout);
             freopen("/dev/null", "w", stderr);
         }
-        execvp(argv[6], argv + 6);
+        execvp(argv[7], argv + 7);
         _exit(127);
     }
     double mapped = -1, text = -1;
     Window w = 0;
-    bool maps_seen = false;
-    while (now_ms() - start < timeout_ms) {
+    Damage damage = 0;
+    bool look = false;  // the window may have changed since the last read
+    double next_poll = 0;
+    double last_event = 0;
+    constexpr double quiet_ms = 100;
+    while (text < 0 && now_ms() - start < timeout_ms) {
         while (XPending(d)) {
             XEvent e;
             XNextEvent(d, &e);
-            if (e.type == MapNotify) maps_seen = true;
+            last_event = now_ms() - start;
+            if (e.type == MapNotify && !w && pid_of(d, e.xmap.window, pid_atom, pid)) {
+                mapped = now_ms() - start;
+                w = e.xmap.window;
+                // Read at once only when polling: a read now would be the
+                // server's work just as the program waits on it to map.
+                if (poll_ms <= 0)
+                    damage = XDamageCreate(d, w, XDamageReportNonEmpty);
+                else
+                    look = true;
+            } else if (damage && e.type == damage_event + XDamageNotify) {
+                // Taken back, so that the next drawing is reported again.
+                XDamageSubtract(d, damage, None, None);
+                look = true;
+            }
         }
-        if (!w && maps_seen) {
-            maps_seen = false;
-            w = mapped_window(d, pid_atom, pid);
-            if (w) mapped = now_ms() - start;
+        const double now = now_ms() - start;
+        if (w && poll_ms > 0 && now >= next_poll) {
+            look = true;
+            next_poll = now + poll_ms;
         }
-        if (w && count_colour(d, w, r, g, b) >= wanted) {
-            text = now_ms() - start;
-            break;
+        if (w && look) {
+            look = false;
+            if (count_colour(d, w, r, g, b) >= wanted) {
+                text = now_ms() - start;
+                break;
+            }
         }
         int status;
         if (waitpid(pid, &status, WNOHANG) == pid) break;
-        usleep(w ? 1000 : 250);
+        // A drawing between the map and the damage watch would go
+        // unreported: with nothing heard for a while, the screen is read.
+        if (damage && !XPending(d) && now_ms() - start - last_event > quiet_ms) {
+            look = true;
+            last_event = now_ms() - start;
+            continue;
+        }
+        // Until the next event, or the next read when polling; now and then
+        // anyway, to notice a program that ended.
+        double wait = 20;
+        if (w && poll_ms > 0) wait = next_poll - (now_ms() - start);
+        if (wait < 0) wait = 0;
+        pollfd fd{ConnectionNumber(d), POLLIN, 0};
+        if (!XPending(d)) poll(&fd, 1, static_cast<int>(wait + 0.999));
     }
+    if (damage) XDamageDestroy(d, damage);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     XCloseDisplay(d);

@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # First text on the screen: hinatama (with a settings file, and at a first
 # start) against an empty frameless Qt window and a Qt window that draws one
-# line of Japanese text in the same face, alternated round by round in one
+# line of text in the same Japanese face, alternated round by round in one
 # run on a 1920 x 1080 Xvfb screen. Each program has a fontconfig cache of
 # its own and no session bus. The time runs from the start of the program
-# to the first frame on the screen that holds its text (for the empty
-# window: its first frame). Then the instruction counts (callgrind) of one
-# start of each up to that frame.
+# to the mapping of its window and to the first frame on the screen that
+# holds its text (for the empty window: its first frame).
+# Two watchers time every start, in alternate runs: one that reads the
+# screen only when the server reports the window drawn on (XDamage, the
+# figures of the table), and one that reads it every millisecond from the
+# map on (polling), as a watcher without XDamage does. Then the
+# instruction counts (callgrind) of one start of each up to that frame.
 # Usage: bash bench/first_text.sh [rounds] [program] [earlier program]
-# (default 15 rounds and the hinatama of the benchmark build; an earlier
+# (default 21 rounds and the hinatama of the benchmark build; an earlier
 # build, when given, runs in the same rounds with a settings file; prints a
 # Markdown table)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-rounds="${1:-15}"
+rounds="${1:-21}"
 root="$PWD"
 build="$root/build/bench"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DHINATAMA_TESTS=OFF -DHINATAMA_BENCH=ON >/dev/null
@@ -29,18 +33,8 @@ hsetroot -solid '#204060' >/dev/null 2>&1
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS="disabled:"
 
-# One fontconfig cache per program, and only that one: the system's
-# configuration with its cache folders left out, so that the figures never
-# depend on the state of the system's cache (a test run elsewhere may have
-# left it stale) and nothing is written there. The warm-up run fills it.
-font_cache() {  # NAME: sets FONTCONFIG_FILE for that program
-  mkdir -p "$work/fc-$1/cache"
-  if [ ! -e "$work/fc-$1/fonts.conf" ]; then
-    sed -e '/<cachedir/d' -e 's#<include ignore_missing="yes">conf.d</include>#<include ignore_missing="yes">/etc/fonts/conf.d</include>#' \
-      -e "s#</fontconfig>#<cachedir>$work/fc-$1/cache</cachedir>\n</fontconfig>#" /etc/fonts/fonts.conf >"$work/fc-$1/fonts.conf"
-  fi
-  export FONTCONFIG_FILE="$work/fc-$1/fonts.conf"
-}
+# One fontconfig cache per program, filled by the warm-up run.
+font_cache() { bench_font_config "$work/fc-$1"; }
 
 mkdir "$work/cal" "$work/first" "$work/earlier"
 cp "$program" "$work/cal/hinatama"
@@ -55,59 +49,63 @@ watch_bin="$build/bench/bench_first_text"
 empty_bin="$build/bench/bench_empty_window"
 # The colour each program's text shows in and how many pixels of it make
 # the text: the empty window's first frame is its black fill.
-run() {  # NAME [launcher...]: one start, prints "MAP TEXT"
-  local name=$1
-  shift
+run() {  # NAME POLL_MS [launcher...]: one start, prints "MAP TEXT"
+  local name=$1 poll=$2
+  shift 2
   font_cache "$name"
   case $name in
-    empty) "$watch_bin" 0 0 0 100 60 "$@" "$empty_bin" ;;
-    line) "$watch_bin" 255 255 255 20 60 "$@" "$empty_bin" text ;;
-    cal) write_ini; "$watch_bin" 255 255 255 20 60 "$@" "$work/cal/hinatama" ;;
-    earlier) write_ini earlier; "$watch_bin" 255 255 255 20 60 "$@" "$work/earlier/hinatama" ;;
-    first) rm -f "$work/first/ひなたま.ini"; "$watch_bin" 255 255 255 20 60 "$@" "$work/first/hinatama" ;;
+    empty) "$watch_bin" 0 0 0 100 60 "$poll" "$@" "$empty_bin" ;;
+    line) "$watch_bin" 255 255 255 20 60 "$poll" "$@" "$empty_bin" text ;;
+    cal) write_ini; "$watch_bin" 255 255 255 20 60 "$poll" "$@" "$work/cal/hinatama" ;;
+    earlier) write_ini earlier; "$watch_bin" 255 255 255 20 60 "$poll" "$@" "$work/earlier/hinatama" ;;
+    first) rm -f "$work/first/ひなたま.ini"; "$watch_bin" 255 255 255 20 60 "$poll" "$@" "$work/first/hinatama" ;;
   esac | awk '{print $2, $4}'
 }
 
 names=(empty line cal first)
 if [ -n "$earlier" ]; then names+=(earlier); fi
-declare -A maps texts
-for name in "${names[@]}"; do run "$name" >/dev/null; done  # fills the caches, warms the page cache
+declare -A maps texts polled
+for name in "${names[@]}"; do run "$name" 0 >/dev/null; done  # fills the caches, warms the page cache
 for _ in $(seq "$rounds"); do
   for name in "${names[@]}"; do
-    read -r m t < <(run "$name")
+    read -r m t < <(run "$name" 0)
     maps[$name]+="$m "
     texts[$name]+="$t "
+    read -r _ t < <(run "$name" 1)
+    polled[$name]+="$t "
   done
 done
 
-declare -A map_med text_med
+declare -A map_med text_med poll_med
 for name in "${names[@]}"; do
   map_med[$name]=$(echo "${maps[$name]}" | bench_median)
   text_med[$name]=$(echo "${texts[$name]}" | bench_median)
+  poll_med[$name]=$(echo "${polled[$name]}" | bench_median)
 done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
+minus() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%+.1f", a - b}'; }
 
 # Instructions of one start up to its first text, under callgrind (which
 # serialises threads and counts them all).
 declare -A instructions
 for name in "${names[@]}"; do
   rm -f "$work/callgrind.out"
-  run "$name" valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" >/dev/null || true
+  run "$name" 0 valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" >/dev/null || true
   instructions[$name]=$(awk '/^summary:|^totals:/ {print $2; exit}' "$work/callgrind.out" 2>/dev/null || echo n/a)
 done
 mi() { awk -v n="$1" 'BEGIN {printf "%.1f M", n / 1e6}'; }
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')
 cat <<EOT
-Machine: $cpu, $(nproc) CPUs, $(uname -sr), Xvfb 1920x1080x24, $rounds alternated rounds (median)
+Machine: $cpu, $(nproc) CPUs, $(uname -sr), Xvfb 1920x1080x24, $rounds alternated rounds (median), load average $(cut -d" " -f1 /proc/loadavg) at the end
 
-| Program | window mapped | first text | first text / empty window | first text / one-line window | instructions to first text |
-|---|---|---|---|---|---|
-| empty frameless Qt window (its first frame) | ${map_med[empty]} ms | ${text_med[empty]} ms | 1.000 | – | $(mi "${instructions[empty]}") |
-| Qt window drawing one line of Japanese text | ${map_med[line]} ms | ${text_med[line]} ms | $(ratio "${text_med[line]}" "${text_med[empty]}") | 1.000 | $(mi "${instructions[line]}") |
-| hinatama, settings file present | ${map_med[cal]} ms | ${text_med[cal]} ms | $(ratio "${text_med[cal]}" "${text_med[empty]}") | $(ratio "${text_med[cal]}" "${text_med[line]}") | $(mi "${instructions[cal]}") |
-| hinatama, first start (no settings file) | ${map_med[first]} ms | ${text_med[first]} ms | $(ratio "${text_med[first]}" "${text_med[empty]}") | $(ratio "${text_med[first]}" "${text_med[line]}") | $(mi "${instructions[first]}") |
-$(if [ -n "$earlier" ]; then echo "| hinatama, earlier build, settings file present | ${map_med[earlier]} ms | ${text_med[earlier]} ms | $(ratio "${text_med[earlier]}" "${text_med[empty]}") | $(ratio "${text_med[earlier]}" "${text_med[line]}") | $(mi "${instructions[earlier]}") |"; fi)
+| Program | window mapped | map − one-line window's | first text | first text / empty window | first text / one-line window | polling watcher: first text, / one-line window | instructions to first text |
+|---|---|---|---|---|---|---|---|
+| empty frameless Qt window (its first frame) | ${map_med[empty]} ms | $(minus "${map_med[empty]}" "${map_med[line]}") ms | ${text_med[empty]} ms | 1.000 | – | ${poll_med[empty]} ms, – | $(mi "${instructions[empty]}") |
+| Qt window drawing one line of Japanese text | ${map_med[line]} ms | 0.0 ms | ${text_med[line]} ms | $(ratio "${text_med[line]}" "${text_med[empty]}") | 1.000 | ${poll_med[line]} ms, 1.000 | $(mi "${instructions[line]}") |
+| hinatama, settings file present | ${map_med[cal]} ms | $(minus "${map_med[cal]}" "${map_med[line]}") ms | ${text_med[cal]} ms | $(ratio "${text_med[cal]}" "${text_med[empty]}") | $(ratio "${text_med[cal]}" "${text_med[line]}") | ${poll_med[cal]} ms, $(ratio "${poll_med[cal]}" "${poll_med[line]}") | $(mi "${instructions[cal]}") |
+| hinatama, first start (no settings file) | ${map_med[first]} ms | $(minus "${map_med[first]}" "${map_med[line]}") ms | ${text_med[first]} ms | $(ratio "${text_med[first]}" "${text_med[empty]}") | $(ratio "${text_med[first]}" "${text_med[line]}") | ${poll_med[first]} ms, $(ratio "${poll_med[first]}" "${poll_med[line]}") | $(mi "${instructions[first]}") |
+$(if [ -n "$earlier" ]; then echo "| hinatama, earlier build, settings file present | ${map_med[earlier]} ms | $(minus "${map_med[earlier]}" "${map_med[line]}") ms | ${text_med[earlier]} ms | $(ratio "${text_med[earlier]}" "${text_med[empty]}") | $(ratio "${text_med[earlier]}" "${text_med[line]}") | ${poll_med[earlier]} ms, $(ratio "${poll_med[earlier]}" "${poll_med[line]}") | $(mi "${instructions[earlier]}") |"; fi)
 
 Instructions over the one-line window: hinatama $(mi $(( ${instructions[cal]} - ${instructions[line]} ))), at a first start $(mi $(( ${instructions[first]} - ${instructions[line]} )))$(if [ -n "$earlier" ]; then echo ", earlier build $(mi $(( ${instructions[earlier]} - ${instructions[line]} )))"; fi).
 EOT

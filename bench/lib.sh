@@ -23,3 +23,16 @@ bench_median() {
   tr ' ' '\n' | awk NF | sort -n |
     awk '{a[NR]=$1} END {if (NR==0) print "n/a"; else if (NR%2) print a[(NR+1)/2]; else printf "%.1f\n", (a[NR/2]+a[NR/2+1])/2}'
 }
+
+# A fontconfig cache of the benchmark's own and no other (the system's
+# configuration with its cache folders left out), so that the figures never
+# depend on the state of the system's cache (a test run elsewhere may have
+# left it stale) and nothing is written there: FONTCONFIG_FILE points at it.
+# Usage: bench_font_config DIR
+bench_font_config() {
+  mkdir -p "$1/cache"
+  if [ ! -e "$1/fonts.conf" ]; then
+    bash "$(dirname "${BASH_SOURCE[0]}")/../tests/support/font_config.sh" "$1/cache" >"$1/fonts.conf"
+  fi
+  export FONTCONFIG_FILE="$1/fonts.conf"
+}

@@ -13,10 +13,7 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 bench_start_x "$work" -dpi 96
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS="disabled:"
-mkdir -p "$work/fontconfig/cache"
-printf '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n<fontconfig>\n  <cachedir>%s</cachedir>\n  <include ignore_missing="no">/etc/fonts/fonts.conf</include>\n</fontconfig>\n' \
-  "$work/fontconfig/cache" >"$work/fontconfig/fonts.conf"
-export FONTCONFIG_FILE="$work/fontconfig/fonts.conf"
+bench_font_config "$work/fontconfig"
 preload=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 | head -1)
 
 write_ini() {  # DIR COUNTRY FACE SIZE BOLD ITALIC BEFORE AFTER

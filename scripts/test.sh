@@ -8,15 +8,37 @@ bash scripts/deps.sh test
 jobs="$(nproc)"
 root="$PWD"
 
-# The tests must leave the system's font cache as they found it (every Qt
-# program they start gets a cache of its own): its files' checksums now,
-# compared at the end.
-font_cache_sums() {
-  if [ -d /var/cache/fontconfig ]; then
-    find /var/cache/fontconfig -type f -print0 | sort -z | xargs -0r sha256sum
-  fi
+# No test may write to the system's font cache (every Qt program they start
+# gets a cache of its own): the folder is watched for writes during the
+# whole run, and any write fails it.
+font_cache=/var/cache/fontconfig
+font_cache_log="$(mktemp)"
+watcher=""
+end_watch() { if [ -n "$watcher" ]; then kill "$watcher" 2>/dev/null || true; wait "$watcher" 2>/dev/null || true; watcher=""; fi; }
+trap 'end_watch; rm -f "$font_cache_log" "$font_cache_log.err"' EXIT
+if [ -d "$font_cache" ]; then
+  inotifywait -m -e modify,attrib,close_write,create,delete,move --timefmt %T --format '%T %e %f' \
+    "$font_cache" >"$font_cache_log" 2>"$font_cache_log.err" &
+  watcher=$!
+  for _ in $(seq 200); do
+    grep -q 'Watches established' "$font_cache_log.err" && break
+    kill -0 "$watcher" 2>/dev/null || { cat "$font_cache_log.err" >&2; exit 1; }
+    sleep 0.05
+  done
+  grep -q 'Watches established' "$font_cache_log.err" || { echo "FAIL: cannot watch $font_cache" >&2; exit 1; }
+fi
+
+# Every process the tests start carries this mark in its environment; none
+# may be left running at the end (the check below).
+HINATAMA_TEST_RUN="$$.$(date +%s%N)"
+export HINATAMA_TEST_RUN
+# The list of processes is taken before the grep and awk below exist: they
+# carry the mark too.
+left_running() {
+  local processes=(/proc/[0-9]*/environ)
+  { grep -lzxF "HINATAMA_TEST_RUN=$HINATAMA_TEST_RUN" "${processes[@]}" 2>/dev/null || true; } |
+    awk -F/ -v self="$$" -v sub_="$BASHPID" '$3 != self && $3 != sub_ {print $3}'
 }
-font_cache_before="$(font_cache_sums)"
 
 echo "== normal build"
 cmake -S . -B build/normal -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHINATAMA_TESTS=ON
@@ -41,10 +63,22 @@ if [ -d fuzz ] && ls fuzz/*.cpp >/dev/null 2>&1; then
     "$f" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 "build/fuzz/corpus/$(basename "$f")" fuzz/seeds
   done
 fi
-if [ "$(font_cache_sums)" != "$font_cache_before" ]; then
-  echo "FAIL: the tests changed the system font cache in /var/cache/fontconfig:" >&2
-  diff <(echo "$font_cache_before") <(font_cache_sums) >&2 || true
+
+end_watch
+if [ -s "$font_cache_log" ]; then
+  echo "FAIL: the tests wrote to the system font cache in $font_cache:" >&2
+  cat "$font_cache_log" >&2
   exit 1
 fi
-echo "the system font cache is unchanged"
+echo "nothing was written to the system font cache"
+left="$(left_running)"
+if [ -n "$left" ]; then
+  echo "FAIL: the tests left processes running (now ended):" >&2
+  # shellcheck disable=SC2086 # one process id a word
+  ps -o pid=,ppid=,args= -p "$(echo $left | tr ' ' ,)" >&2 || true
+  # shellcheck disable=SC2086
+  kill -KILL $left 2>/dev/null || true
+  exit 1
+fi
+echo "no process of the tests is left running"
 echo "all tests passed"

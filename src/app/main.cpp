@@ -7,7 +7,10 @@
 #include <QTranslator>
 
 #include <cstdlib>
+#include <future>
 #include <iostream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,7 @@
 
 int main(int argc, char** argv) {
     using namespace hinatama;
+    trace_event("main");
 
     // What the program says on the terminal, in the user's language; the
     // settings file's own texts (ﾋﾅﾀﾏ, zettamo) are never translated.
@@ -54,8 +58,22 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Begun next: the fonts are found while the application connects and
-    // the window is built.
+    // Begun next, on a thread of its own while the application connects to
+    // the display: the settings file's folder, chosen before any settings
+    // file is read or written (beside the program, or the user's own when
+    // the program's cannot be written), the single-instance lock on its file,
+    // and the checks and settings of a file already there. What they have
+    // to say waits for the desktop's own line, as it did when they came
+    // after it.
+    QtProgramDirectory folders;
+    const FixedProgramDirectory fixed_folders(folders);
+    std::ostringstream early_said;
+    std::future<EarlySettings> early = std::async(std::launch::async, [&fixed_folders, &early_said] {
+        return early_settings(fixed_folders, early_said);
+    });
+
+    // And the fonts, found while the application connects and the window
+    // is built.
     FontStart fonts;
     // On a Wayland session with XWayland the calendar runs as an X client
     // unless the user names a platform.
@@ -79,11 +97,15 @@ int main(int argc, char** argv) {
     // Menus and dialogs as a Japanese Windows user knows them.
     QApplication::setStyle(new CalendarStyle);
     // Qt's own dialogs (colour, font, message box buttons) in the user's
-    // language; the calendar's own texts are Japanese already.
+    // language; the calendar's own texts are Japanese already. Loaded when
+    // a message box may come, or once the window is on its way: the first
+    // frame needs none of it.
     QTranslator qt_texts;
-    if (qt_texts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qt_texts);
+    auto translate_qt = [&qt_texts] {
+        if (qt_texts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(&qt_texts);
+    };
 
     SystemClock clock;
     QtScreen screen;
@@ -99,33 +121,29 @@ int main(int argc, char** argv) {
     // What this desktop cannot do for the backdrop, said once.
     desktop.tell_limits(std::cerr);
 
-    QtProgramDirectory folders;
-    // The settings file's folder, chosen before any settings file is read
-    // or written: beside the program, or the user's own when the program's
-    // cannot be written (one line on standard error then names it).
-    const SettingsChoice settings = pick_settings_folder(folders, std::cerr);
-
+    EarlySettings settings = early.get();
+    std::cerr << early_said.str();
     // A copy already running on the same settings file (this program file,
     // a link to it, a copy beside it, or the same per-user file) refuses
     // this one before the file is made or touched. The file may not exist
     // yet: the lock names it by its resolved folder, as it will be.
-    InstanceLock lock(settings_path(settings.folder));
-    const InstanceLock::Result locked = lock.acquire();
-    if (locked == InstanceLock::Result::held) {
+    if (settings.locked == InstanceLock::Result::held) {
+        translate_qt();
         fonts.wait();
         message_box.show("2重起動は禁止されています。", "ﾒｯｾｰｼﾞ", MessageStyle::critical);
         exit.exit_now(1);
     }
     // A lock that can be neither taken nor checked could hide a calendar
     // already running on the file: say so rather than run beside it.
-    if (locked == InstanceLock::Result::unchecked) {
+    if (settings.locked == InstanceLock::Result::unchecked) {
         fonts.wait();
         std::cerr << say(std::cerr,
                          QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot check for a calendar already running on "
                                                        "the settings file in %1 (%2); not starting\n"),
-                         {lock.lock_path(), lock.problem()});
+                         {settings.lock->lock_path(), settings.lock->problem()});
         exit.exit_now(1);
     }
+    trace_event("settings-file");
 
     // The program state outlives nothing Qt: declared after the
     // application, it goes before it.
@@ -148,21 +166,29 @@ int main(int argc, char** argv) {
     // looked for when a file is to be made: going through every installed
     // font costs a start several milliseconds, and the search waits for the
     // font thread.
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    ready_settings_file(
-        folders, settings,
-        [&fonts] {
-            fonts.wait();
-            return japanese_sans_face();
-        },
-        primary ? primary->availableGeometry() : QRect(), std::cerr);
-    if (settings.folder != p.program_dir) p.settings_dir = settings.folder;
+    if (!settings.ready) {
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        ready_settings_file(
+            folders, settings.choice,
+            [&fonts] {
+                fonts.wait();
+                return japanese_sans_face();
+            },
+            primary ? primary->availableGeometry() : QRect(), std::cerr);
+    }
+    if (settings.choice.folder != p.program_dir) p.settings_dir = settings.choice.folder;
 
     QtOwners owners(p);  // the Qt objects go before the program state
-    start_up(p, owners);
+    // Read ahead with the file's checks, the settings are not read again.
+    if (settings.read)
+        start_up(p, owners, std::move(*settings.read));
+    else
+        start_up(p, owners);
+    translate_qt();
     // The window has been asked to show; while it is mapped, its fonts are
     // made ready, so that the first paint only draws.
     fonts.wait();
     load_fonts(p);
+    trace_event("fonts-loaded");
     return QApplication::exec();
 }

@@ -9,6 +9,7 @@
 #include "menus/commands.h"
 #include "menus/menu_form.h"
 #include "runtime/qt_services.h"
+#include "runtime/trace.h"
 #include "runtime/user_folders.h"
 #include "runtime/wording.h"
 #include "settings/keys.h"
@@ -74,28 +75,43 @@ void QtOwners::restart() {
     start_up(p_, *this);
 }
 
-void start_up(Program& p, QtOwners& owners) {
-    p.services.restart = &owners;
-    // A window still loaded (a caller that skipped the unload) goes first:
-    // there is one calendar window at a time.
-    if (owners.window || p.form.window) unload_calendar(p, owners);
-
-    p.ini_path = settings_path(p.settings_dir.empty() ? p.program_dir : p.settings_dir);
+SettingsRead read_settings_file(const std::string& ini_path, std::ostream& warn) {
+    SettingsRead read;
+    read.settings.ini_path = ini_path;
     // A file without a face still shows Japanese text. Without any file
     // every key would warn; prepare_settings has said why in one line.
     // A file that cannot be read at all has been named once, with its cause;
     // a line for each of its keys would hide that cause.
     std::ostream quiet(nullptr);
-    const FileState file = inspect_settings_file(p.ini_path);
-    read_settings(p, file.exists && file.unreadable.empty() ? std::cerr : quiet);
+    read.file = inspect_settings_file(ini_path);
+    read_settings(read.settings, read.file.exists && read.file.unreadable.empty() ? warn : quiet);
+    return read;
+}
+
+void start_up(Program& p, QtOwners& owners) {
+    const std::string ini_path = settings_path(p.settings_dir.empty() ? p.program_dir : p.settings_dir);
+    start_up(p, owners, read_settings_file(ini_path, std::cerr));
+}
+
+void start_up(Program& p, QtOwners& owners, SettingsRead read) {
+    p.services.restart = &owners;
+    // A window still loaded (a caller that skipped the unload) goes first:
+    // there is one calendar window at a time.
+    if (owners.window || p.form.window) unload_calendar(p, owners);
+
+    static_cast<Settings&>(p) = std::move(read.settings);
+    const FileState& file = read.file;
     // An empty face gives the platform's Japanese sans-serif, looked for
     // only then: the search through every installed font is slow.
     if (p.fontname.empty()) p.fontname = japanese_sans_face();
+    trace_event("settings-read");
 
     // The form with its design controls, hidden; its timer runs from here.
     owners.window = std::make_unique<CalendarWindow>(p);
     p.form.window = owners.window.get();
+    trace_event("window-made");
     build_calendar_window(p);
+    trace_event("window-built");
     // A file already named at the start as one that cannot be written is
     // not named again for the identity; any other failure says why. The
     // write waits for the disk, so it follows the first frame rather than
@@ -121,6 +137,7 @@ void start_up(Program& p, QtOwners& owners) {
         owners.show_up = std::make_unique<ShowUp>(p.services.screen);
         p.show_up = owners.show_up.get();
     }
+    trace_event("menus-made");
 }
 
 void unload_calendar(Program& p, QtOwners& owners) {

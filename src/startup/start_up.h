@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "profile/profile.h"
 #include "settings/keys.h"
 #include "window/state.h"
 
@@ -45,6 +46,16 @@ private:
 // the popup loaded. The single-instance check is main's,
 // once: on a re-run it could never stop the program.
 void start_up(Program& p, QtOwners& owners);  // the path comes from p.settings_dir, else p.program_dir
+
+// The settings file's state and every key read from it, as start-up reads
+// them, with the warnings on warn; files only, so it may run ahead on
+// another thread. start_up with it uses these instead of reading again.
+struct SettingsRead {
+    FileState file;
+    Settings settings;
+};
+SettingsRead read_settings_file(const std::string& ini_path, std::ostream& warn);
+void start_up(Program& p, QtOwners& owners, SettingsRead read);
 
 // Once a run, before start_up: a first start creates the settings file
 // with good defaults, the window at the top right of the available area

@@ -92,4 +92,19 @@ void ready_settings_file(const ProgramDirectory& dir, const SettingsChoice& choi
                 {shown_path(ini), shown_path(program)});
 }
 
+EarlySettings early_settings(const ProgramDirectory& dir, std::ostream& warn) {
+    EarlySettings early;
+    early.choice = pick_settings_folder(dir, warn);
+    early.lock = std::make_unique<InstanceLock>(settings_path(early.choice.folder));
+    early.locked = early.lock->acquire();
+    // A copy already running (or a lock that cannot be checked) refuses
+    // this one before the file is touched.
+    if (early.locked != InstanceLock::Result::taken || !exists(settings_path(early.choice.folder))) return early;
+    // The file is there, so neither its place nor its face is asked for.
+    ready_settings_file(dir, early.choice, [] { return std::string(); }, QRect(), warn);
+    early.ready = true;
+    early.read = read_settings_file(settings_path(early.choice.folder), warn);
+    return early;
+}
+
 }  // namespace hinatama

@@ -6,9 +6,13 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "runtime/instance_lock.h"
 #include "runtime/services.h"
+#include "startup/start_up.h"
 
 namespace hinatama {
 
@@ -40,5 +44,37 @@ SettingsChoice pick_settings_folder(const ProgramDirectory& dir, std::ostream& w
 // available_px (the primary monitor's area inside its panels).
 void ready_settings_file(const ProgramDirectory& dir, const SettingsChoice& choice,
                          const std::function<std::string()>& font_name, const QRect& available_px, std::ostream& warn);
+
+// A program directory's answers taken once, so that another thread can ask
+// them while this one changes the environment (the application does as it
+// connects to the display).
+class FixedProgramDirectory final : public ProgramDirectory {
+public:
+    explicit FixedProgramDirectory(const ProgramDirectory& dir)
+        : dir_(dir), path_(dir.path()), config_home_(dir.config_home()) {}
+    std::string path() const override { return path_; }
+    bool writable(const std::string& folder) const override { return dir_.writable(folder); }
+    std::string config_home() const override { return config_home_; }
+
+private:
+    const ProgramDirectory& dir_;
+    std::string path_, config_home_;
+};
+
+// What the settings file needs before the application exists, files only:
+// the folder chosen as pick_settings_folder does, the single-instance lock
+// taken on its file, and a file already there made ready as
+// ready_settings_file does. A missing file waits for the application (its
+// place is on the primary monitor, its face one of the installed fonts).
+// A file made ready is read too, as start_up reads it. Reads no
+// environment.
+struct EarlySettings {
+    SettingsChoice choice;
+    std::unique_ptr<InstanceLock> lock;
+    InstanceLock::Result locked = InstanceLock::Result::unchecked;  // taken: no other copy runs on the file
+    bool ready = false;                  // true: nothing left for ready_settings_file
+    std::optional<SettingsRead> read;    // with ready: the file's settings
+};
+EarlySettings early_settings(const ProgramDirectory& dir, std::ostream& warn);
 
 }  // namespace hinatama

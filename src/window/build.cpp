@@ -15,9 +15,19 @@ void build_calendar_window(Program& p) {
     // brought onto the nearest one.
     place_calendar(p);
     if (p.form.window) p.form.window->apply_geometry();
-    paint_backdrop(p);  // still hidden: the picture shows the desktop alone
     refresh_calendar(p);
-    show_calendar(p);
+    // A grab is taken with the window still hidden, so that the picture
+    // shows the desktop alone. The wallpaper (and a compositor's see-through)
+    // needs no such wait: the window is asked to map first and its picture is
+    // read while the server maps it. Either way the first paint comes later,
+    // from the event loop, with the picture in place.
+    if (p.form.backdrop == BackdropMode::grab) {
+        paint_backdrop(p);
+        show_calendar(p);
+    } else {
+        show_calendar(p);
+        paint_backdrop(p);
+    }
 }
 
 void restart_calendar(Program& p) {

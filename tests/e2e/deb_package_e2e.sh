@@ -156,9 +156,10 @@ fi
 # The environment of a login of that user: no XDG_CONFIG_HOME, so the
 # settings go to ~/.config. Only the script's private font cache and the
 # unreachable bus come from the test's own environment, so that this run
-# writes no system font cache either.
+# writes no system font cache either, and the marks that find its
+# processes at the end.
 user_env=(env -i "HOME=$home" "XDG_RUNTIME_DIR=$home/runtime" "PATH=$root/usr/bin:/usr/bin:/bin" LANG=C.UTF-8
-  "FONTCONFIG_FILE=$FONTCONFIG_FILE" "DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS")
+  "FONTCONFIG_FILE=$FONTCONFIG_FILE" "DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS" "${E2E_MARK_ENV[@]}")
 
 e2e_log "autostart on a scratch home"
 "${as_user[@]}" "${user_env[@]}" hinatama --autostart on >"$E2E_WORK/autostart.out" || e2e_fail "--autostart on failed"

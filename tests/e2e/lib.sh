@@ -12,11 +12,28 @@ e2e_fail() {
   exit 1
 }
 
+# Every program a script starts carries this mark in its environment, so
+# that the exit trap also finds what left the script's process tree: the
+# daemons a session bus starts on demand, reparented to init. A script
+# that clears the environment passes E2E_MARK_ENV on.
+export HINATAMA_E2E_MARK="$$.$RANDOM$RANDOM"
+E2E_MARK_ENV=("HINATAMA_E2E_MARK=$HINATAMA_E2E_MARK")
+if [ -n "${HINATAMA_TEST_RUN:-}" ]; then E2E_MARK_ENV+=("HINATAMA_TEST_RUN=$HINATAMA_TEST_RUN"); fi
+
+# The processes that carry this script's mark, but for the script itself.
+# The list of processes is taken before the grep and awk below exist: they
+# carry the mark too.
+e2e_marked() {
+  local processes=(/proc/[0-9]*/environ)
+  { grep -lzxF "HINATAMA_E2E_MARK=$HINATAMA_E2E_MARK" "${processes[@]}" 2>/dev/null || true; } |
+    awk -F/ -v self="$$" -v sub_="$BASHPID" '$3 != self && $3 != sub_ {print $3}'
+}
+
 # Ends what the script started (SIGTERM, as a session does). A program
 # that aborts as it ends has a fault (in a sanitizer build, a leak found
 # by the check it makes then): the script fails.
 e2e_cleanup() {
-  local pid status aborted=0
+  local pid status aborted=0 left round
   for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${E2E_PIDS[@]}"; do
     status=0
@@ -27,6 +44,15 @@ e2e_cleanup() {
     fi
   done
   if [ -n "$E2E_XVFB_PID" ]; then kill "$E2E_XVFB_PID" 2>/dev/null || true; fi
+  # What is still running of the script's ends too, asked first and then
+  # forced.
+  for round in $(seq 30); do
+    left=$(e2e_marked)
+    [ -n "$left" ] || break
+    # shellcheck disable=SC2086 # one process id a word
+    if [ "$round" -le 20 ]; then kill $left 2>/dev/null || true; else kill -KILL $left 2>/dev/null || true; fi
+    sleep 0.1
+  done
   wait 2>/dev/null || true
   if [ "$aborted" -ne 0 ]; then exit 1; fi
 }
@@ -186,22 +212,20 @@ e2e_layout() {
 e2e_px() { e2e_round "$(awk -v t="$1" 'BEGIN {print t / 15}')"; }
 
 # Every program a script starts gets a fontconfig cache of its own in the
-# scratch folder and a session bus that cannot be reached. Run as root
+# scratch folder, and no other (the system's configuration without its
+# cache folders), and a session bus that cannot be reached. Run as root
 # under faketime, fontconfig would otherwise rewrite the system's cache
 # with shifted times (after which every Qt start on the machine rescans
 # all fonts), and without a bus address each Qt start would spawn
 # dbus-launch. Called once below, when a script sources this file.
 e2e_private_session() {
   mkdir -p "$E2E_WORK/fontconfig/cache"
-  cat >"$E2E_WORK/fontconfig/fonts.conf" <<EOT
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <cachedir>$E2E_WORK/fontconfig/cache</cachedir>
-  <include ignore_missing="no">/etc/fonts/fonts.conf</include>
-</fontconfig>
-EOT
+  bash "$(dirname "${BASH_SOURCE[0]}")/../support/font_config.sh" "$E2E_WORK/fontconfig/cache" >"$E2E_WORK/fontconfig/fonts.conf"
   export FONTCONFIG_FILE="$E2E_WORK/fontconfig/fonts.conf"
   export DBUS_SESSION_BUS_ADDRESS="disabled:"
+  # GTK programs (xfwm4) would start the accessibility bus and its daemons
+  # on whatever session bus they are given.
+  export NO_AT_BRIDGE=1
 }
+
 e2e_private_session

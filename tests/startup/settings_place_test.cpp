@@ -6,6 +6,7 @@
 #include <QRect>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
@@ -231,6 +232,95 @@ TEST(SettingsPlace, TheChoiceComesBeforeAnyFileAndKeysTheLock) {
         EXPECT_EQ(after.lock_path(), before.lock_path());
         EXPECT_EQ(after.acquire(), InstanceLock::Result::held);
     }
+}
+
+// What is done before the application exists: the choice, the lock, and a
+// file already there made ready and read; a first start's file, and everything once
+// another copy holds the lock, wait for the application.
+TEST(SettingsPlace, EarlySettingsLockFirstAndReadyOnlyAFileThere) {
+    struct Case {
+        const char* what;
+        bool file_there;
+        bool other_copy;
+        bool planted_link;  // where the lock file goes
+        InstanceLock::Result locked;
+        bool ready;
+    };
+    using R = InstanceLock::Result;
+    const Case cases[] = {
+        {"a file there", true, false, false, R::taken, true},
+        {"a first start", false, false, false, R::taken, false},
+        {"another copy runs on the file", true, true, false, R::held, false},
+        {"a lock that cannot be checked", true, false, true, R::unchecked, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir scratch;
+        testing::FakeProgramDirectory dir;
+        dir.program = scratch / "bin";
+        ASSERT_EQ(mkdir(dir.program.c_str(), 0755), 0);
+        dir.read_only.insert(dir.program);
+        dir.config = scratch / "config";
+        const std::string mine = dir.config + "/hinatama";
+        const std::string ini = settings_path(mine);
+        if (c.file_there) {
+            ASSERT_EQ(mkdir(dir.config.c_str(), 0700), 0);
+            ASSERT_EQ(mkdir(mine.c_str(), 0700), 0);
+            testing::write_bytes(ini, earlier);
+        }
+        InstanceLock other(ini);
+        if (c.other_copy) {
+            ASSERT_EQ(other.acquire(), R::taken);
+        }
+        if (c.planted_link) {
+            ASSERT_EQ(symlink((scratch / "elsewhere").c_str(), other.lock_path().c_str()), 0);
+        }
+
+        std::ostringstream warn;
+        const EarlySettings early = early_settings(dir, warn);
+        EXPECT_EQ(early.choice.place, SettingsPlace::user_folder);
+        EXPECT_EQ(early.choice.folder, mine);
+        ASSERT_NE(early.lock, nullptr);
+        EXPECT_EQ(early.locked, c.locked);
+        EXPECT_EQ(early.ready, c.ready);
+        // A file made ready is read as start-up reads it.
+        ASSERT_EQ(early.read.has_value(), c.ready);
+        if (early.read) {
+            EXPECT_EQ(early.read->settings.ini_path, ini);
+            EXPECT_EQ(early.read->settings.left, 77);
+            EXPECT_TRUE(early.read->file.exists);
+        }
+        // Ready, the user's file is named as a later start names it; else
+        // nothing is said or made yet.
+        EXPECT_EQ(warn.str().find("settings in ") != std::string::npos, c.ready) << warn.str();
+        EXPECT_EQ(testing::read_bytes(ini).has_value(), c.file_there);
+        if (c.file_there) {
+            EXPECT_EQ(*testing::read_bytes(ini), earlier);
+        }
+        // The lock taken is the one the next start is refused by.
+        if (c.locked == R::taken) {
+            InstanceLock next(ini);
+            EXPECT_EQ(next.acquire(), R::held);
+        }
+    }
+}
+
+// The answers of a program directory, taken once: a later change of the
+// directory's own answers (the environment) does not reach them.
+TEST(SettingsPlace, FixedProgramDirectoryKeepsItsFirstAnswers) {
+    ScratchDir scratch;
+    testing::FakeProgramDirectory dir;
+    dir.program = scratch / "bin";
+    dir.config = scratch / "config";
+    ASSERT_EQ(mkdir(dir.program.c_str(), 0755), 0);
+    const FixedProgramDirectory fixed(dir);
+    dir.program = scratch / "elsewhere";
+    dir.config = "";
+    dir.read_only.insert(scratch / "bin");
+    EXPECT_EQ(fixed.path(), scratch / "bin");
+    EXPECT_EQ(fixed.config_home(), scratch / "config");
+    // Whether a folder can be written is asked each time.
+    EXPECT_FALSE(fixed.writable(scratch / "bin"));
 }
 
 // The user's own file is held to the checks a file beside the program

@@ -382,3 +382,47 @@ TEST_F(DesktopModes, TheDialogsTakeTheWallpaperWhereItCanBeRead) {
 
 }  // namespace
 }  // namespace hinatama
+
+namespace hinatama {
+namespace {
+
+// A desktop that notes whether the calendar window was asked to show at
+// each read of the wallpaper.
+struct WatchedDesktop : testing::FakeDesktop {
+    const testing::FakeWindow* window = nullptr;
+    std::vector<bool> window_visible;
+    QImage wallpaper(const QRect& rect) override {
+        window_visible.push_back(window && window->visible);
+        return FakeDesktop::wallpaper(rect);
+    }
+};
+
+// Building the window: a grab is taken with the window still hidden; the
+// wallpaper (and a see-through backdrop) needs no such wait, so the window
+// is asked to show first and the picture is read while it maps. Either way
+// the picture is in place once the build returns, before any paint.
+TEST(BuildOrder, AGrabWaitsForTheWindowAndTheWallpaperDoesNot) {
+    for (const BackdropMode mode : {BackdropMode::grab, BackdropMode::wallpaper, BackdropMode::see_through}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        ModelCalendar m;
+        WatchedCapture capture;
+        capture.window = &m.fake.window;
+        WatchedDesktop desktop;
+        desktop.window = &m.fake.window;
+        desktop.answer = mode;
+        m.p.services.capture = &capture;
+        m.p.services.desktop = &desktop;
+        m.p.form.backdrop = mode;
+        build_calendar_window(m.p);
+        EXPECT_TRUE(m.fake.window.visible);
+        EXPECT_EQ(m.fake.window.shows, 1);
+        EXPECT_EQ(m.fake.window.backdrops, 1);
+        EXPECT_EQ(capture.window_visible, mode == BackdropMode::grab ? std::vector<bool>{false} : std::vector<bool>{});
+        EXPECT_EQ(desktop.window_visible,
+                  mode == BackdropMode::wallpaper ? std::vector<bool>{true} : std::vector<bool>{});
+        EXPECT_EQ(m.fake.window.backdrop.isNull(), mode == BackdropMode::see_through);
+    }
+}
+
+}  // namespace
+}  // namespace hinatama

@@ -55,8 +55,10 @@ desk_capture_now
 expect_bare captured 160 64 32 "after 壁紙取込 the calendar does not show the root's colour"
 
 e2e_log "a new picture again"
+# The same picture as at the start, so the screenshot taken then (before the
+# calendar ran) is still what the desktop shows: one taken now could catch
+# the calendar before it follows.
 hsetroot -fill "$E2E_WORK/picture.png" >/dev/null
-e2e_screenshot "$E2E_WORK/wallpaper.png"
 desk_expect_bare picture-again "after a new hsetroot the bare parts are not the wallpaper"
 desk_stop
 

@@ -1,5 +1,7 @@
 // What the items of the options menu and the navigation menu do.
 #include <array>
+#include <tuple>
+#include <utility>
 
 #include "calendar/month.h"
 #include "dialogs/dialogs.h"
@@ -12,8 +14,8 @@ namespace hinatama {
 
 namespace {
 
-// Minutes of the capture-interval items なし, 1分 .. 120分.
-constexpr std::array<int16_t, 7> interval_minutes{0, 1, 5, 15, 30, 60, 120};
+// One check mark an interval item.
+static_assert(std::tuple_size_v<decltype(std::declval<Program&>().menu.get_dkt)> == interval_items.size());
 
 // The clock's date, or none without a clock.
 std::optional<Date> clock_today(const Program& p) {
@@ -83,8 +85,8 @@ void cld_option_click(Program& p, int index) {
 }
 
 void get_dkt_click(Program& p, int index) {
-    if (index < 0 || index >= static_cast<int>(interval_minutes.size())) return;
-    const int16_t minutes = interval_minutes[static_cast<size_t>(index)];
+    if (index < 0 || index >= static_cast<int>(interval_items.size())) return;
+    const int16_t minutes = interval_items[static_cast<size_t>(index)].minutes;
     // A write that failed (it said why) changes nothing: the check mark
     // keeps showing what the file holds.
     if (ini_put("calendar", "interval", number_text(static_cast<double>(minutes)), p.ini_path) != "1") return;
@@ -123,7 +125,7 @@ void set_menu_checks(Program& p) {
     // Exactly the item of the stored interval is checked (none for a value
     // the menu does not offer), also when start-up runs again over the
     // marks of an earlier run.
-    for (size_t i = 0; i < interval_minutes.size(); ++i) p.menu.get_dkt[i] = interval_minutes[i] == p.interval;
+    for (size_t i = 0; i < interval_items.size(); ++i) p.menu.get_dkt[i] = interval_items[i].minutes == p.interval;
     p.menu.menu_view = p.holiday_view != 0;
 }
 

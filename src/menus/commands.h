@@ -1,9 +1,22 @@
 // The Click handlers of menu_form's item arrays, by index.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "window/state.h"
 
 namespace hinatama {
+
+// The 壁紙取込間隔 items in their order: the minutes each stores in
+// interval, and its caption.
+struct IntervalItem {
+    int16_t minutes;
+    const char* caption;
+};
+inline constexpr std::array<IntervalItem, 7> interval_items{{
+    {0, "なし"}, {1, "1分"}, {5, "5分"}, {15, "15分"}, {30, "30分"}, {60, "60分"}, {120, "120分"},
+}};
 
 // The indices of the items in menu_form's arrays, shared by the menu
 // builder and the handlers. A separator holds an index of its array too.

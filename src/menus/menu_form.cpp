@@ -95,9 +95,8 @@ void MenuForm::build() {
     // One interval at a time: radio items, the chosen one marked.
     intervals_ = new QActionGroup(options_.get());
     intervals_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    const char* minutes[] = {"なし", "1分", "5分", "15分", "30分", "60分", "120分"};
-    for (int i = 0; i < 7; ++i) {
-        QAction* a = item(*intervals, minutes[i], get_dkt_click, i);
+    for (int i = 0; i < static_cast<int>(interval_items.size()); ++i) {
+        QAction* a = item(*intervals, interval_items[static_cast<size_t>(i)].caption, get_dkt_click, i);
         a->setCheckable(true);
         intervals_->addAction(a);
         get_dkt_[static_cast<size_t>(i)] = a;

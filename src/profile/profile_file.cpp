@@ -411,10 +411,10 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
                 return {false, cause_of(error)};
             }
             // Keep the owner too where we may (as root, say); otherwise the file
-            // becomes ours, which is all an ordinary user can do.
-            if ((read.info.st_uid != geteuid() || read.info.st_gid != getegid()) &&
-                fchown(temp.fd, read.info.st_uid, read.info.st_gid) != 0) {
-            }
+            // becomes ours, which is all an ordinary user can do: a refusal
+            // is no failure of the write.
+            if (read.info.st_uid != geteuid() || read.info.st_gid != getegid())
+                (void)!fchown(temp.fd, read.info.st_uid, read.info.st_gid);
         }
         if (!fill_temp(temp, updated)) return {false, cause_of(errno)};
         seam.before_last_look(*target);

@@ -94,10 +94,10 @@ InstanceLock::Result InstanceLock::acquire() {
     }
     if (flock_now(fd)) {
         fd_ = fd;
-        // The holder's process id, for whoever looks at the file.
+        // The holder's process id, for whoever looks at the file; only a
+        // help, so a failed write changes nothing.
         const std::string pid = std::to_string(getpid()) + "\n";
-        if (S_ISREG(st.st_mode) && ftruncate(fd_, 0) == 0 && pwrite(fd_, pid.data(), pid.size(), 0) < 0) {
-        }
+        if (S_ISREG(st.st_mode) && ftruncate(fd_, 0) == 0) (void)!pwrite(fd_, pid.data(), pid.size(), 0);
         return Result::taken;
     }
     const int error = errno;

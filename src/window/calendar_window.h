@@ -15,7 +15,9 @@
 #include "window/state.h"
 
 namespace hinatama::x11 {
+class DesktopWatch;
 class WallpaperWatch;
+enum class WindowKind;
 }
 
 class QPainter;
@@ -64,9 +66,13 @@ public:
 
     // Asks the desktop again what it can do (a compositor started or
     // stopped) and whether a window manager came or was replaced, and
-    // follows: a see-through window or one with a picture, a window shown
-    // again that a new window manager left unmapped.
+    // follows: a see-through window or one with a picture, a managed
+    // window shown again for the new window manager. Run on the desktop's
+    // own notes of these changes.
     void check_desktop();
+    // Whether the window manager handles the window or the program keeps
+    // it at the bottom itself.
+    x11::WindowKind window_kind() const { return kind_; }
     BackdropMode mode() const { return mode_; }
 
     // The topmost visible cell under a point of the window, in pixels.
@@ -109,11 +115,11 @@ private:
     Program& p_;
     QTimer timer_;
     QTimer settle_;  // single shot: the end of a burst of changes
-    QTimer desktop_watch_;
     bool screens_changed_ = false;
     BackdropMode mode_ = BackdropMode::grab;
+    x11::WindowKind kind_;
     unsigned long window_manager_ = 0;
-    int unmapped_checks_ = 0;
+    std::unique_ptr<x11::DesktopWatch> desktop_;
     bool wanted_on_screen_ = false;  // shown, and not hidden for a capture
     std::optional<QPoint> backdrop_at_;  // where the window was when its backdrop was taken
     std::unique_ptr<x11::WallpaperWatch> wallpaper_;

@@ -342,6 +342,63 @@ void set_dialog_hints(unsigned long window) {
     XSync(d, False);
 }
 
+namespace {
+
+// The desktops that want the window managed, by the name their window
+// manager gives; every other leaves an override-redirect window where the
+// program puts it. KWin paints the windows it does not manage above all
+// it manages, whatever their stacking; it keeps a managed utility window
+// with the below state under the others (a splash window it centres, and
+// hides at a click).
+struct DesktopRow {
+    const char* manager;
+    WindowKind kind;
+    bool splash;  // the splash type is safe to ask for
+};
+constexpr DesktopRow desktop_table[] = {
+    {"KWin", WindowKind::managed, false},
+};
+
+const DesktopRow* desktop_row(const std::string& manager) {
+    for (const DesktopRow& row : desktop_table)
+        if (manager == row.manager) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+WindowKind window_kind() {
+    if (!available()) return WindowKind::managed;
+    // A Wayland compositor stacks the X windows it does not manage above
+    // all of its own.
+    if (xwayland()) return WindowKind::managed;
+    const DesktopRow* row = desktop_row(window_manager_name());
+    return row ? row->kind : WindowKind::unmanaged;
+}
+
+std::string window_manager_name() {
+    Display* d = display();
+    if (!d) return {};
+    QuietErrors quiet;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    const std::vector<unsigned long> owner = property_items(d, DefaultRootWindow(d), check, XA_WINDOW, 1);
+    if (owner.size() != 1) return {};
+    // The check window names itself too, or it is a stale one.
+    if (property_items(d, owner[0], check, XA_WINDOW, 1) != owner) return {};
+    std::string name;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, owner[0], XInternAtom(d, "_NET_WM_NAME", False), 0, 64, False,
+                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
+        data) {
+        if (format == 8) name.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    return name;
+}
+
 void set_desktop_hints(unsigned long window) {
     Display* d = display();
     if (!d || !window) return;
@@ -360,16 +417,42 @@ void set_desktop_hints(unsigned long window) {
     // with the below state it still lies over the desktop's own window
     // (its icons) and under every normal window. A window manager that
     // knows no splash windows takes the utility type that follows.
+    const DesktopRow* row = desktop_row(window_manager_name());
+    const bool splash = !row || row->splash;
     const Atom types[] = {XInternAtom(d, "_NET_WM_WINDOW_TYPE_SPLASH", False),
                           XInternAtom(d, "_NET_WM_WINDOW_TYPE_UTILITY", False)};
     XChangeProperty(d, window, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(types), 2);
+                    reinterpret_cast<const unsigned char*>(splash ? types : types + 1), splash ? 2 : 1);
 
     const Atom desktop = XInternAtom(d, "_NET_WM_DESKTOP", False);
     const unsigned long every_desktop = 0xFFFFFFFFul;
     XChangeProperty(d, window, desktop, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&every_desktop), 1);
     // Hand the requests to the connection Qt maps the window on.
+    XFlush(d);
+}
+
+void request_desktop_states(unsigned long window) {
+    Display* d = display();
+    if (!d || !window) return;
+    QuietErrors quiet;
+    const auto send = [&](Atom type, std::initializer_list<long> data) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = type;
+        event.xclient.format = 32;
+        int k = 0;
+        for (const long value : data) event.xclient.data.l[k++] = value;
+        XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    };
+    const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    constexpr long add = 1, from_pager = 2;
+    send(state, {add, static_cast<long>(XInternAtom(d, "_NET_WM_STATE_BELOW", False)),
+                 static_cast<long>(XInternAtom(d, "_NET_WM_STATE_STICKY", False)), from_pager});
+    send(state, {add, static_cast<long>(XInternAtom(d, "_NET_WM_STATE_SKIP_TASKBAR", False)),
+                 static_cast<long>(XInternAtom(d, "_NET_WM_STATE_SKIP_PAGER", False)), from_pager});
+    send(XInternAtom(d, "_NET_WM_DESKTOP", False), {static_cast<long>(0xFFFFFFFFul), from_pager});
     XFlush(d);
 }
 
@@ -434,38 +517,6 @@ void wait_until_off_screen(unsigned long window, int budget_ms) {
     const qint64 left = std::min<qint64>(settle_ms, budget_ms - clock.elapsed());
     if (left > 0) usleep(static_cast<useconds_t>(left * 1000));
     XSync(d, False);
-}
-
-WindowKind window_kind() {
-    if (!available()) return WindowKind::managed;
-    // A Wayland compositor stacks the X windows it does not manage above
-    // all of its own; every X11 window manager of the desktops met so far
-    // leaves an override-redirect window where the program puts it.
-    if (xwayland()) return WindowKind::managed;
-    return WindowKind::unmanaged;
-}
-
-std::string window_manager_name() {
-    Display* d = display();
-    if (!d) return {};
-    QuietErrors quiet;
-    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    const std::vector<unsigned long> owner = property_items(d, DefaultRootWindow(d), check, XA_WINDOW, 1);
-    if (owner.size() != 1) return {};
-    // The check window names itself too, or it is a stale one.
-    if (property_items(d, owner[0], check, XA_WINDOW, 1) != owner) return {};
-    std::string name;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, owner[0], XInternAtom(d, "_NET_WM_NAME", False), 0, 64, False,
-                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
-        data) {
-        if (format == 8) name.assign(reinterpret_cast<const char*>(data), count);
-        XFree(data);
-    }
-    return name;
 }
 
 class DesktopWatch::Impl {
@@ -725,6 +776,7 @@ void set_dialog_hints(unsigned long) {}
 void set_desktop_hints(unsigned long) {}
 void wait_until_off_screen(unsigned long, int) {}
 void keep_frame_unshadowed(unsigned long) {}
+void request_desktop_states(unsigned long) {}
 bool frame_shape_follows(unsigned long) { return true; }
 std::optional<QPoint> root_position(unsigned long) { return std::nullopt; }
 

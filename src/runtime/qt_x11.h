@@ -73,6 +73,11 @@ void set_dialog_hints(unsigned long window);
 // and drop them when it is withdrawn).
 void set_desktop_hints(unsigned long window);
 
+// For a managed window already on the screen: asks the window manager,
+// as pagers do, to keep it below the others, on every workspace and out of
+// task bars and pagers (a manager may have reset what the hints said).
+void request_desktop_states(unsigned long window);
+
 // Compositors read the shadow property from the top-level window they
 // draw, which is the frame a reparenting window manager made: the frame
 // gets it too, once there is one (does nothing before).

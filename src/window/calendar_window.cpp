@@ -163,6 +163,23 @@ void CalendarWindow::settle_changes() {
 void CalendarWindow::check_desktop() {
     if (retired_) return;
     if (choose_backdrop(p_)) use_mode(p_.form.backdrop);
+    // A window manager that came late or replaced another may want the
+    // window of the other kind: made anew, with or without its hints.
+    const x11::WindowKind kind = x11::window_kind();
+    if (kind != kind_) {
+        trace_event(kind == x11::WindowKind::managed ? "kind-managed" : "kind-unmanaged");
+        kind_ = kind;
+        const bool shown = isVisible();
+        hide();
+        if (desktop_) desktop_->keep_at_bottom(0);
+        destroy(true, true);
+        setWindowFlags(kind_ == x11::WindowKind::unmanaged ? window_flags | Qt::BypassWindowManagerHint : window_flags);
+        apply_geometry();
+        paint_backdrop(p_);
+        if (shown && wanted_on_screen_) show_window();
+        window_manager_ = x11::window_manager();
+        return;
+    }
     // Unmanaged, nothing of the window is the manager's to lose.
     if (kind_ == x11::WindowKind::unmanaged) return;
     if (wanted_on_screen_ && internalWinId()) {
@@ -260,6 +277,7 @@ void CalendarWindow::show_window() {
     // The window manager's frame, if it makes one, comes a moment later.
     QTimer::singleShot(150, this, [this] {
         if (retired_ || !internalWinId()) return;
+        if (kind_ == x11::WindowKind::managed) x11::request_desktop_states(internalWinId());
         x11::keep_frame_unshadowed(internalWinId());
         if (!x11::frame_shape_follows(internalWinId())) update_input_shape();
     });

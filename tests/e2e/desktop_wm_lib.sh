@@ -57,16 +57,24 @@ desk_new_near() {
   return 1
 }
 
-# No frame round the calendar, and no entry in the manager's list of
-# clients (which task bars and pagers show).
+# No frame round the calendar (or one no larger than the window: no
+# border or title), and no task-bar or pager entry: not in the manager's
+# list of clients, or there with the states that keep it out of them.
 desk_check_unframed() {
   local root parent
   root=$(xwininfo -root | awk '/Window id:/ {print $4}')
   parent=$(xwininfo -id "$desk_id" -tree | awk '/Parent window id:/ {print $4}')
-  [ "$(($parent))" = "$(($root))" ] || e2e_fail "the calendar is inside a frame ($parent)"
+  if [ "$(($parent))" != "$(($root))" ]; then
+    local outer
+    outer=$(xwininfo -id "$parent" | awk '/Absolute upper-left X:/ {x = $NF} /Absolute upper-left Y:/ {y = $NF}
+      /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}')
+    [ "$outer" = "$wx $wy $ww $wh" ] || e2e_fail "the calendar is inside a frame $outer larger than it ($wx $wy $ww $wh)"
+  fi
   local id
   for id in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | tr -c '0-9a-fx\n' ' ' | tr ' ' '\n' | grep '^0x'); do
-    [ "$((id))" != "$((desk_id))" ] || e2e_fail "the calendar is in the window manager's list of clients (a task-bar entry)"
+    [ "$((id))" = "$((desk_id))" ] || continue
+    xprop -id "$desk_id" _NET_WM_STATE | grep _NET_WM_STATE_SKIP_TASKBAR | grep -q _NET_WM_STATE_SKIP_PAGER ||
+      e2e_fail "the calendar has a task-bar or pager entry"
   done
 }
 
@@ -141,7 +149,22 @@ desk_check_workspace() {
 # with a BUTTON that opens the manager's root menu, that menu opens at the
 # click. Usage: desk_check_bare_click [BUTTON]
 desk_check_bare_click() {
-  desk_check_input_shape
+  # The desktop: the root, or the window of type desktop (or its frame)
+  # where one draws the wallpaper.
+  local desktop=() id
+  desktop+=("$(($(xwininfo -root | awk '/Window id:/ {print $4}')))")
+  for id in $(xdotool search --name '^desktop$' 2>/dev/null); do
+    desktop+=("$id" "$(($(xwininfo -id "$id" -tree | awk '/Parent window id:/ {print $4}')))")
+  done
+  on_desktop() { local d; for d in "${desktop[@]}"; do [ "$1" = "$d" ] && return 0; done; return 1; }
+  local ex ey ew eh at
+  read -r ex ey ew eh <<<"$(desk_empty_row)"
+  at=$(desk_window_under $((wx + 1)) $((wy + wh / 2)))
+  on_desktop "$at" || e2e_fail "the pointer on the bare margin is on window $at, not on the desktop (${desktop[*]})"
+  at=$(desk_window_under $((ex + ew / 2)) $((ey + eh / 2)))
+  on_desktop "$at" || e2e_fail "the pointer on the empty row is on window $at, not on the desktop"
+  at=$(desk_window_under $((wx + $(desk_px 80))) $((wy + $(desk_px $((y + Tn / 2))))))
+  ! on_desktop "$at" || e2e_fail "the pointer on the title went through to the desktop"
   [ -n "${1:-}" ] || return 0
   local ex ey ew eh px py
   read -r ex ey ew eh <<<"$(desk_empty_row)"

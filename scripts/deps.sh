@@ -6,7 +6,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 run_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev libx11-dev fonts-ipafont-gothic
-          libxext-dev)
+          libxext-dev libxfixes-dev)
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
            xvfb hsetroot xdotool imagemagick faketime x11-utils fontconfig valgrind
            python3-icalendar dpkg-dev lintian file man-db
@@ -15,6 +15,9 @@ test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-
 # on one screen and a window manager for the dialog end-to-end run.
 run_pkgs+=(qt6-translations-l10n)
 test_pkgs+=(locales x11-xserver-utils openbox)
+# The window managers of the desktop end-to-end runs, and a desktop window
+# drawing the wallpaper as Plasma's does (a Tk script).
+test_pkgs+=(kwin-x11 fvwm i3-wm fluxbox icewm tk)
 # Building the Debian package (scripts/package.sh).
 package_pkgs=(dpkg-dev)
 

@@ -18,6 +18,7 @@
 #include "runtime/trace.h"
 #include "runtime/user_folders.h"
 #include "settings/keys.h"
+#include "runtime/qt_x11.h"
 #include "startup/command_line.h"
 #include "startup/program_options.h"
 #include "startup/start_up.h"
@@ -124,6 +125,9 @@ int main(int argc, char** argv) {
     if (settings.folder != p.program_dir) p.settings_dir = settings.folder;
 
     QtOwners owners(p);  // the Qt objects go before the program state
+    if (command_line.window != WindowChoice::automatic)
+        owners.window_kind =
+            command_line.window == WindowChoice::managed ? x11::WindowKind::managed : x11::WindowKind::unmanaged;
     start_up(p, owners);
     // The window has been asked to show; while it is mapped, its fonts are
     // made ready, so that the first paint only draws.

@@ -97,7 +97,7 @@ void start_up(Program& p, QtOwners& owners) {
     if (p.fontname.empty()) p.fontname = japanese_sans_face();
 
     // The form with its design controls, hidden; its timer runs from here.
-    owners.window = std::make_unique<CalendarWindow>(p);
+    owners.window = std::make_unique<CalendarWindow>(p, owners.window_kind);
     p.form.window = owners.window.get();
     build_calendar_window(p);
     // A file already named at the start as one that cannot be written is

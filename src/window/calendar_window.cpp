@@ -73,8 +73,8 @@ Qt::Alignment alignment_of(Align align) {
 
 }  // namespace
 
-CalendarWindow::CalendarWindow(Program& p)
-    : QWidget(nullptr, window_flags), p_(p), kind_(x11::window_kind()) {
+CalendarWindow::CalendarWindow(Program& p, std::optional<x11::WindowKind> chosen)
+    : QWidget(nullptr, window_flags), p_(p), kind_(chosen.value_or(x11::window_kind())), chosen_(chosen) {
     // Unmanaged, the window manager never sees it: the program keeps it at
     // the bottom of the stack itself.
     if (kind_ == x11::WindowKind::unmanaged) setWindowFlags(window_flags | Qt::BypassWindowManagerHint);
@@ -165,7 +165,7 @@ void CalendarWindow::check_desktop() {
     if (choose_backdrop(p_)) use_mode(p_.form.backdrop);
     // A window manager that came late or replaced another may want the
     // window of the other kind: made anew, with or without its hints.
-    const x11::WindowKind kind = x11::window_kind();
+    const x11::WindowKind kind = chosen_.value_or(x11::window_kind());
     if (kind != kind_) {
         trace_event(kind == x11::WindowKind::managed ? "kind-managed" : "kind-unmanaged");
         kind_ = kind;

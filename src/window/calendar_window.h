@@ -30,7 +30,8 @@ class CalendarWindow final : public QWidget, public FormWindow {
 
 public:
     // Loads the window hidden; its minute timer runs from here.
-    explicit CalendarWindow(Program& p);
+    // chosen: the kind of window the user asked for, over the desktop's.
+    explicit CalendarWindow(Program& p, std::optional<x11::WindowKind> chosen = std::nullopt);
     ~CalendarWindow() override;
 
     void hide_window() override;
@@ -118,6 +119,7 @@ private:
     bool screens_changed_ = false;
     BackdropMode mode_ = BackdropMode::grab;
     x11::WindowKind kind_;
+    std::optional<x11::WindowKind> chosen_;
     unsigned long window_manager_ = 0;
     std::unique_ptr<x11::DesktopWatch> desktop_;
     bool wanted_on_screen_ = false;  // shown, and not hidden for a capture

@@ -577,21 +577,28 @@ public:
 
     int restacks() const { return restacks_; }
 
+    void watch_frame(unsigned long window) { framed_ = window; }
+
 private:
     // Everything the server sent, and what was read along with replies.
     void take_events() {
         // A note's handler may show the window again, which comes back here.
         if (!own_ || taking_) return;
         taking_ = true;
-        bool stacking = false, compositor = false, manager = false;
+        bool stacking = false, compositor = false, manager = false, framed = false;
         for (int round = 0; round < 8; ++round) {
             while (XPending(own_)) {
                 XEvent event;
                 XNextEvent(own_, &event);
                 switch (event.type) {
+                    case ReparentNotify:
+                        // Told to the root, the old parent, as the window leaves it.
+                        if (framed_ && event.xreparent.window == framed_ && event.xreparent.parent != root_)
+                            framed = true;
+                        stacking = true;
+                        break;
                     case ConfigureNotify:
                     case MapNotify:
-                    case ReparentNotify:
                     case CirculateNotify:
                     case CreateNotify: stacking = true; break;
                     case PropertyNotify:
@@ -624,6 +631,7 @@ private:
         taking_ = false;
         if (compositor && notes_.compositor) notes_.compositor();
         if (manager && notes_.window_manager) notes_.window_manager();
+        if (framed && notes_.framed) notes_.framed();
     }
 
     // The top-level windows of type desktop, from the manager's client list.
@@ -680,6 +688,7 @@ private:
     int fixes_event_ = -1;
     std::vector<Window> desktops_;
     Window kept_ = 0;
+    Window framed_ = 0;
     int restacks_ = 0;
     int moves_in_second_ = 0;
     bool taking_ = false;
@@ -697,6 +706,10 @@ DesktopWatch::~DesktopWatch() = default;
 
 void DesktopWatch::keep_at_bottom(unsigned long window) {
     if (impl_) impl_->keep_at_bottom(window);
+}
+
+void DesktopWatch::watch_frame(unsigned long window) {
+    if (impl_) impl_->watch_frame(window);
 }
 
 int DesktopWatch::restacks() const { return impl_ ? impl_->restacks() : 0; }
@@ -754,6 +767,7 @@ class DesktopWatch::Impl {};
 DesktopWatch::DesktopWatch(Notes) {}
 DesktopWatch::~DesktopWatch() = default;
 void DesktopWatch::keep_at_bottom(unsigned long) {}
+void DesktopWatch::watch_frame(unsigned long) {}
 int DesktopWatch::restacks() const { return 0; }
 WindowKind window_kind() { return WindowKind::managed; }
 std::string window_manager_name() { return {}; }

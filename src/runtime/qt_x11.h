@@ -117,6 +117,7 @@ public:
     struct Notes {
         std::function<void()> compositor;      // the compositing manager came or went
         std::function<void()> window_manager;  // the window manager came, went or was replaced
+        std::function<void()> framed;          // a window manager put the framed window into a frame
     };
     explicit DesktopWatch(Notes notes);
     ~DesktopWatch();
@@ -129,6 +130,10 @@ public:
     // restacks it at once (mapped or not) and again whenever another
     // window's stacking changes. 0: keeps none.
     void keep_at_bottom(unsigned long window);
+
+    // Notes when a window manager takes this window into a frame of its
+    // own (a manager that came late or was replaced); 0: none.
+    void watch_frame(unsigned long window);
 
     // How many times the window was put back (for the checks).
     int restacks() const;

@@ -112,6 +112,7 @@ CalendarWindow::CalendarWindow(Program& p, std::optional<x11::WindowKind> chosen
         x11::DesktopWatch::Notes notes;
         notes.compositor = [this] { check_desktop(); };
         notes.window_manager = [this] { check_desktop(); };
+        notes.framed = [this] { follow_frame(); };
         desktop_ = std::make_unique<x11::DesktopWatch>(std::move(notes));
     }
     if (qGuiApp) {
@@ -201,6 +202,13 @@ void CalendarWindow::check_desktop() {
     }
 }
 
+void CalendarWindow::follow_frame() {
+    if (retired_ || !internalWinId() || !wanted_on_screen_) return;
+    if (kind_ == x11::WindowKind::managed) x11::request_desktop_states(internalWinId());
+    x11::keep_frame_unshadowed(internalWinId());
+    if (!x11::frame_shape_follows(internalWinId())) update_input_shape();
+}
+
 void CalendarWindow::use_mode(BackdropMode mode) {
     trace_event(mode == BackdropMode::see_through ? "mode-see-through"
                 : mode == BackdropMode::wallpaper ? "mode-wallpaper"
@@ -274,13 +282,9 @@ void CalendarWindow::show_window() {
     // Mapped again, a managed window comes back on top of the others unless
     // the window manager keeps it below; without one nothing would.
     if (kind_ == x11::WindowKind::managed && mode_ == BackdropMode::grab) lower();
+    if (desktop_) desktop_->watch_frame(kind_ == x11::WindowKind::managed ? winId() : 0);
     // The window manager's frame, if it makes one, comes a moment later.
-    QTimer::singleShot(150, this, [this] {
-        if (retired_ || !internalWinId()) return;
-        if (kind_ == x11::WindowKind::managed) x11::request_desktop_states(internalWinId());
-        x11::keep_frame_unshadowed(internalWinId());
-        if (!x11::frame_shape_follows(internalWinId())) update_input_shape();
-    });
+    QTimer::singleShot(150, this, [this] { follow_frame(); });
     trace_event("show");
 }
 

@@ -112,6 +112,9 @@ private:
     void settle_changes();
     void use_mode(BackdropMode mode);
     void update_input_shape();
+    // A frame round the managed window: the states asked for, no shadow,
+    // and the input shape on the frame too.
+    void follow_frame();
 
     Program& p_;
     QTimer timer_;

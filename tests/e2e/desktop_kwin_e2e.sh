@@ -34,6 +34,32 @@ kwin_up N
 e2e_screenshot "$E2E_WORK/wallpaper.png"
 desk_wm_round 24 "" "wmctrl -s 1" "wmctrl -s 0"
 
+e2e_log "KWin started under a running calendar"
+desk_wm_cleanup
+desk_groups=()
+desk_new_x 1024 768
+desk_wallpaper
+desk_start
+kwin_up N
+managed() { xprop -id "$desk_id" WM_STATE 2>/dev/null | grep -q Normal; }
+# The window is made anew for KWin, which manages it.
+desk_id=""
+new_managed() {
+  desk_id=$(xwininfo -name "ﾋﾅﾀﾏ" 2>/dev/null | awk '/Window id:/ {print $4}')
+  [ -n "$desk_id" ] && managed && e2e_window_shown "ﾋﾅﾀﾏ"
+}
+e2e_wait 10 new_managed || e2e_fail "KWin started late does not manage the calendar"
+read -r wx wy ww wh < <(e2e_window_geometry "ﾋﾅﾀﾏ")
+[ "$wx $wy" = "$desk_left $desk_top" ] || e2e_fail "with KWin started late the window is at $wx,$wy"
+desk_cover
+e2e_wait 5 desk_cover_on_top || e2e_fail "with KWin started late the calendar lies over an xterm"
+xdotool windowactivate "$desk_id" 2>/dev/null || true
+sleep 0.7
+e2e_wait 5 desk_cover_on_top || e2e_fail "with KWin started late the calendar, activated, lies over an xterm"
+kill "$cover_pid"
+wait "$cover_pid" 2>/dev/null || true
+desk_stop
+
 e2e_log "compositing on, over a desktop window"
 desk_wm_cleanup
 desk_groups=()

@@ -33,6 +33,13 @@ desk_wallpaper
 kwin_up N
 e2e_screenshot "$E2E_WORK/wallpaper.png"
 desk_wm_round 24 "" "wmctrl -s 1" "wmctrl -s 0"
+e2e_log "show desktop"
+desk_start
+wmctrl -k on
+sleep 1
+e2e_wait 5 desk_has_text || e2e_fail "show desktop took the calendar away"
+wmctrl -k off
+desk_stop
 
 e2e_log "KWin started under a running calendar"
 desk_wm_cleanup

@@ -2,15 +2,18 @@
 # Measures hinatama against an empty frameless Qt window (the toolkit's
 # floor) on a 1920 x 1080 Xvfb screen: start-up to the first painted frame,
 # the capture gap of "壁紙取込", the navigation work of "来月", peak
-# resident memory, and CPU time and wake-ups while idle.
+# resident memory, and CPU time and wake-ups while idle in each backdrop
+# mode (IDLE_SECONDS each, 300 by default).
 # Usage: bash bench/measure.sh [runs]   (prints a Markdown table)
+#        IDLE_ONLY=1 [IDLE_MODES="grab wallpaper see-through"] bash bench/measure.sh
+#        (the idle rows alone)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-10}"
 root="$PWD"
 build="$root/build/bench"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DHINATAMA_TESTS=OFF -DHINATAMA_BENCH=ON -DHINATAMA_TRACE=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target hinatama bench_empty_window >/dev/null
+cmake --build "$build" -j8 --target hinatama bench_empty_window >/dev/null
 
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -38,7 +41,10 @@ idle_seconds="${IDLE_SECONDS:-300}"
 idle_mode() {
   local mode=$1 comp="" pid w0 w1 c0 c1
   case "$mode" in
-    grab) xsetroot -solid '#204060' ;;  # no pixmap left on the root: a screen grab
+    grab)  # no wallpaper pixmap named on the root: a screen grab
+      xsetroot -solid '#204060'
+      xprop -root -remove _XROOTPMAP_ID
+      xprop -root -remove ESETROOT_PMAP_ID ;;
     wallpaper) hsetroot -solid '#204060' >/dev/null 2>&1 ;;
     see-through)
       hsetroot -solid '#204060' >/dev/null 2>&1
@@ -60,7 +66,7 @@ idle_mode() {
     'BEGIN {printf "%.1f %.0f\n", w * 60 / s, c * 1000 / t * 60 / s}'
 }
 idle_rows=""
-for mode in grab wallpaper see-through; do
+for mode in ${IDLE_MODES:-grab wallpaper see-through}; do
   read -r w c < <(idle_mode "$mode")
   idle_rows+="| idle ${idle_seconds} s, interval 0, backdrop ${mode}: wake-ups per minute (all threads) | – | – | $w | ≤ 2 |"$'\n'
   idle_rows+="| idle ${idle_seconds} s, interval 0, backdrop ${mode}: CPU per minute | – | – | $c ms | ~0 |"$'\n'

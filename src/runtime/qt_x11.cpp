@@ -565,13 +565,17 @@ public:
     void keep_at_bottom(unsigned long window) {
         kept_ = window;
         if (!own_ || !kept_) return;
-        // The window was made on Qt's connection: the server knows it once
-        // that connection is synced, before it is restacked from this one.
-        XSync(qt_, False);
-        restack();
-        // Done before Qt's map request reaches the server: mapped, the
-        // window appears where it now lies, never on top for a moment.
-        XSync(own_, False);
+        {
+            QuietErrors quiet;
+            // The window was made on Qt's connection: the server knows it
+            // once that connection is synced, before it is restacked from
+            // this one.
+            XSync(qt_, False);
+            restack();
+            // Done before Qt's map request reaches the server: mapped, the
+            // window appears where it now lies, never on top for a moment.
+            XSync(own_, False);
+        }
         take_events();
     }
 
@@ -586,6 +590,10 @@ private:
         if (!own_ || taking_) return;
         taking_ = true;
         bool stacking = false, compositor = false, manager = false, framed = false;
+        // The errors of requests on this connection (a window gone before
+        // it was restacked) come in with the events; none ends the program.
+        std::optional<QuietErrors> quiet;
+        quiet.emplace();
         for (int round = 0; round < 8; ++round) {
             while (XPending(own_)) {
                 XEvent event;
@@ -628,6 +636,7 @@ private:
             // window in place.
             restack();
         }
+        quiet.reset();
         taking_ = false;
         if (compositor && notes_.compositor) notes_.compositor();
         if (manager && notes_.window_manager) notes_.window_manager();

@@ -7,8 +7,14 @@
 desk_groups=()
 
 desk_wm_cleanup() {
-  local group
+  local group _
   for group in "${desk_groups[@]}"; do kill -- "-$group" 2>/dev/null || true; done
+  # A window manager that takes its time to let go of its windows (its
+  # server ending under it) is not waited for long.
+  for group in "${desk_groups[@]}"; do
+    for _ in $(seq 40); do kill -0 -- "-$group" 2>/dev/null || break; sleep 0.05; done
+    kill -KILL -- "-$group" 2>/dev/null || true
+  done
   e2e_cleanup
 }
 

@@ -23,8 +23,9 @@ desk_wm_start fvwm
 e2e_wait 15 wmctrl -m >/dev/null 2>&1 || e2e_fail "fvwm did not come up"
 # The banner it shows for a few seconds at start-up (over where the
 # calendar will be): come and gone.
-banner() { xwininfo -root -tree | grep -qi banner; }
-e2e_wait 5 banner || true
+# A busy machine may take a while to show it.
+banner() { xwininfo -root -children 2>/dev/null | grep -qi banner; }
+e2e_wait 20 banner || e2e_log "no banner seen"
 e2e_wait 15 eval '! banner' || e2e_fail "fvwm's banner stayed"
 # What it leaves on the root is painted over at the next exposure.
 sleep 1

@@ -2,15 +2,18 @@
 # Measures hinatama against an empty frameless Qt window (the toolkit's
 # floor) on a 1920 x 1080 Xvfb screen: start-up to the first painted frame,
 # the capture gap of "壁紙取込", the navigation work of "来月", peak
-# resident memory, and CPU time and wake-ups while idle.
+# resident memory, and CPU time and wake-ups while idle in each backdrop
+# mode (IDLE_SECONDS each, 300 by default).
 # Usage: bash bench/measure.sh [runs]   (prints a Markdown table)
+#        IDLE_ONLY=1 [IDLE_MODES="grab wallpaper see-through"] bash bench/measure.sh
+#        (the idle rows alone)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-10}"
 root="$PWD"
 build="$root/build/bench"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DHINATAMA_TESTS=OFF -DHINATAMA_BENCH=ON -DHINATAMA_TRACE=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target hinatama bench_empty_window >/dev/null
+cmake --build "$build" -j8 --target hinatama bench_empty_window >/dev/null
 
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -26,6 +29,49 @@ write_ini() {
 
 now_ms() { date +%s%3N; }
 vmhwm_kb() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; }
+
+# --- idle: interval 0, in each backdrop mode ---
+# Wake-ups: the context switches of every thread (Qt's X reader and the
+# font thread included), voluntary and not; CPU: user and system time.
+wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches/ {n += $2} END {print n + 0}'; }
+cpu_ticks() { cat /proc/"$1"/task/*/stat 2>/dev/null | awk '{n += $14 + $15} END {print n + 0}'; }
+idle_seconds="${IDLE_SECONDS:-300}"
+# One mode: a desktop set up for it, the calendar settled, then the count.
+# Prints "wake-ups-per-minute cpu-ms-per-minute". Usage: idle_mode MODE
+idle_mode() {
+  local mode=$1 comp="" pid w0 w1 c0 c1
+  case "$mode" in
+    grab)  # no wallpaper pixmap named on the root: a screen grab
+      xsetroot -solid '#204060'
+      xprop -root -remove _XROOTPMAP_ID
+      xprop -root -remove ESETROOT_PMAP_ID ;;
+    wallpaper) hsetroot -solid '#204060' >/dev/null 2>&1 ;;
+    see-through)
+      hsetroot -solid '#204060' >/dev/null 2>&1
+      xcompmgr >/dev/null 2>&1 &
+      comp=$!
+      sleep 1 ;;
+  esac
+  write_ini 0
+  "$work/hinatama" > "$work/idle-$mode.out" 2>&1 &
+  pid=$!
+  for _ in $(seq 300); do grep -q 'trace first-paint' "$work/idle-$mode.out" && break; sleep 0.01; done
+  sleep 3
+  w0=$(wakeups $pid); c0=$(cpu_ticks $pid)
+  sleep "$idle_seconds"
+  w1=$(wakeups $pid); c1=$(cpu_ticks $pid)
+  kill $pid; wait $pid 2>/dev/null || true
+  if [ -n "$comp" ]; then kill "$comp"; wait "$comp" 2>/dev/null || true; fi
+  awk -v w=$((w1 - w0)) -v c=$((c1 - c0)) -v s="$idle_seconds" -v t="$(getconf CLK_TCK)" \
+    'BEGIN {printf "%.1f %.0f\n", w * 60 / s, c * 1000 / t * 60 / s}'
+}
+idle_rows=""
+for mode in ${IDLE_MODES:-grab wallpaper see-through}; do
+  read -r w c < <(idle_mode "$mode")
+  idle_rows+="| idle ${idle_seconds} s, interval 0, backdrop ${mode}: wake-ups per minute (all threads) | – | – | $w | ≤ 2 |"$'\n'
+  idle_rows+="| idle ${idle_seconds} s, interval 0, backdrop ${mode}: CPU per minute | – | – | $c ms | ~0 |"$'\n'
+done
+[ -n "${IDLE_ONLY:-}" ] && { printf '%s' "$idle_rows"; exit 0; }
 
 # --- start-up: exec to the first painted frame ---
 empty_times=(); cal_times=(); empty_mem=(); cal_mem=(); text_times=(); text_mem=()
@@ -85,14 +131,7 @@ gaps=$(awk '/trace hide/ {h=$3} /trace show/ && h {print $3 - h; h=0}' "$work/ca
 grabs=$(awk '/trace capture-start/ {c=$3} /trace capture-end/ && c {print $3 - c; c=0}' "$work/cal.out" | bench_median)
 navs=$(awk '/trace nav-start/ {n=$3} /trace nav-painted/ && n {print $3 - n; n=0}' "$work/cal.out" | bench_median)
 
-# --- idle: one minute with interval 0 ---
-read -r u0 s0 < <(awk '{print $14, $15}' "/proc/$pid/stat")
-w0=$(awk '/^voluntary_ctxt_switches/ {v=$2} /^nonvoluntary_ctxt_switches/ {n=$2} END {print v+n}' "/proc/$pid/status")
-sleep "${IDLE_SECONDS:-60}"
-read -r u1 s1 < <(awk '{print $14, $15}' "/proc/$pid/stat")
-w1=$(awk '/^voluntary_ctxt_switches/ {v=$2} /^nonvoluntary_ctxt_switches/ {n=$2} END {print v+n}' "/proc/$pid/status")
 kill $pid; wait $pid 2>/dev/null || true
-tick=$(getconf CLK_TCK)
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')
 cat <<EOT
@@ -105,6 +144,5 @@ Machine: $cpu, $(nproc) CPUs, $(uname -sr), Xvfb 1920x1080x24, $runs runs (media
 | of which the capture itself | – | – | ${grabs} ms | a few ms |
 | navigation 来月, our own work (fill, mark, paint) | – | – | ${navs} ms | < 5 ms |
 | peak resident memory | ${empty_rss} kB | ${text_rss} kB | ${cal_rss} kB | ≤ empty + 2048 kB |
-| idle ${IDLE_SECONDS:-60} s, interval 0: CPU time | – | – | $(( (u1 + s1 - u0 - s0) * 1000 / tick )) ms | ~0 |
-| idle ${IDLE_SECONDS:-60} s, interval 0: wake-ups (context switches) | – | – | $((w1 - w0)) | the timer tick only |
 EOT
+printf '%s' "$idle_rows"

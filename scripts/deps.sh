@@ -6,7 +6,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 run_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev libx11-dev fonts-ipafont-gothic
-          libxext-dev)
+          libxext-dev libxfixes-dev)
 # The package's bitmap icons, drawn from the SVG at build time.
 run_pkgs+=(librsvg2-bin)
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
@@ -33,6 +33,9 @@ test_pkgs+=(mutter qt6-wayland dbus-daemon sway grim)
 # A screen that changes its size (Xvfb's cannot); a window manager that
 # sets its own background.
 test_pkgs+=(xserver-xephyr fluxbox)
+# The window managers of the desktop end-to-end runs, and a desktop window
+# drawing the wallpaper as Plasma's does (a Tk script).
+test_pkgs+=(kwin-x11 fvwm i3-wm icewm tk)
 # Building the Debian package (scripts/package.sh).
 package_pkgs=(dpkg-dev)
 # Checking it (tests/e2e/deb_package_e2e.sh): the binaries' hardening, the

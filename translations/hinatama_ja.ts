@@ -28,48 +28,6 @@
 </translation>
     </message>
     <message>
-        <source>usage: hinatama [--autostart on|off | --version | --help]
-</source>
-        <translation>使い方: hinatama [--autostart on|off | --version | --help]
-</translation>
-    </message>
-    <message>
-        <source>usage: hinatama [--autostart on|off | --version | --help]
-
-ﾋﾅﾀﾏ (hinatama) shows three months on the desktop&apos;s wallpaper, with the
-Japanese public holidays. Without options it starts the calendar: a left
-click on the middle month&apos;s title opens the navigation menu, a right click
-there the options.
-
-  --autostart on   start the calendar at every login (writes
-                   ~/.config/autostart/hinatama.desktop)
-  --autostart off  no longer start it at login (removes that file)
-  --version        print the version and end
-  --help           print this help and end
-
-Settings live in ひなたま.ini beside the program when its folder can be
-written, else in $XDG_CONFIG_HOME/hinatama/ (by default ~/.config/hinatama/).
-See hinatama(1).
-</source>
-        <translation>使い方: hinatama [--autostart on|off | --version | --help]
-
-ﾋﾅﾀﾏ (hinatama) はデスクトップの壁紙の上に三か月のカレンダーを祝日とともに
-表示します。オプションなしで起動するとカレンダーが始まります。中央の月の
-見出しを左クリックすると移動のメニュー、右クリックするとオプションの
-メニューが開きます。
-
-  --autostart on   ログインのたびにカレンダーを起動します
-                   (~/.config/autostart/hinatama.desktop を書きます)
-  --autostart off  ログイン時の起動をやめます (そのファイルを削除します)
-  --version        バージョンを表示して終わります
-  --help           このヘルプを表示して終わります
-
-設定は、プログラムのフォルダーに書き込めればその中の ひなたま.ini に、
-書き込めなければ $XDG_CONFIG_HOME/hinatama/ (既定では ~/.config/hinatama/)
-に置かれます。詳しくは hinatama(1) を見てください。
-</translation>
-    </message>
-    <message>
         <source>hinatama: no configuration folder (neither XDG_CONFIG_HOME nor HOME is set)
 </source>
         <translation>hinatama: 設定フォルダーがありません (XDG_CONFIG_HOME も HOME も設定されていません)
@@ -185,6 +143,59 @@ See hinatama(1).
         <source>hinatama: cannot check for a calendar already running on the settings file in %1 (%2); not starting
 </source>
         <translation>hinatama: 設定ファイルのあるフォルダー %1 で、すでに動いているカレンダーを確かめられません (%2): 起動しません
+</translation>
+    </message>
+    <message>
+        <source>usage: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help]
+</source>
+        <translation>使い方: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help]
+</translation>
+    </message>
+    <message>
+        <source>usage: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help]
+
+ﾋﾅﾀﾏ (hinatama) shows three months on the desktop&apos;s wallpaper, with the
+Japanese public holidays. Without options it starts the calendar: a left
+click on the middle month&apos;s title opens the navigation menu, a right click
+there the options.
+
+  --autostart on   start the calendar at every login (writes
+                   ~/.config/autostart/hinatama.desktop)
+  --autostart off  no longer start it at login (removes that file)
+  --window managed    the window manager places and stacks the window by
+                      its hints (the kind KWin and Wayland desktops get)
+  --window unmanaged  the calendar keeps its window at the bottom itself,
+                      out of the window manager&apos;s hands (the kind other
+                      X11 desktops get); without --window, the kind the
+                      desktop wants
+  --version        print the version and end
+  --help           print this help and end
+
+Settings live in ひなたま.ini beside the program when its folder can be
+written, else in $XDG_CONFIG_HOME/hinatama/ (by default ~/.config/hinatama/).
+See hinatama(1).
+</source>
+        <translation>使い方: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help]
+
+ﾋﾅﾀﾏ (hinatama) はデスクトップの壁紙の上に三か月のカレンダーを祝日とともに
+表示します。オプションなしで起動するとカレンダーが始まります。中央の月の
+見出しを左クリックすると移動のメニュー、右クリックするとオプションの
+メニューが開きます。
+
+  --autostart on   ログインのたびにカレンダーを起動します
+                   (~/.config/autostart/hinatama.desktop を書きます)
+  --autostart off  ログイン時の起動をやめます (そのファイルを削除します)
+  --window managed    ウィンドウマネージャーがヒントに従ってウィンドウを
+                      置き、重ねます (KWin と Wayland のデスクトップの方式)
+  --window unmanaged  ウィンドウマネージャーに任せず、カレンダー自身が
+                      ウィンドウを一番下に保ちます (ほかの X11 デスクトップ
+                      の方式)。--window がなければデスクトップに合う方式
+  --version        バージョンを表示して終わります
+  --help           このヘルプを表示して終わります
+
+設定は、プログラムのフォルダーに書き込めればその中の ひなたま.ini に、
+書き込めなければ $XDG_CONFIG_HOME/hinatama/ (既定では ~/.config/hinatama/)
+に置かれます。詳しくは hinatama(1) を見てください。
 </translation>
     </message>
 </context>

@@ -24,6 +24,7 @@
 #include "runtime/user_folders.h"
 #include "runtime/wording.h"
 #include "settings/keys.h"
+#include "runtime/qt_x11.h"
 #include "startup/command_line.h"
 #include "startup/program_options.h"
 #include "startup/start_up.h"
@@ -179,6 +180,9 @@ int main(int argc, char** argv) {
     if (settings.choice.folder != p.program_dir) p.settings_dir = settings.choice.folder;
 
     QtOwners owners(p);  // the Qt objects go before the program state
+    if (command_line.window != WindowChoice::automatic)
+        owners.window_kind =
+            command_line.window == WindowChoice::managed ? x11::WindowKind::managed : x11::WindowKind::unmanaged;
     // Read ahead with the file's checks, the settings are not read again.
     if (settings.read)
         start_up(p, owners, std::move(*settings.read));

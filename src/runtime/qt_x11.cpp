@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QSocketNotifier>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <unistd.h>
@@ -28,6 +29,9 @@
 #include <X11/Xutil.h>
 #ifdef HINATAMA_HAVE_XSHAPE
 #include <X11/extensions/shape.h>
+#endif
+#ifdef HINATAMA_HAVE_XFIXES
+#include <X11/extensions/Xfixes.h>
 #endif
 #endif
 
@@ -60,7 +64,10 @@ void learn_atoms(Display* d) {
                      const_cast<char*>("_NET_WM_WINDOW_TYPE_UTILITY"),
                      const_cast<char*>("_NET_WM_DESKTOP"),
                      const_cast<char*>("_COMPTON_SHADOW"),
-                     const_cast<char*>("_MOTIF_WM_HINTS")};
+                     const_cast<char*>("_MOTIF_WM_HINTS"),
+                     const_cast<char*>("_NET_SUPPORTING_WM_CHECK"),
+                     const_cast<char*>("_NET_WM_NAME"),
+                     const_cast<char*>("UTF8_STRING")};
     Atom atoms[std::size(names)];
     XInternAtoms(d, names, static_cast<int>(std::size(names)), False, atoms);
 }
@@ -390,6 +397,63 @@ void set_dialog_hints(unsigned long window) {
     XSync(d, False);
 }
 
+namespace {
+
+// The desktops that want the window managed, by the name their window
+// manager gives; every other leaves an override-redirect window where the
+// program puts it. KWin paints the windows it does not manage above all
+// it manages, whatever their stacking; it keeps a managed utility window
+// with the below state under the others (a splash window it centres, and
+// hides at a click).
+struct DesktopRow {
+    const char* manager;
+    WindowKind kind;
+    bool splash;  // the splash type is safe to ask for
+};
+constexpr DesktopRow desktop_table[] = {
+    {"KWin", WindowKind::managed, false},
+};
+
+const DesktopRow* desktop_row(const std::string& manager) {
+    for (const DesktopRow& row : desktop_table)
+        if (manager == row.manager) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+WindowKind window_kind() {
+    if (!available()) return WindowKind::managed;
+    // A Wayland compositor stacks the X windows it does not manage above
+    // all of its own.
+    if (xwayland()) return WindowKind::managed;
+    const DesktopRow* row = desktop_row(window_manager_name());
+    return row ? row->kind : WindowKind::unmanaged;
+}
+
+std::string window_manager_name() {
+    Display* d = display();
+    if (!d) return {};
+    QuietErrors quiet;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    const std::vector<unsigned long> owner = property_items(d, DefaultRootWindow(d), check, XA_WINDOW, 1);
+    if (owner.size() != 1) return {};
+    // The check window names itself too, or it is a stale one.
+    if (property_items(d, owner[0], check, XA_WINDOW, 1) != owner) return {};
+    std::string name;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, owner[0], XInternAtom(d, "_NET_WM_NAME", False), 0, 64, False,
+                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
+        data) {
+        if (format == 8) name.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    return name;
+}
+
 void set_desktop_hints(unsigned long window) {
     Display* d = display();
     if (!d || !window) return;
@@ -408,16 +472,42 @@ void set_desktop_hints(unsigned long window) {
     // with the below state it still lies over the desktop's own window
     // (its icons) and under every normal window. A window manager that
     // knows no splash windows takes the utility type that follows.
+    const DesktopRow* row = desktop_row(window_manager_name());
+    const bool splash = !row || row->splash;
     const Atom types[] = {XInternAtom(d, "_NET_WM_WINDOW_TYPE_SPLASH", False),
                           XInternAtom(d, "_NET_WM_WINDOW_TYPE_UTILITY", False)};
     XChangeProperty(d, window, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(types), 2);
+                    reinterpret_cast<const unsigned char*>(splash ? types : types + 1), splash ? 2 : 1);
 
     const Atom desktop = XInternAtom(d, "_NET_WM_DESKTOP", False);
     const unsigned long every_desktop = 0xFFFFFFFFul;
     XChangeProperty(d, window, desktop, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&every_desktop), 1);
     // Hand the requests to the connection Qt maps the window on.
+    XFlush(d);
+}
+
+void request_desktop_states(unsigned long window) {
+    Display* d = display();
+    if (!d || !window) return;
+    QuietErrors quiet;
+    const auto send = [&](Atom type, std::initializer_list<long> data) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = type;
+        event.xclient.format = 32;
+        int k = 0;
+        for (const long value : data) event.xclient.data.l[k++] = value;
+        XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    };
+    const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    constexpr long add = 1, from_pager = 2;
+    send(state, {add, static_cast<long>(XInternAtom(d, "_NET_WM_STATE_BELOW", False)),
+                 static_cast<long>(XInternAtom(d, "_NET_WM_STATE_STICKY", False)), from_pager});
+    send(state, {add, static_cast<long>(XInternAtom(d, "_NET_WM_STATE_SKIP_TASKBAR", False)),
+                 static_cast<long>(XInternAtom(d, "_NET_WM_STATE_SKIP_PAGER", False)), from_pager});
+    send(XInternAtom(d, "_NET_WM_DESKTOP", False), {static_cast<long>(0xFFFFFFFFul), from_pager});
     XFlush(d);
 }
 
@@ -484,6 +574,210 @@ void wait_until_off_screen(unsigned long window, int budget_ms) {
     XSync(d, False);
 }
 
+class DesktopWatch::Impl {
+public:
+    Impl(Display* qt, Notes notes) : qt_(qt), notes_(std::move(notes)) {
+        own_ = XOpenDisplay(DisplayString(qt));
+        if (!own_) return;
+        root_ = DefaultRootWindow(own_);
+        char name[32];
+        std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(own_));
+        compositor_ = XInternAtom(own_, name, False);
+        std::snprintf(name, sizeof name, "WM_S%d", DefaultScreen(own_));
+        manager_ = XInternAtom(own_, name, False);
+        supporting_ = XInternAtom(own_, "_NET_SUPPORTING_WM_CHECK", False);
+        client_list_ = XInternAtom(own_, "_NET_CLIENT_LIST", False);
+        window_type_ = XInternAtom(own_, "_NET_WM_WINDOW_TYPE", False);
+        type_desktop_ = XInternAtom(own_, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+        // The top-level windows' stacking, and the root's properties that
+        // name the window manager and its clients.
+        XSelectInput(own_, root_, SubstructureNotifyMask | PropertyChangeMask);
+#ifdef HINATAMA_HAVE_XFIXES
+        int error = 0;
+        if (XFixesQueryExtension(own_, &fixes_event_, &error)) {
+            constexpr unsigned long owner_changes = XFixesSetSelectionOwnerNotifyMask |
+                                                    XFixesSelectionWindowDestroyNotifyMask |
+                                                    XFixesSelectionClientCloseNotifyMask;
+            XFixesSelectSelectionInput(own_, root_, compositor_, owner_changes);
+            XFixesSelectSelectionInput(own_, root_, manager_, owner_changes);
+        } else {
+            fixes_event_ = -1;
+        }
+#endif
+        find_desktops();
+        XFlush(own_);
+        notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(own_), QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { take_events(); });
+    }
+
+    ~Impl() {
+        notifier_.reset();
+        if (own_) XCloseDisplay(own_);
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    void keep_at_bottom(unsigned long window) {
+        kept_ = window;
+        if (!own_ || !kept_) return;
+        {
+            QuietErrors quiet;
+            // The window was made on Qt's connection: the server knows it
+            // once that connection is synced, before it is restacked from
+            // this one.
+            XSync(qt_, False);
+            restack();
+            // Done before Qt's map request reaches the server: mapped, the
+            // window appears where it now lies, never on top for a moment.
+            XSync(own_, False);
+        }
+        take_events();
+    }
+
+    int restacks() const { return restacks_; }
+
+    void watch_frame(unsigned long window) { framed_ = window; }
+
+private:
+    // Everything the server sent, and what was read along with replies.
+    void take_events() {
+        // A note's handler may show the window again, which comes back here.
+        if (!own_ || taking_) return;
+        taking_ = true;
+        bool stacking = false, compositor = false, manager = false, framed = false;
+        // The errors of requests on this connection (a window gone before
+        // it was restacked) come in with the events; none ends the program.
+        std::optional<QuietErrors> quiet;
+        quiet.emplace();
+        for (int round = 0; round < 8; ++round) {
+            while (XPending(own_)) {
+                XEvent event;
+                XNextEvent(own_, &event);
+                switch (event.type) {
+                    case ReparentNotify:
+                        // Told to the root, the old parent, as the window leaves it.
+                        if (framed_ && event.xreparent.window == framed_ && event.xreparent.parent != root_)
+                            framed = true;
+                        stacking = true;
+                        break;
+                    case ConfigureNotify:
+                    case MapNotify:
+                    case CirculateNotify:
+                    case CreateNotify: stacking = true; break;
+                    case PropertyNotify:
+                        if (event.xproperty.window != root_) break;
+                        if (event.xproperty.atom == client_list_) {
+                            find_desktops();
+                            stacking = true;
+                        } else if (event.xproperty.atom == supporting_) {
+                            manager = true;
+                        }
+                        break;
+                    default:
+#ifdef HINATAMA_HAVE_XFIXES
+                        if (fixes_event_ >= 0 && event.type == fixes_event_ + XFixesSelectionNotify) {
+                            const auto& note = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+                            if (note.selection == compositor_) compositor = true;
+                            if (note.selection == manager_) manager = true;
+                            stacking = true;
+                        }
+#endif
+                        break;
+                }
+            }
+            if (!stacking) break;
+            stacking = false;
+            // Its own restack comes back as one more note, which finds the
+            // window in place.
+            restack();
+        }
+        quiet.reset();
+        taking_ = false;
+        if (compositor && notes_.compositor) notes_.compositor();
+        if (manager && notes_.window_manager) notes_.window_manager();
+        if (framed && notes_.framed) notes_.framed();
+    }
+
+    // The top-level windows of type desktop, from the manager's client list.
+    void find_desktops() {
+        desktops_.clear();
+        QuietErrors quiet;
+        for (const unsigned long client : property_items(own_, root_, client_list_, XA_WINDOW, 4096)) {
+            const std::vector<unsigned long> types = property_items(own_, client, window_type_, XA_ATOM, 16);
+            if (std::find(types.begin(), types.end(), type_desktop_) != types.end())
+                desktops_.push_back(top_level_of(own_, client));
+        }
+    }
+
+    void restack() {
+        if (!kept_) return;
+        QuietErrors quiet;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(own_, root_, &root, &parent, &children, &count) || !children) return;
+        // Bottom first.
+        long mine = -1, desktop = -1;
+        for (unsigned int i = 0; i < count; ++i) {
+            if (children[i] == kept_) mine = i;
+            if (std::find(desktops_.begin(), desktops_.end(), children[i]) != desktops_.end()) desktop = i;
+        }
+        const Window below = desktop >= 0 ? children[desktop] : 0;
+        XFree(children);
+        if (mine < 0 || mine == desktop + 1) return;
+        // Two programs that each keep a window at the bottom would take
+        // turns for ever: a few moves a second at most.
+        if (!clock_.isValid() || clock_.elapsed() > 1000) {
+            clock_.start();
+            moves_in_second_ = 0;
+        }
+        if (++moves_in_second_ > 10) return;
+        ++restacks_;
+        if (below) {
+            XWindowChanges changes{};
+            changes.sibling = below;
+            changes.stack_mode = Above;
+            XConfigureWindow(own_, kept_, CWSibling | CWStackMode, &changes);
+        } else {
+            XLowerWindow(own_, kept_);
+        }
+        XSync(own_, False);
+    }
+
+    Display* qt_;
+    Display* own_ = nullptr;
+    Notes notes_;
+    Window root_ = 0;
+    Atom compositor_ = 0, manager_ = 0, supporting_ = 0, client_list_ = 0, window_type_ = 0, type_desktop_ = 0;
+    int fixes_event_ = -1;
+    std::vector<Window> desktops_;
+    Window kept_ = 0;
+    Window framed_ = 0;
+    int restacks_ = 0;
+    int moves_in_second_ = 0;
+    bool taking_ = false;
+    QElapsedTimer clock_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+DesktopWatch::DesktopWatch(Notes notes) {
+    Display* d = display();
+    if (!d) return;
+    impl_ = std::make_unique<Impl>(d, std::move(notes));
+}
+
+DesktopWatch::~DesktopWatch() = default;
+
+void DesktopWatch::keep_at_bottom(unsigned long window) {
+    if (impl_) impl_->keep_at_bottom(window);
+}
+
+void DesktopWatch::watch_frame(unsigned long window) {
+    if (impl_) impl_->watch_frame(window);
+}
+
+int DesktopWatch::restacks() const { return impl_ ? impl_->restacks() : 0; }
+
 class WallpaperWatch::Filter final : public QAbstractNativeEventFilter {
 public:
     Filter(Display* d, std::function<void()> changed)
@@ -535,6 +829,15 @@ WallpaperWatch::~WallpaperWatch() {
 #else
 
 class WallpaperWatch::Filter {};
+class DesktopWatch::Impl {};
+
+DesktopWatch::DesktopWatch(Notes) {}
+DesktopWatch::~DesktopWatch() = default;
+void DesktopWatch::keep_at_bottom(unsigned long) {}
+void DesktopWatch::watch_frame(unsigned long) {}
+int DesktopWatch::restacks() const { return 0; }
+WindowKind window_kind() { return WindowKind::managed; }
+std::string window_manager_name() { return {}; }
 
 WallpaperWatch::WallpaperWatch(std::function<void()>) {}
 WallpaperWatch::~WallpaperWatch() = default;
@@ -554,6 +857,7 @@ void set_dialog_hints(unsigned long) {}
 void set_desktop_hints(unsigned long) {}
 void wait_until_off_screen(unsigned long, int) {}
 void keep_frame_unshadowed(unsigned long) {}
+void request_desktop_states(unsigned long) {}
 bool frame_shape_follows(unsigned long) { return true; }
 std::optional<QPoint> root_position(unsigned long) { return std::nullopt; }
 

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace hinatama::x11 {
@@ -76,6 +77,11 @@ void set_dialog_hints(unsigned long window);
 // and drop them when it is withdrawn).
 void set_desktop_hints(unsigned long window);
 
+// For a managed window already on the screen: asks the window manager,
+// as pagers do, to keep it below the others, on every workspace and out of
+// task bars and pagers (a manager may have reset what the hints said).
+void request_desktop_states(unsigned long window);
+
 // Compositors read the shadow property from the top-level window they
 // draw, which is the frame a reparenting window manager made: the frame
 // gets it too, once there is one (does nothing before).
@@ -85,6 +91,61 @@ void keep_frame_unshadowed(unsigned long window);
 // manager put around it, is off the screen, then gives the windows beneath
 // (or a compositor) a moment to repaint. Returns after budget_ms at most.
 void wait_until_off_screen(unsigned long window, int budget_ms);
+
+// How the calendar's window lives with the window manager.
+//  - unmanaged: an override-redirect window the manager never sees, kept
+//    by the program at the bottom of the stack (just above the desktop's
+//    own window, if there is one): exactly at its place, on every
+//    workspace, without frame, title or task-bar entry, whatever the
+//    manager makes of hints (KWin centres splash windows, fvwm frames
+//    them, i3 floats them on top, a manager replaced forgets their states).
+//  - managed: a window the manager places and stacks by its hints; the
+//    kind for a Wayland compositor's X server, which shows unmanaged X
+//    windows above every other.
+enum class WindowKind { unmanaged, managed };
+
+// The kind for this desktop: the one table of desktops. Off X11, managed.
+WindowKind window_kind();
+
+// The running window manager's name, as it gives it on the window its
+// _NET_SUPPORTING_WM_CHECK names; empty when none says.
+std::string window_manager_name();
+
+// Follows the desktop by its events, on a connection of its own watched by
+// the event loop (no timer): a compositor or a window manager that starts,
+// stops or is replaced (their selections' owners change), and the stacking
+// of the screen's top-level windows, to keep one window at the bottom.
+// Does nothing off X11.
+class DesktopWatch {
+public:
+    struct Notes {
+        std::function<void()> compositor;      // the compositing manager came or went
+        std::function<void()> window_manager;  // the window manager came, went or was replaced
+        std::function<void()> framed;          // a window manager put the framed window into a frame
+    };
+    explicit DesktopWatch(Notes notes);
+    ~DesktopWatch();
+    DesktopWatch(const DesktopWatch&) = delete;
+    DesktopWatch& operator=(const DesktopWatch&) = delete;
+
+    // Keeps this top-level window directly above the desktop's own window
+    // (a window of type desktop, as file managers and Plasma draw the
+    // wallpaper in), or at the bottom of the stack when there is none;
+    // restacks it at once (mapped or not) and again whenever another
+    // window's stacking changes. 0: keeps none.
+    void keep_at_bottom(unsigned long window);
+
+    // Notes when a window manager takes this window into a frame of its
+    // own (a manager that came late or was replaced); 0: none.
+    void watch_frame(unsigned long window);
+
+    // How many times the window was put back (for the checks).
+    int restacks() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // Calls changed whenever the desktop's wallpaper changes: wallpaper setters
 // put the picture's pixmap in the root window's _XROOTPMAP_ID and

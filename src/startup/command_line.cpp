@@ -1,6 +1,8 @@
 #include "startup/command_line.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 #include <ostream>
 
 #include "runtime/wording.h"
@@ -18,6 +20,18 @@ CommandLine read_command_line(const std::vector<std::string>& args, const Option
     }
     if (args.empty()) return line;
     std::string usage = say(err, program_usage_line());
+    if (args[0] == "--window" || args[0].rfind("--window=", 0) == 0) {
+        std::vector<std::string> rest(args.begin() + 1, args.end());
+        if (args[0] != "--window") rest.insert(rest.begin(), args[0].substr(std::string("--window=").size()));
+        if (rest.size() == 1 && (rest[0] == "managed" || rest[0] == "unmanaged")) {
+            line.window = rest[0] == "managed" ? WindowChoice::managed : WindowChoice::unmanaged;
+            return line;
+        }
+        err << usage;
+        line.run = false;
+        line.exit_status = 2;
+        return line;
+    }
     if (!usage.empty() && usage.back() == '\n') usage.pop_back();
     err << say(err, QT_TRANSLATE_NOOP("hinatama", "%1 (unknown argument \"%2\")\n"), {usage, args[0]});
     line.run = false;

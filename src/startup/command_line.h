@@ -11,14 +11,21 @@
 
 namespace hinatama {
 
+// How the calendar's window is to live with the window manager: the kind
+// the desktop wants, or the one the user chose with --window.
+enum class WindowChoice { automatic, managed, unmanaged };
+
 struct CommandLine {
     bool run = true;      // false: end at once with exit_status
     int exit_status = 0;
+    WindowChoice window = WindowChoice::automatic;
 };
 
 // args are argv[1] onwards. The options that answer at once (--help,
-// --version, --autostart) are run here, with places; anything else the
-// program does not know gives one usage line on err and exit status 2.
+// --version, --autostart) are run here, with places; --window managed|
+// unmanaged (alone) starts the calendar with that kind of window; anything
+// else the program does not know gives one usage line on err and exit
+// status 2.
 // out is for options that answer with text.
 CommandLine read_command_line(const std::vector<std::string>& args, const OptionPlaces& places, std::ostream& out,
                               std::ostream& err);

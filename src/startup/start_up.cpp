@@ -107,7 +107,7 @@ void start_up(Program& p, QtOwners& owners, SettingsRead read) {
     trace_event("settings-read");
 
     // The form with its design controls, hidden; its timer runs from here.
-    owners.window = std::make_unique<CalendarWindow>(p);
+    owners.window = std::make_unique<CalendarWindow>(p, owners.window_kind);
     p.form.window = owners.window.get();
     trace_event("window-made");
     build_calendar_window(p);

@@ -6,9 +6,11 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "profile/profile.h"
+#include "runtime/qt_x11.h"
 #include "settings/keys.h"
 #include "window/state.h"
 
@@ -32,6 +34,9 @@ public:
     void restart() override;  // unload_calendar, then start_up
 
     std::unique_ptr<CalendarWindow> window;
+    // The kind of window the user chose on the command line; none: the
+    // one the desktop wants.
+    std::optional<x11::WindowKind> window_kind;
     std::unique_ptr<MenuForm> menu_form;
     std::unique_ptr<ShowUp> show_up;
 

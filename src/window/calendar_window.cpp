@@ -28,8 +28,6 @@ constexpr int off_screen_budget_ms = 250;
 // setter's two properties and its repaint of the root window.
 constexpr int settle_ms = 120;
 
-constexpr int desktop_watch_ms = 1000;
-
 // The longest the work after the first frame waits for that frame.
 constexpr int after_frame_fallback_ms = 500;
 
@@ -75,7 +73,11 @@ Qt::Alignment alignment_of(Align align) {
 
 }  // namespace
 
-CalendarWindow::CalendarWindow(Program& p) : QWidget(nullptr, window_flags), p_(p) {
+CalendarWindow::CalendarWindow(Program& p, std::optional<x11::WindowKind> chosen)
+    : QWidget(nullptr, window_flags), p_(p), kind_(chosen.value_or(x11::window_kind())), chosen_(chosen) {
+    // Unmanaged, the window manager never sees it: the program keeps it at
+    // the bottom of the stack itself.
+    if (kind_ == x11::WindowKind::unmanaged) setWindowFlags(window_flags | Qt::BypassWindowManagerHint);
     setWindowTitle(QStringLiteral("ﾋﾅﾀﾏ"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
@@ -103,13 +105,15 @@ CalendarWindow::CalendarWindow(Program& p) : QWidget(nullptr, window_flags), p_(
     connect(&settle_, &QTimer::timeout, this, [this] { settle_changes(); });
     wallpaper_ = std::make_unique<x11::WallpaperWatch>([this] { note_wallpaper_changed(); });
     // A compositor that starts or stops, a window manager that comes late
-    // (an autostart at login) or is replaced: asked once a second, a few
-    // round trips to the server.
+    // (an autostart at login) or is replaced: told by the server's events,
+    // with nothing asked while the desktop stays as it is.
     if (p_.services.desktop && x11::available()) {
         window_manager_ = x11::window_manager();
-        desktop_watch_.setInterval(desktop_watch_ms);
-        connect(&desktop_watch_, &QTimer::timeout, this, [this] { check_desktop(); });
-        desktop_watch_.start();
+        x11::DesktopWatch::Notes notes;
+        notes.compositor = [this] { check_desktop(); };
+        notes.window_manager = [this] { check_desktop(); };
+        notes.framed = [this] { follow_frame(); };
+        desktop_ = std::make_unique<x11::DesktopWatch>(std::move(notes));
     }
     if (qGuiApp) {
         for (QScreen* screen : QGuiApplication::screens()) watch_screen(screen);
@@ -159,28 +163,50 @@ void CalendarWindow::settle_changes() {
 
 void CalendarWindow::check_desktop() {
     if (retired_) return;
+    if (choose_backdrop(p_)) use_mode(p_.form.backdrop);
+    // A window manager that came late or replaced another may want the
+    // window of the other kind: made anew, with or without its hints.
+    const x11::WindowKind kind = chosen_.value_or(x11::window_kind());
+    if (kind != kind_) {
+        trace_event(kind == x11::WindowKind::managed ? "kind-managed" : "kind-unmanaged");
+        kind_ = kind;
+        const bool shown = isVisible();
+        hide();
+        if (desktop_) desktop_->keep_at_bottom(0);
+        destroy(true, true);
+        setWindowFlags(kind_ == x11::WindowKind::unmanaged ? window_flags | Qt::BypassWindowManagerHint : window_flags);
+        apply_geometry();
+        paint_backdrop(p_);
+        if (shown && wanted_on_screen_) show_window();
+        window_manager_ = x11::window_manager();
+        return;
+    }
+    // Unmanaged, nothing of the window is the manager's to lose.
+    if (kind_ == x11::WindowKind::unmanaged) return;
     if (wanted_on_screen_ && internalWinId()) {
         x11::keep_frame_unshadowed(internalWinId());
         // Set anew, the shape reaches the frame with the next note of it.
         if (!x11::frame_shape_follows(internalWinId())) update_input_shape();
     }
-    if (choose_backdrop(p_)) use_mode(p_.form.backdrop);
     const unsigned long manager = x11::window_manager();
-    const bool new_manager = manager != window_manager_;
+    const bool new_manager = manager != window_manager_ && manager != 0;
     window_manager_ = manager;
     // A window manager that came up just as the window was mapped may
     // leave it unmapped and unmanaged; one that replaced another manages
-    // the window afresh. Either way: mapped again, with its hints.
-    const bool lost = wanted_on_screen_ && isVisible() && internalWinId() && !x11::viewable(internalWinId());
-    // A window manager takes a moment to map a window it was asked to:
-    // unmapped at two checks running is lost.
-    unmapped_checks_ = lost ? unmapped_checks_ + 1 : 0;
-    if (wanted_on_screen_ && isVisible() && internalWinId() && (new_manager || unmapped_checks_ >= 2)) {
-        unmapped_checks_ = 0;
+    // the window afresh, having let go of the old one's states. Either
+    // way: mapped again, with its hints, for the new manager.
+    if (wanted_on_screen_ && isVisible() && internalWinId() && new_manager) {
         trace_event("map-again");
         hide();
         show_window();
     }
+}
+
+void CalendarWindow::follow_frame() {
+    if (retired_ || !internalWinId() || !wanted_on_screen_) return;
+    if (kind_ == x11::WindowKind::managed) x11::request_desktop_states(internalWinId());
+    x11::keep_frame_unshadowed(internalWinId());
+    if (!x11::frame_shape_follows(internalWinId())) update_input_shape();
 }
 
 void CalendarWindow::use_mode(BackdropMode mode) {
@@ -233,6 +259,7 @@ void CalendarWindow::hide_window() {
     if (p_.show_up) p_.show_up->hide_popup();
     trace_event("hide");
     wanted_on_screen_ = false;
+    if (desktop_) desktop_->keep_at_bottom(0);
     const bool was_on_screen = isVisible();
     hide();
     if (was_on_screen && internalWinId()) x11::wait_until_off_screen(internalWinId(), off_screen_budget_ms);
@@ -247,17 +274,17 @@ void CalendarWindow::show_window() {
         return;
     }
     x11::set_desktop_hints(winId());
+    // Put at the bottom before it is mapped, so that it never shows on
+    // top for a moment; kept there from now on.
+    if (desktop_ && kind_ == x11::WindowKind::unmanaged) desktop_->keep_at_bottom(winId());
     show();
     update_input_shape();
-    // Mapped again, a window comes back on top of the others unless a
-    // window manager keeps it below; without one nothing would.
-    if (mode_ == BackdropMode::grab) lower();
+    // Mapped again, a managed window comes back on top of the others unless
+    // the window manager keeps it below; without one nothing would.
+    if (kind_ == x11::WindowKind::managed && mode_ == BackdropMode::grab) lower();
+    if (desktop_) desktop_->watch_frame(kind_ == x11::WindowKind::managed ? winId() : 0);
     // The window manager's frame, if it makes one, comes a moment later.
-    QTimer::singleShot(150, this, [this] {
-        if (retired_ || !internalWinId()) return;
-        x11::keep_frame_unshadowed(internalWinId());
-        if (!x11::frame_shape_follows(internalWinId())) update_input_shape();
-    });
+    QTimer::singleShot(150, this, [this] { follow_frame(); });
     trace_event("show");
 }
 
@@ -368,7 +395,7 @@ void CalendarWindow::retire() {
     retired_ = true;
     timer_.stop();
     settle_.stop();
-    desktop_watch_.stop();
+    desktop_.reset();
     wallpaper_.reset();
     hide();
 }

@@ -15,7 +15,9 @@
 #include "window/state.h"
 
 namespace hinatama::x11 {
+class DesktopWatch;
 class WallpaperWatch;
+enum class WindowKind;
 }
 
 class QPainter;
@@ -28,7 +30,8 @@ class CalendarWindow final : public QWidget, public FormWindow {
 
 public:
     // Loads the window hidden; its minute timer runs from here.
-    explicit CalendarWindow(Program& p);
+    // chosen: the kind of window the user asked for, over the desktop's.
+    explicit CalendarWindow(Program& p, std::optional<x11::WindowKind> chosen = std::nullopt);
     ~CalendarWindow() override;
 
     void hide_window() override;
@@ -65,9 +68,13 @@ public:
 
     // Asks the desktop again what it can do (a compositor started or
     // stopped) and whether a window manager came or was replaced, and
-    // follows: a see-through window or one with a picture, a window shown
-    // again that a new window manager left unmapped.
+    // follows: a see-through window or one with a picture, a managed
+    // window shown again for the new window manager. Run on the desktop's
+    // own notes of these changes.
     void check_desktop();
+    // Whether the window manager handles the window or the program keeps
+    // it at the bottom itself.
+    x11::WindowKind window_kind() const { return kind_; }
     BackdropMode mode() const { return mode_; }
 
     // The topmost visible cell under a point of the window, in pixels.
@@ -106,15 +113,19 @@ private:
     void settle_changes();
     void use_mode(BackdropMode mode);
     void update_input_shape();
+    // A frame round the managed window: the states asked for, no shadow,
+    // and the input shape on the frame too.
+    void follow_frame();
 
     Program& p_;
     QTimer timer_;
     QTimer settle_;  // single shot: the end of a burst of changes
-    QTimer desktop_watch_;
     bool screens_changed_ = false;
     BackdropMode mode_ = BackdropMode::grab;
+    x11::WindowKind kind_;
+    std::optional<x11::WindowKind> chosen_;
     unsigned long window_manager_ = 0;
-    int unmapped_checks_ = 0;
+    std::unique_ptr<x11::DesktopWatch> desktop_;
     bool wanted_on_screen_ = false;  // shown, and not hidden for a capture
     std::optional<QPoint> backdrop_at_;  // where the window was when its backdrop was taken
     std::unique_ptr<x11::WallpaperWatch> wallpaper_;

@@ -197,7 +197,7 @@ desk_round() {
 }
 
 # The calendar started together with the window manager, and just before
-# it, several times: it appears, managed, at its place. Usage:
+# it, several times: it appears at its place. Usage:
 # desk_with_manager RUNS WM...
 desk_with_manager() {
   local runs=$1 i lead wm_pid
@@ -212,7 +212,7 @@ desk_with_manager() {
     managed() {
       local id
       id=$(xwininfo -name "ﾋﾅﾀﾏ" 2>/dev/null | awk '/Window id:/ {print $4}')
-      [ -n "$id" ] && xwininfo -id "$id" | grep -q IsViewable && xprop -id "$id" WM_STATE 2>/dev/null | grep -q Normal &&
+      [ -n "$id" ] && xwininfo -id "$id" | grep -q IsViewable &&
         [ "$(e2e_window_geometry "ﾋﾅﾀﾏ" | cut -d' ' -f1,2)" = "$desk_left $desk_top" ]
     }
     e2e_wait 15 managed || e2e_fail "run $i: started with the window manager, the calendar did not appear at its place"

@@ -11,7 +11,8 @@ rm -rf "$E2E_WORK"
 mkdir -p "$E2E_WORK"
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/desktop_lib.sh"
-trap e2e_cleanup EXIT
+. "$(dirname "$0")/desktop_wm_lib.sh"
+trap desk_wm_cleanup EXIT
 desk_need openbox xterm wmctrl xprop
 desk_prepare
 
@@ -23,6 +24,9 @@ e2e_wait 10 wmctrl -m >/dev/null 2>&1 || e2e_fail "openbox did not come up"
 
 e2e_log "round of checks"
 desk_round 0 24
+e2e_log "what a user clicks and activates"
+wmctrl -n 2
+desk_wm_round 24 3 "wmctrl -s 1" "wmctrl -s 0"
 
 e2e_log "show desktop"
 desk_start
@@ -32,13 +36,25 @@ e2e_window_shown "ﾋﾅﾀﾏ" || e2e_fail "show desktop hid the calendar"
 e2e_wait 5 desk_has_text || e2e_fail "show desktop took the calendar's text away"
 wmctrl -k off
 
-e2e_log "the window manager replaced"
-e2e_start openbox --replace >>"$E2E_WORK/wm.out" 2>&1
-sleep 2
-managed() { xprop -id "$desk_id" WM_STATE 2>/dev/null | grep -q Normal && e2e_window_shown "ﾋﾅﾀﾏ"; }
-e2e_wait 10 managed || e2e_fail "after openbox --replace the calendar is not on the screen"
-read -r wx wy ww wh < <(e2e_window_geometry "ﾋﾅﾀﾏ")
-[ "$wx $wy" = "$desk_left $desk_top" ] || e2e_fail "after openbox --replace the window is at $wx,$wy"
+e2e_log "the window manager replaced, again and again"
+desk_cover
+for i in 1 2 3 4 5 6; do
+  e2e_start openbox --replace >>"$E2E_WORK/wm.out" 2>&1
+  e2e_wait 10 wmctrl -m >/dev/null 2>&1 || e2e_fail "replace $i: openbox did not come up"
+  sleep 1
+  e2e_window_shown "ﾋﾅﾀﾏ" || e2e_fail "replace $i: the calendar is not on the screen"
+  read -r wx wy ww wh < <(e2e_window_geometry "ﾋﾅﾀﾏ")
+  [ "$wx $wy" = "$desk_left $desk_top" ] || e2e_fail "replace $i: the window is at $wx,$wy"
+  e2e_wait 5 desk_cover_on_top || e2e_fail "replace $i: the calendar lies over the xterm"
+  xdotool mousemove $((cx + 20)) $((cy - 6)) click 1
+  sleep 0.5
+  e2e_wait 5 desk_cover_on_top || e2e_fail "replace $i: after a click on the xterm's title the calendar lies over it"
+  wmctrl -s 1 && sleep 0.5
+  e2e_wait 5 desk_has_text || e2e_fail "replace $i: the calendar is not on the second workspace"
+  wmctrl -s 0
+done
+kill "$cover_pid"
+wait "$cover_pid" 2>/dev/null || true
 desk_expect_bare replaced "after openbox --replace the bare parts are not the wallpaper"
 desk_stop
 

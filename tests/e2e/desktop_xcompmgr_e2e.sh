@@ -9,7 +9,8 @@ rm -rf "$E2E_WORK"
 mkdir -p "$E2E_WORK"
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/desktop_lib.sh"
-trap e2e_cleanup EXIT
+. "$(dirname "$0")/desktop_wm_lib.sh"
+trap desk_wm_cleanup EXIT
 desk_need openbox xcompmgr xterm wmctrl xprop
 desk_prepare
 
@@ -42,10 +43,40 @@ wait "$compositor" 2>/dev/null || true
 e2e_wait 10 depth_is 24 || e2e_fail "the window stayed see-through after the compositor stopped"
 e2e_wait 5 desk_has_text || e2e_fail "made anew without a compositor, the window shows no text"
 desk_expect_bare uncomposited "after the compositor stopped, the bare parts are not the wallpaper"
+
+e2e_log "the compositor started and stopped again and again, an xterm over the calendar"
+wmctrl -n 2
+desk_cover
+for i in 1 2 3 4 5; do
+  e2e_start xcompmgr -c >>"$E2E_WORK/compositor.out" 2>&1
+  compositor=$E2E_LAST_PID
+  e2e_wait 10 depth_is 32 || e2e_fail "start $i: the window did not become see-through"
+  sleep 0.5
+  e2e_wait 5 desk_cover_on_top || e2e_fail "start $i: the calendar lies over the xterm"
+  kill "$compositor"
+  wait "$compositor" 2>/dev/null || true
+  e2e_wait 10 depth_is 24 || e2e_fail "stop $i: the window stayed see-through"
+  sleep 0.5
+  e2e_wait 5 desk_cover_on_top || e2e_fail "stop $i: the calendar lies over the xterm"
+  read -r wx wy ww wh < <(e2e_window_geometry "ﾋﾅﾀﾏ")
+  [ "$wx $wy" = "$desk_left $desk_top" ] || e2e_fail "stop $i: the window is at $wx,$wy"
+  desk_id=$(xwininfo -name "ﾋﾅﾀﾏ" | awk '/Window id:/ {print $4}')
+  wmctrl -s 1 && sleep 0.5
+  e2e_wait 5 desk_has_text || e2e_fail "stop $i: the calendar is not on the second workspace"
+  wmctrl -s 0
+done
+kill "$cover_pid"
+wait "$cover_pid" 2>/dev/null || true
 desk_stop
 
 e2e_log "round of checks under xcompmgr"
 e2e_start xcompmgr -c -f -F >>"$E2E_WORK/compositor.out" 2>&1
 sleep 1
 desk_round 0 32
+e2e_log "what a user clicks and activates, under shadows for every window"
+# xcompmgr still fades the window of the calendar just ended out for a
+# moment, and a new program on the server gets the same window ids: the
+# new window would stay unpainted until that is done.
+sleep 3
+desk_wm_round 32 3 "wmctrl -s 1" "wmctrl -s 0"
 e2e_log "all checks passed; screenshots in $E2E_WORK"

@@ -10,15 +10,16 @@ rm -rf "$E2E_WORK"
 mkdir -p "$E2E_WORK"
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/desktop_lib.sh"
-trap e2e_cleanup EXIT
+. "$(dirname "$0")/desktop_wm_lib.sh"
+trap desk_wm_cleanup EXIT
 desk_need xfwm4 dbus-run-session xterm wmctrl xprop
 desk_prepare
 
 e2e_start_x 1024 768
 desk_wallpaper
-# xfwm4 keeps its settings in xfconf, reached over a session bus of its own.
-mkdir -p "$E2E_WORK/home"
-HOME="$E2E_WORK/home" e2e_start dbus-run-session -- xfwm4 --compositor=on >"$E2E_WORK/wm.out" 2>&1
+# xfwm4 keeps its settings in xfconf, reached over a session bus of its own;
+# the bus and all it starts end with the run.
+desk_wm_start --bus xfwm4 --compositor=on
 e2e_wait 15 wmctrl -m >/dev/null 2>&1 || e2e_fail "xfwm4 did not come up"
 sleep 1  # its compositor starts after the window manager
 e2e_screenshot "$E2E_WORK/wallpaper.png"

@@ -37,8 +37,36 @@ TEST(CommandLine, QtsOptionsAndAnythingUnknownGiveOneUsageLine) {
         EXPECT_EQ(line.exit_status, 2);
         EXPECT_EQ(out.str(), "");
         const std::string text = err.str();
-        EXPECT_EQ(text, "usage: hinatama [--autostart on|off | --version | --help] (unknown argument \"" + args[0] +
+        EXPECT_EQ(text, "usage: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help] (unknown argument \"" + args[0] +
                             "\")\n");
+    }
+}
+
+// --window chooses the kind of window and starts the calendar; alone,
+// with one of its two values.
+TEST(CommandLine, WindowChoosesTheKindOrGivesTheUsageLine) {
+    struct Case {
+        std::vector<std::string> args;
+        bool run;
+        WindowChoice window;
+    };
+    const std::vector<Case> cases = {
+        {{"--window", "managed"}, true, WindowChoice::managed},
+        {{"--window=unmanaged"}, true, WindowChoice::unmanaged},
+        {{"--window"}, false, WindowChoice::automatic},
+        {{"--window", "splash"}, false, WindowChoice::automatic},
+        {{"--window", "managed", "--help"}, false, WindowChoice::automatic},
+        {{"--window="}, false, WindowChoice::automatic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : std::string()));
+        std::ostringstream out, err;
+        const CommandLine line = read_command_line(c.args, nowhere, out, err);
+        EXPECT_EQ(line.run, c.run);
+        EXPECT_EQ(line.window, c.window);
+        EXPECT_EQ(line.exit_status, c.run ? 0 : 2);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str(), c.run ? "" : "usage: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help]\n");
     }
 }
 
@@ -58,8 +86,8 @@ TEST(CommandLine, KnownOptionsAnswerAndEnd) {
         {{"--help"}, 0, "usage: hinatama ", ""},
         {{"--autostart", "on"}, 0, "", ""},
         {{"--autostart", "off"}, 0, "", ""},
-        {{"--version", "-platform"}, 2, "", "usage: hinatama [--autostart on|off | --version | --help]\n"},
-        {{"--autostart", "maybe"}, 2, "", "usage: hinatama [--autostart on|off | --version | --help]\n"},
+        {{"--version", "-platform"}, 2, "", "usage: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help]\n"},
+        {{"--autostart", "maybe"}, 2, "", "usage: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help]\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : std::string()));

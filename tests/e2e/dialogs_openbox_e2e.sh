@@ -59,7 +59,11 @@ title_click() {  # BUTTON
 }
 # The mapped override-redirect windows (menus are) as "X Y W H", one a line.
 popups() {
-  xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' | while read -r id; do
+  # The calendar's own window is one too (it keeps itself at the bottom,
+  # out of the window manager's hands): not counted.
+  local calendar
+  calendar=$(xwininfo -name "ﾋﾅﾀﾏ" 2>/dev/null | awk '/Window id:/ {print $4; exit}')
+  xwininfo -root -children 2>/dev/null | awk -v skip="$calendar" '/^ +0x/ && $1 != skip {print $1}' | while read -r id; do
     xwininfo -id "$id" 2>/dev/null | awk '
       /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
       /Width:/ {w = $NF} /Height:/ {h = $NF} /Map State: IsViewable/ {v = 1}

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -254,6 +255,11 @@ bool xwayland() {
     if (d != asked) {
         int opcode = 0, event = 0, error = 0;
         answer = XQueryExtension(d, "XWAYLAND", &opcode, &event, &error);
+        // XWayland before 23.1 has no extension of its own; its outputs
+        // are named XWAYLAND0, XWAYLAND1, ... (Qt's screens carry the
+        // output names).
+        for (const QScreen* screen : QGuiApplication::screens())
+            if (screen->name().startsWith(QLatin1String("XWAYLAND"))) answer = true;
         asked = d;
     }
     return answer;

@@ -27,6 +27,8 @@ constexpr int off_screen_budget_ms = 250;
 // new backdrop is taken: well within a second, long enough for a wallpaper
 // setter's two properties and its repaint of the root window.
 constexpr int settle_ms = 120;
+// The capture interval counts in minutes.
+constexpr int minute_ms = 60000;
 
 // The longest the work after the first frame waits for that frame.
 constexpr int after_frame_fallback_ms = 500;
@@ -94,9 +96,17 @@ CalendarWindow::CalendarWindow(Program& p, std::optional<x11::WindowKind> chosen
         setAttribute(Qt::WA_OpaquePaintEvent);
     follow_font_scale();
 
-    timer_.setInterval(60000);
+    timer_.setInterval(minute_ms);
     connect(&timer_, &QTimer::timeout, this, [this] {
-        if (!retired_) timer_tick(p_);
+        if (retired_) return;
+        // A root repainted without a new pixmap (xsetroot -solid) sends no
+        // event at all: the wallpaper's pixmap is looked at once a minute
+        // too, the one wake-up the window has at rest.
+        if (mode_ == BackdropMode::wallpaper && choose_backdrop(p_)) {
+            use_mode(p_.form.backdrop);
+            recapture_backdrop(p_);
+        }
+        timer_tick(p_);
     });
     timer_.start();
 
@@ -155,10 +165,14 @@ void CalendarWindow::settle_changes() {
     const bool screens = screens_changed_;
     screens_changed_ = false;
     trace_event(screens ? "screens-changed" : "wallpaper-changed");
-    if (screens)
+    if (screens) {
         follow_screens(p_);
-    else
-        recapture_backdrop(p_);
+        return;
+    }
+    // A new wallpaper may allow another mode (a pixmap again after a plain
+    // colour), or forbid the one in use.
+    if (choose_backdrop(p_)) use_mode(p_.form.backdrop);
+    recapture_backdrop(p_);
 }
 
 void CalendarWindow::check_desktop() {

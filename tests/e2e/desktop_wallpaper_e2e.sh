@@ -47,10 +47,9 @@ e2e_screenshot "$E2E_WORK/wallpaper.png"
 desk_start
 desk_expect_bare started "the bare parts are not the wallpaper"
 [ "$(xwininfo -id "$desk_id" | awk '/Depth:/ {print $2}')" = 24 ] || e2e_fail "the window is not drawn opaque"
+# xsetroot -solid paints the root without a word to anyone (no property,
+# no expose): the calendar sees it at its next minute, or at 壁紙取込.
 xsetroot -solid '#a04020'
-started=$(date +%s%N)
-expect_bare painted-over 160 64 32 "after xsetroot -solid the calendar still shows the old picture"
-e2e_log "the new colour shown after $((($(date +%s%N) - started) / 1000000)) ms"
 desk_capture_now
 expect_bare captured 160 64 32 "after 壁紙取込 the calendar does not show the root's colour"
 
@@ -100,7 +99,8 @@ else
   desk_start
   desk_expect_bare fluxbox "under fluxbox the bare parts are not its background"
   xsetroot -solid '#a04020'
-  expect_bare fluxbox-painted-over 160 64 32 "after xsetroot -solid under fluxbox the calendar still shows the old background"
+  desk_capture_now
+  expect_bare fluxbox-painted-over 160 64 32 "after xsetroot -solid and 壁紙取込 under fluxbox the calendar still shows the old background"
   desk_stop
   # fluxbox may hang in its own handler of the end signal.
   kill "$fluxbox_pid" 2>/dev/null || true

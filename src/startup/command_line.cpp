@@ -15,6 +15,13 @@ CommandLine read_command_line(const std::vector<std::string>& args, const Option
         return line;
     }
     if (args.empty()) return line;
+    std::string way;
+    if (args[0] == "--window-way" && args.size() == 2) way = args[1];
+    if (args[0].rfind("--window-way=", 0) == 0 && args.size() == 1) way = args[0].substr(13);
+    if (!way.empty() || args[0].rfind("--window-way", 0) == 0) {
+        line.window_way = window_way_named(way);
+        if (line.window_way) return line;
+    }
     std::string usage = program_usage_line();
     if (!usage.empty() && usage.back() == '\n') usage.pop_back();
     err << usage << " (unknown argument \"" << args[0] << "\")\n";

@@ -16,10 +16,12 @@ namespace hinatama {
 
 namespace {
 
-constexpr const char* usage_line = "usage: hinatama [--autostart on|off | --version | --help]\n";
+constexpr const char* usage_line =
+    "usage: hinatama [--window-way layer-shell|xwayland|wayland | --autostart on|off | --version | --help]\n";
 
 constexpr const char* help_text =
-    "usage: hinatama [--autostart on|off | --version | --help]\n"
+    "usage: hinatama [--window-way layer-shell|xwayland|wayland | --autostart on|off |\n"
+    "                 --version | --help]\n"
     "\n"
     "ﾋﾅﾀﾏ (hinatama) shows three months on the desktop's wallpaper, with the\n"
     "Japanese public holidays. Without options it starts the calendar: a left\n"
@@ -29,6 +31,12 @@ constexpr const char* help_text =
     "  --autostart on   start the calendar at every login (writes\n"
     "                   ~/.config/autostart/hinatama.desktop)\n"
     "  --autostart off  no longer start it at login (removes that file)\n"
+    "  --window-way WAY on a Wayland session, how the calendar is on the desktop:\n"
+    "                   layer-shell  on the compositor's bottom layer, below every\n"
+    "                                window, on every workspace (the choice where\n"
+    "                                the compositor offers it: sway, KWin)\n"
+    "                   xwayland     an X window on XWayland (the choice elsewhere)\n"
+    "                   wayland      a native Wayland window, placed by the compositor\n"
     "  --version        print the version and end\n"
     "  --help           print this help and end\n"
     "\n"

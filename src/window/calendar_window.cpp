@@ -84,6 +84,7 @@ CalendarWindow::CalendarWindow(Program& p) : QWidget(nullptr, window_flags), p_(
     // before the window exists; without a compositor such a window would
     // show black instead.
     choose_backdrop(p_);
+    use_surface();
     mode_ = p_.form.backdrop;
     translucent_ = mode_ == BackdropMode::see_through;
     if (translucent_)
@@ -105,7 +106,7 @@ CalendarWindow::CalendarWindow(Program& p) : QWidget(nullptr, window_flags), p_(
     // A compositor that starts or stops, a window manager that comes late
     // (an autostart at login) or is replaced: asked once a second, a few
     // round trips to the server.
-    if (p_.services.desktop && x11::available()) {
+    if (p_.services.desktop && x11::available() && !surface_) {
         window_manager_ = x11::window_manager();
         desktop_watch_.setInterval(desktop_watch_ms);
         connect(&desktop_watch_, &QTimer::timeout, this, [this] { check_desktop(); });
@@ -158,7 +159,7 @@ void CalendarWindow::settle_changes() {
 }
 
 void CalendarWindow::check_desktop() {
-    if (retired_) return;
+    if (retired_ || surface_) return;
     if (wanted_on_screen_ && internalWinId()) {
         x11::keep_frame_unshadowed(internalWinId());
         // Set anew, the shape reaches the frame with the next note of it.
@@ -233,6 +234,7 @@ void CalendarWindow::hide_window() {
     if (p_.show_up) p_.show_up->hide_popup();
     trace_event("hide");
     wanted_on_screen_ = false;
+    if (surface_) return surface_->withdraw();
     const bool was_on_screen = isVisible();
     hide();
     if (was_on_screen && internalWinId()) x11::wait_until_off_screen(internalWinId(), off_screen_budget_ms);
@@ -241,6 +243,7 @@ void CalendarWindow::hide_window() {
 void CalendarWindow::show_window() {
     if (retired_) return;
     wanted_on_screen_ = true;
+    if (surface_) return queue_present();
     if (isVisible()) {
         update();
         update_input_shape();
@@ -262,6 +265,7 @@ void CalendarWindow::show_window() {
 }
 
 std::optional<QRect> CalendarWindow::placed_px() const {
+    if (surface_) return surface_->placed();
     // Qt follows the window's real place from the server's notes; before
     // the window exists, the place asked for is all there is.
     if (!testAttribute(Qt::WA_WState_Created)) return std::nullopt;
@@ -278,6 +282,7 @@ std::optional<QRect> CalendarWindow::placed_px() const {
 
 void CalendarWindow::repaint_window() {
     if (retired_) return;
+    if (surface_) return queue_present();
     update();
     update_input_shape();
 }
@@ -292,6 +297,7 @@ void CalendarWindow::apply_geometry() {
     // takes the new one (start-up and a change of screens do).
     backdrop_at_.reset();
     move(r.topLeft());
+    if (surface_) queue_present();
 #ifdef HINATAMA_TRACE
     if (!p_.form.N_label.empty()) {
         const QPointF title = cell_rect(p_.form.N_label[0]).center();
@@ -310,6 +316,7 @@ void CalendarWindow::set_backdrop(const QImage& picture) {
     trace_event(where.c_str());
 #endif
     update();
+    if (surface_) queue_present();
 }
 
 void CalendarWindow::moveEvent(QMoveEvent* event) {
@@ -350,6 +357,7 @@ void CalendarWindow::retire() {
     settle_.stop();
     desktop_watch_.stop();
     wallpaper_.reset();
+    surface_.reset();
     hide();
 }
 

@@ -15,6 +15,11 @@ test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-
 # on one screen and a window manager for the dialog end-to-end run.
 run_pkgs+=(qt6-translations-l10n)
 test_pkgs+=(locales x11-xserver-utils openbox)
+# The calendar on a Wayland compositor's bottom layer (libwayland-client and
+# wayland-scanner; xdg-output from wayland-protocols), and the compositors
+# it is tried on (KWin's fake input for the test's pointer).
+run_pkgs+=(libwayland-dev wayland-protocols)
+test_pkgs+=(sway swaybg grim kwin-wayland plasma-wayland-protocols)
 # Building the Debian package (scripts/package.sh).
 package_pkgs=(dpkg-dev)
 

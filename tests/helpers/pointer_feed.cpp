@@ -8,6 +8,7 @@
 // Usage: pointer_feed LAYOUT_WIDTH LAYOUT_HEIGHT  (ends at end of input)
 #include <linux/input-event-codes.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,13 +89,16 @@ int main(int argc, char** argv) {
     }
     wl_display_roundtrip(display);
     std::cout << "ready" << std::endl;
-    uint32_t time = 1;
+    // Event times in milliseconds as a real device gives them: clients
+    // tell double clicks by them.
+    const auto start = std::chrono::steady_clock::now();
     std::string line;
     while (std::getline(std::cin, line)) {
         std::istringstream words(line);
         std::string what, arg;
         words >> what;
-        time += 10;
+        const auto time = static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count() + 1);
         if (what == "move") {
             double x = 0, y = 0;
             words >> x >> y;

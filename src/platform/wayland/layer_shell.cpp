@@ -141,6 +141,9 @@ public:
     }
     void pointer_leave() {
         buttons_ = Qt::NoButton;
+        // A press after the pointer was elsewhere (on a menu the last
+        // click opened) starts a new click.
+        last_button_ = Qt::NoButton;
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(&window_, &leave);
     }

@@ -12,11 +12,12 @@ bool holds(const LayoutRect& r, int x, int y) {
     return x >= r.x && y >= r.y && x - r.x < r.width && y - r.y < r.height;
 }
 
-// Squared distance from the point to the nearest pixel of the rectangle.
-int64_t distance2(const LayoutRect& r, int x, int y) {
+// Squared distance from the point to the nearest pixel of the rectangle;
+// in a double, as the square of a whole int's span leaves any integer.
+double distance2(const LayoutRect& r, int x, int y) {
     const int64_t dx = x < r.x ? int64_t{r.x} - x : x >= int64_t{r.x} + r.width ? int64_t{x} - r.x - r.width + 1 : 0;
     const int64_t dy = y < r.y ? int64_t{r.y} - y : y >= int64_t{r.y} + r.height ? int64_t{y} - r.y - r.height + 1 : 0;
-    return dx * dx + dy * dy;
+    return static_cast<double>(dx) * static_cast<double>(dx) + static_cast<double>(dy) * static_cast<double>(dy);
 }
 
 int clamp_into(int64_t offset, int64_t size, int64_t room) {
@@ -28,12 +29,12 @@ int clamp_into(int64_t offset, int64_t size, int64_t room) {
 
 int output_at(const std::vector<LayoutRect>& outputs, int x, int y) {
     int nearest = -1;
-    int64_t best = std::numeric_limits<int64_t>::max();
+    double best = std::numeric_limits<double>::infinity();
     for (size_t i = 0; i < outputs.size(); ++i) {
         const LayoutRect& r = outputs[i];
         if (r.width <= 0 || r.height <= 0) continue;
         if (holds(r, x, y)) return static_cast<int>(i);
-        const int64_t d = distance2(r, x, y);
+        const double d = distance2(r, x, y);
         if (d < best) {
             best = d;
             nearest = static_cast<int>(i);

@@ -180,6 +180,9 @@ wl_check_appearance_dialog
 e2e_log "KWin goes away"
 kill "$kwin_pid"
 e2e_wait 10 wl_calendar_ended || e2e_fail "the program kept running after KWin went"
+if grep -aq 'runtime error\|Sanitizer\|Segmentation\|core dumped' "$E2E_WORK/hinatama.out"; then
+  e2e_fail "the program did not end cleanly: $(grep -a -m3 'runtime error\|Sanitizer\|Segmentation\|core dumped' "$E2E_WORK/hinatama.out")"
+fi
 
 e2e_log "output scale 2"
 rm -f "$E2E_WORK/pointer.in"

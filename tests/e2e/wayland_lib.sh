@@ -73,10 +73,12 @@ wl_start_calendar() {
   preload=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1)
   [ -n "$preload" ] || e2e_fail "libfaketime is not installed"
   # The clock is faked inside the user's own process: libfaketime's shared
-  # state made by root could not be opened there.
+  # state made by root could not be opened there. A sanitizer build takes
+  # the preload, and the X keyboard library's counted strings, as e2e_start
+  # lets it.
   unset QT_QPA_PLATFORM
   e2e_start "${wl_user[@]}" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" DISPLAY="$DISPLAY" LD_PRELOAD="$preload" \
-    FAKETIME="@1998-03-13 12:00:00" ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0"} \
+    FAKETIME="@1998-03-13 12:00:00" ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0:strict_string_checks=0"} \
     "$E2E_WORK/hinatama" "$@" >"$E2E_WORK/hinatama.out" 2>&1
   wl_calendar_pid=$E2E_LAST_PID
 }

@@ -61,6 +61,9 @@ struct Connection {
     wl_pointer* pointer = nullptr;
     std::vector<std::unique_ptr<Output>> outputs;
     std::vector<Surface*> surfaces;  // not owned: each removes itself
+    // Frames the compositor still reads; destroyed when it lets them go,
+    // or with the connection.
+    std::vector<wl_buffer*> buffers;
     Surface* pointer_on = nullptr;
     bool lost = false;
 
@@ -294,8 +297,13 @@ private:
         // Premultiplied 32-bit words, alpha on top: what wl_shm calls ARGB8888.
         wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, w, h, stride, WL_SHM_FORMAT_ARGB8888);
         wl_shm_pool_destroy(pool);
-        static const wl_buffer_listener release = {[](void*, wl_buffer* b) { wl_buffer_destroy(b); }};
-        wl_buffer_add_listener(buffer, &release, nullptr);
+        static const wl_buffer_listener release = {[](void* data, wl_buffer* b) {
+            auto& buffers = static_cast<Connection*>(data)->buffers;
+            buffers.erase(std::remove(buffers.begin(), buffers.end(), b), buffers.end());
+            wl_buffer_destroy(b);
+        }};
+        wl_buffer_add_listener(buffer, &release, &c_);
+        c_.buffers.push_back(buffer);
         return buffer;
     }
 
@@ -325,6 +333,7 @@ void Connection::outputs_changed() {
 
 Connection::~Connection() {
     if (!display) return;
+    for (wl_buffer* b : buffers) wl_buffer_destroy(b);
     if (pointer) wl_pointer_destroy(pointer);
     if (seat) wl_seat_destroy(seat);
     for (auto& o : outputs) {

@@ -36,6 +36,11 @@ test_pkgs+=(xserver-xephyr fluxbox)
 # The window managers of the desktop end-to-end runs, and a desktop window
 # drawing the wallpaper as Plasma's does (a Tk script).
 test_pkgs+=(kwin-x11 fvwm i3-wm icewm tk)
+# The calendar on a Wayland compositor's bottom layer (libwayland-client and
+# wayland-scanner; xdg-output from wayland-protocols), and the compositors
+# it is tried on (KWin's fake input for the test's pointer).
+run_pkgs+=(libwayland-dev wayland-protocols)
+test_pkgs+=(swaybg kwin-wayland plasma-wayland-protocols)
 # Building the Debian package (scripts/package.sh).
 package_pkgs=(dpkg-dev)
 # Checking it (tests/e2e/deb_package_e2e.sh): the binaries' hardening, the

@@ -146,13 +146,19 @@
 </translation>
     </message>
     <message>
-        <source>usage: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help]
+        <source>hinatama: --window %1 cannot be had here; the window is %2
 </source>
-        <translation>使い方: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help]
+        <translation>hinatama: ここでは --window %1 にできません: ウィンドウは %2 になります
 </translation>
     </message>
     <message>
-        <source>usage: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help]
+        <source>usage: hinatama [--window KIND] [--autostart on|off | --version | --help]
+</source>
+        <translation>使い方: hinatama [--window KIND] [--autostart on|off | --version | --help]
+</translation>
+    </message>
+    <message>
+        <source>usage: hinatama [--window KIND] [--autostart on|off | --version | --help]
 
 ﾋﾅﾀﾏ (hinatama) shows three months on the desktop&apos;s wallpaper, with the
 Japanese public holidays. Without options it starts the calendar: a left
@@ -162,12 +168,19 @@ there the options.
   --autostart on   start the calendar at every login (writes
                    ~/.config/autostart/hinatama.desktop)
   --autostart off  no longer start it at login (removes that file)
-  --window managed    the window manager places and stacks the window by
-                      its hints (the kind KWin and Wayland desktops get)
-  --window unmanaged  the calendar keeps its window at the bottom itself,
-                      out of the window manager&apos;s hands (the kind other
-                      X11 desktops get); without --window, the kind the
-                      desktop wants
+  --window KIND    how the calendar&apos;s window is on the desktop, instead of
+                   the kind the desktop wants:
+                   unmanaged    X11: kept at the bottom by the calendar
+                                itself, out of the window manager&apos;s hands
+                                (the kind X11 desktops but KWin get)
+                   managed      X11: placed and stacked by the window
+                                manager by its hints (KWin, XWayland)
+                   layer-shell  Wayland: on the compositor&apos;s bottom layer,
+                                below every window, on every workspace
+                                (where the compositor offers it: sway, KWin)
+                   xwayland     Wayland: an X window on XWayland (GNOME)
+                   wayland      Wayland: a native window, placed by the
+                                compositor
   --version        print the version and end
   --help           print this help and end
 
@@ -175,7 +188,7 @@ Settings live in ひなたま.ini beside the program when its folder can be
 written, else in $XDG_CONFIG_HOME/hinatama/ (by default ~/.config/hinatama/).
 See hinatama(1).
 </source>
-        <translation>使い方: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help]
+        <translation>使い方: hinatama [--window KIND] [--autostart on|off | --version | --help]
 
 ﾋﾅﾀﾏ (hinatama) はデスクトップの壁紙の上に三か月のカレンダーを祝日とともに
 表示します。オプションなしで起動するとカレンダーが始まります。中央の月の
@@ -185,11 +198,19 @@ See hinatama(1).
   --autostart on   ログインのたびにカレンダーを起動します
                    (~/.config/autostart/hinatama.desktop を書きます)
   --autostart off  ログイン時の起動をやめます (そのファイルを削除します)
-  --window managed    ウィンドウマネージャーがヒントに従ってウィンドウを
-                      置き、重ねます (KWin と Wayland のデスクトップの方式)
-  --window unmanaged  ウィンドウマネージャーに任せず、カレンダー自身が
-                      ウィンドウを一番下に保ちます (ほかの X11 デスクトップ
-                      の方式)。--window がなければデスクトップに合う方式
+  --window KIND    デスクトップに合う方式の代わりに、ウィンドウの置き方を
+                   選びます:
+                   unmanaged    X11: ウィンドウマネージャーに任せず、
+                                カレンダー自身が一番下に保ちます
+                                (KWin 以外の X11 デスクトップの方式)
+                   managed      X11: ウィンドウマネージャーがヒントに
+                                従って置き、重ねます (KWin、XWayland)
+                   layer-shell  Wayland: コンポジターの一番下の層に置き、
+                                どのウィンドウよりも下、すべての
+                                ワークスペースに出します (sway、KWin など)
+                   xwayland     Wayland: XWayland の X ウィンドウ (GNOME)
+                   wayland      Wayland: コンポジターが置くネイティブの
+                                ウィンドウ
   --version        バージョンを表示して終わります
   --help           このヘルプを表示して終わります
 

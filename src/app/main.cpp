@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window_way_start.h"
 #include "runtime/dates.h"
 #include "runtime/instance_lock.h"
 #include "runtime/qt_display.h"
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
         {program_file_path(), config_home_from(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))}, std::cout,
         std::cerr);
     if (!command_line.run) return command_line.exit_status;
+    // On a Wayland session: the compositor's bottom layer, XWayland or
+    // native Wayland, chosen before Qt picks its platform.
+    WindowWayStart window_way(command_line.window_way, std::cerr);
     // Without a display Qt would abort; say what was tried, touch nothing.
     if (const std::string problem = display_problem(); !problem.empty()) {
         std::cerr << problem << '\n';
@@ -159,6 +163,7 @@ int main(int argc, char** argv) {
     p.services.color_dialog = &color_dialog;
     p.services.font_dialog = &font_dialog;
     p.services.exit = &exit;
+    p.services.surfaces = window_way.surfaces();
     p.program_dir = folders.path();
 
     // First start: a full settings file in the chosen folder (a copy of the

@@ -8,6 +8,8 @@
 #include <QRect>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 
 class QMenu;
 class QDialog;
+class QWidget;
 
 namespace hinatama {
 
@@ -138,6 +141,33 @@ public:
 };
 
 // Everything the procedures reach the platform through. Not owned.
+// The calendar's own surface where the desktop gives one of its own, a
+// layer of a Wayland compositor below every window, instead of an X
+// window. Places are in the compositor's layout pixels.
+class DesktopSurface {
+public:
+    virtual ~DesktopSurface() = default;
+    // How many device pixels a pixel has on the output that would hold a
+    // surface placed at layout_at: the frame is drawn at that scale.
+    virtual double scale_at(QPoint layout_at) const = 0;
+    // Shows the window's picture with its top-left corner at layout_at (or
+    // replaces the one shown); only input_px (window pixels) take the
+    // pointer, elsewhere the desktop below does.
+    virtual void present(const QImage& frame, QPoint layout_at, const std::vector<QRect>& input_px) = 0;
+    virtual void withdraw() = 0;
+    // Where the surface really lies, once the compositor has placed it.
+    virtual std::optional<QRect> placed() const = 0;
+};
+
+// Makes the surface for a window: the pointer on it reaches that window
+// as Qt's own mouse events would. redraw is called when the surface needs
+// a new frame (its output went, came or changed its scale).
+class DesktopSurfaces {
+public:
+    virtual ~DesktopSurfaces() = default;
+    virtual std::unique_ptr<DesktopSurface> make_surface(QWidget& window, std::function<void()> redraw) = 0;
+};
+
 struct Services {
     Clock* clock = nullptr;
     Screen* screen = nullptr;
@@ -150,6 +180,7 @@ struct Services {
     FontDialog* font_dialog = nullptr;
     ProgramExit* exit = nullptr;
     Restart* restart = nullptr;  // set by start-up
+    DesktopSurfaces* surfaces = nullptr;  // none: the window is an X or Qt window
 };
 
 }  // namespace hinatama

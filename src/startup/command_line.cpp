@@ -27,6 +27,10 @@ CommandLine read_command_line(const std::vector<std::string>& args, const Option
             line.window = rest[0] == "managed" ? WindowChoice::managed : WindowChoice::unmanaged;
             return line;
         }
+        if (rest.size() == 1 && !rest[0].empty()) {
+            line.window_way = window_way_named(rest[0]);
+            if (line.window_way) return line;
+        }
         err << usage;
         line.run = false;
         line.exit_status = 2;

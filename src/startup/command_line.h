@@ -4,9 +4,11 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/window_way.h"
 #include "startup/program_options.h"
 
 namespace hinatama {
@@ -19,13 +21,15 @@ struct CommandLine {
     bool run = true;      // false: end at once with exit_status
     int exit_status = 0;
     WindowChoice window = WindowChoice::automatic;
+    // --window layer-shell|xwayland|wayland: how the window is to be on a
+    // Wayland session (none: the best the session gives).
+    std::optional<WindowWay> window_way;
 };
 
 // args are argv[1] onwards. The options that answer at once (--help,
-// --version, --autostart) are run here, with places; --window managed|
-// unmanaged (alone) starts the calendar with that kind of window; anything
-// else the program does not know gives one usage line on err and exit
-// status 2.
+// --version, --autostart) are run here, with places; --window KIND (alone)
+// starts the calendar with that kind of window; anything else the program
+// does not know gives one usage line on err and exit status 2.
 // out is for options that answer with text.
 CommandLine read_command_line(const std::vector<std::string>& args, const OptionPlaces& places, std::ostream& out,
                               std::ostream& err);

@@ -17,10 +17,11 @@ namespace hinatama {
 
 namespace {
 
-constexpr const char* usage_line = QT_TRANSLATE_NOOP("hinatama", "usage: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help]\n");
+constexpr const char* usage_line = QT_TRANSLATE_NOOP("hinatama",
+    "usage: hinatama [--window KIND] [--autostart on|off | --version | --help]\n");
 
-constexpr const char* help_text = QT_TRANSLATE_NOOP("hinatama", 
-    "usage: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help]\n"
+constexpr const char* help_text = QT_TRANSLATE_NOOP("hinatama",
+    "usage: hinatama [--window KIND] [--autostart on|off | --version | --help]\n"
     "\n"
     "ﾋﾅﾀﾏ (hinatama) shows three months on the desktop's wallpaper, with the\n"
     "Japanese public holidays. Without options it starts the calendar: a left\n"
@@ -30,12 +31,19 @@ constexpr const char* help_text = QT_TRANSLATE_NOOP("hinatama",
     "  --autostart on   start the calendar at every login (writes\n"
     "                   ~/.config/autostart/hinatama.desktop)\n"
     "  --autostart off  no longer start it at login (removes that file)\n"
-    "  --window managed    the window manager places and stacks the window by\n"
-    "                      its hints (the kind KWin and Wayland desktops get)\n"
-    "  --window unmanaged  the calendar keeps its window at the bottom itself,\n"
-    "                      out of the window manager's hands (the kind other\n"
-    "                      X11 desktops get); without --window, the kind the\n"
-    "                      desktop wants\n"
+    "  --window KIND    how the calendar's window is on the desktop, instead of\n"
+    "                   the kind the desktop wants:\n"
+    "                   unmanaged    X11: kept at the bottom by the calendar\n"
+    "                                itself, out of the window manager's hands\n"
+    "                                (the kind X11 desktops but KWin get)\n"
+    "                   managed      X11: placed and stacked by the window\n"
+    "                                manager by its hints (KWin, XWayland)\n"
+    "                   layer-shell  Wayland: on the compositor's bottom layer,\n"
+    "                                below every window, on every workspace\n"
+    "                                (where the compositor offers it: sway, KWin)\n"
+    "                   xwayland     Wayland: an X window on XWayland (GNOME)\n"
+    "                   wayland      Wayland: a native window, placed by the\n"
+    "                                compositor\n"
     "  --version        print the version and end\n"
     "  --help           print this help and end\n"
     "\n"

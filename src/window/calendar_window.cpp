@@ -88,6 +88,7 @@ CalendarWindow::CalendarWindow(Program& p, std::optional<x11::WindowKind> chosen
     // before the window exists; without a compositor such a window would
     // show black instead.
     choose_backdrop(p_);
+    use_surface();
     mode_ = p_.form.backdrop;
     translucent_ = mode_ == BackdropMode::see_through;
     if (translucent_)
@@ -117,7 +118,7 @@ CalendarWindow::CalendarWindow(Program& p, std::optional<x11::WindowKind> chosen
     // A compositor that starts or stops, a window manager that comes late
     // (an autostart at login) or is replaced: told by the server's events,
     // with nothing asked while the desktop stays as it is.
-    if (p_.services.desktop && x11::available()) {
+    if (p_.services.desktop && x11::available() && !surface_) {
         window_manager_ = x11::window_manager();
         x11::DesktopWatch::Notes notes;
         notes.compositor = [this] { check_desktop(); };
@@ -176,7 +177,7 @@ void CalendarWindow::settle_changes() {
 }
 
 void CalendarWindow::check_desktop() {
-    if (retired_) return;
+    if (retired_ || surface_) return;
     if (choose_backdrop(p_)) use_mode(p_.form.backdrop);
     // A window manager that came late or replaced another may want the
     // window of the other kind: made anew, with or without its hints.
@@ -273,6 +274,7 @@ void CalendarWindow::hide_window() {
     if (p_.show_up) p_.show_up->hide_popup();
     trace_event("hide");
     wanted_on_screen_ = false;
+    if (surface_) return surface_->withdraw();
     if (desktop_) desktop_->keep_at_bottom(0);
     const bool was_on_screen = isVisible();
     hide();
@@ -282,6 +284,7 @@ void CalendarWindow::hide_window() {
 void CalendarWindow::show_window() {
     if (retired_) return;
     wanted_on_screen_ = true;
+    if (surface_) return queue_present();
     if (isVisible()) {
         update();
         update_input_shape();
@@ -303,6 +306,7 @@ void CalendarWindow::show_window() {
 }
 
 std::optional<QRect> CalendarWindow::placed_px() const {
+    if (surface_) return surface_->placed();
     // Qt follows the window's real place from the server's notes; before
     // the window exists, the place asked for is all there is.
     if (!testAttribute(Qt::WA_WState_Created)) return std::nullopt;
@@ -319,6 +323,7 @@ std::optional<QRect> CalendarWindow::placed_px() const {
 
 void CalendarWindow::repaint_window() {
     if (retired_) return;
+    if (surface_) return queue_present();
     update();
     update_input_shape();
 }
@@ -333,6 +338,7 @@ void CalendarWindow::apply_geometry() {
     // takes the new one (start-up and a change of screens do).
     backdrop_at_.reset();
     move(r.topLeft());
+    if (surface_) queue_present();
 #ifdef HINATAMA_TRACE
     if (!p_.form.N_label.empty()) {
         const QPointF title = cell_rect(p_.form.N_label[0]).center();
@@ -351,6 +357,7 @@ void CalendarWindow::set_backdrop(const QImage& picture) {
     trace_event(where.c_str());
 #endif
     update();
+    if (surface_) queue_present();
 }
 
 void CalendarWindow::set_backdrop_for(const QImage& picture, QPoint place_px) {
@@ -411,6 +418,7 @@ void CalendarWindow::retire() {
     settle_.stop();
     desktop_.reset();
     wallpaper_.reset();
+    surface_.reset();
     hide();
 }
 

@@ -137,6 +137,15 @@ private:
     bool painted_once_ = false;
     std::function<void()> after_frame_;
     void run_after_frame();
+
+    // Where the desktop gives the calendar a surface of its own (a Wayland
+    // compositor's bottom layer), the window is never mapped: its frames
+    // are drawn into pictures for that surface (calendar_surface.cpp).
+    std::unique_ptr<DesktopSurface> surface_;
+    bool present_queued_ = false;
+    void use_surface();
+    void queue_present();
+    void present_surface();
 };
 
 }  // namespace hinatama

@@ -1,79 +1,90 @@
 #!/usr/bin/env bash
-# The calendar on XWayland under sway (headless, as an unprivileged user:
-# sway refuses root), in mount and network namespaces of their own: where
-# sway puts the window is its own affair, but the navigation menu opens at
-# the click on the middle title and the holiday popup beside its cell,
-# wherever the window is. Screenshots with grim. Skipped where any of it
-# cannot be had.
-# Usage: desktop_sway_e2e.sh PATH_OF_HINATAMA SCRATCH_DIR
+# The calendar on sway's bottom layer, sway headless in mount and network
+# namespaces of its own, run as an unprivileged user (sway refuses root):
+# at the stored place, see-through, below a native window that overlaps it
+# (also after a click on its title), on every workspace, the navigation
+# menu at the click and 来月 working, ｲﾒｰｼﾞ… opening, the hover popup beside
+# its cell, sharp at an output scale of 2, and the end of the program when
+# sway goes. The pointer is a virtual one (pointer_feed): headless sway has
+# no input device. Skipped where the namespaces, sway or the helper cannot
+# be had.
+# Usage: desktop_sway_e2e.sh PATH_OF_HINATAMA SCRATCH_DIR [PATH_OF_POINTER_FEED]
 set -euo pipefail
 bin=$1
 E2E_WORK=$2
-sway_user=nobody
+feed=${3:-}
 if [ "${DESK_IN_NAMESPACE:-}" != 1 ]; then
   rm -rf "$E2E_WORK"
   mkdir -p "$E2E_WORK"
-  for p in sway Xwayland grim setpriv unshare xdotool xwininfo xhost; do
+  for p in sway swaymsg swaybg grim Xwayland xwininfo weston-terminal unshare setpriv convert; do
     command -v "$p" >/dev/null 2>&1 || { echo "skipped: $p is not installed"; exit 77; }
   done
-  id -u "$sway_user" >/dev/null 2>&1 || { echo "skipped: no user $sway_user to run sway as"; exit 77; }
+  [ -x "$feed" ] || { echo "skipped: no virtual pointer helper (built with libwayland-client)"; exit 77; }
   unshare --mount --net --fork true 2>/dev/null || { echo "skipped: no mount and network namespaces here"; exit 77; }
   DESK_IN_NAMESPACE=1 exec unshare --mount --net --fork bash "$0" "$@"
 fi
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/desktop_lib.sh"
-. "$(dirname "$0")/pointer_lib.sh"
+. "$(dirname "$0")/wayland_lib.sh"
 trap e2e_cleanup EXIT
-mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix 2>/dev/null || { echo "skipped: cannot mount a private /tmp/.X11-unix"; exit 77; }
+mount -t tmpfs tmpfs /tmp/.X11-unix 2>/dev/null || { echo "skipped: cannot mount a private /tmp/.X11-unix"; exit 77; }
 desk_prepare
-unset WAYLAND_DISPLAY DISPLAY QT_QPA_PLATFORM XAUTHORITY
+wl_prepare_user
 
-# sway's own folder, its runtime folder its user's alone.
-sway_home="$E2E_WORK/sway"
-mkdir -p -m 700 "$sway_home/runtime"
-printf 'output * bg #204060 solid_color\noutput * resolution 1024x768\nxwayland force\n' >"$sway_home/config"
-chown -R "$sway_user" "$sway_home"
-chmod 711 "$E2E_WORK"
-as_sway() {
-  env -i PATH="$PATH" HOME="$sway_home" XDG_RUNTIME_DIR="$sway_home/runtime" WLR_BACKENDS=headless \
-    WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman "$@"
-}
-# Started by name, not through the function above, so that the process
-# the script ends at its close is sway itself.
-e2e_start env -i PATH="$PATH" HOME="$sway_home" XDG_RUNTIME_DIR="$sway_home/runtime" WLR_BACKENDS=headless \
-  WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  setpriv --reuid="$sway_user" --regid="$(id -g "$sway_user")" --clear-groups \
-  sway -c "$sway_home/config" >"$E2E_WORK/sway.out" 2>&1
+cat >"$E2E_WORK/sway.config" <<EOT
+output HEADLESS-1 resolution 1024x768 position 0 0
+# The wallpaper, drawn by the swaybg sway starts.
+output * bg #204060 solid_color
+xwayland enable
+for_window [title="^Wayland Terminal$"] floating enable, resize set 400 300
+EOT
+e2e_start "${wl_user[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  sway -c "$E2E_WORK/sway.config" >"$E2E_WORK/sway.out" 2>&1
+sway_pid=$E2E_LAST_PID
+sway_up() { ls "$wl_rt" 2>/dev/null | grep -q '^sway-ipc' && [ -S "$wl_rt/wayland-1" ]; }
+e2e_wait 20 sway_up || { echo "skipped: sway did not start ($(tail -1 "$E2E_WORK/sway.out"))"; exit 77; }
+export SWAYSOCK="$wl_rt/$(ls "$wl_rt" | grep '^sway-ipc' | head -1)"
+export WAYLAND_DISPLAY="$wl_rt/wayland-1"
 x_up() { ls /tmp/.X11-unix 2>/dev/null | grep -q '^X'; }
-e2e_wait 20 x_up || { echo "skipped: sway started no XWayland"; exit 77; }
-export DISPLAY=":$(ls /tmp/.X11-unix | sed -n 's/^X//p' | sort -n | head -1)"
-# XWayland lets in its own user alone; that user lets this one in.
-as_sway_x() { as_sway DISPLAY="$DISPLAY" setpriv --reuid="$sway_user" --regid="$(id -g "$sway_user")" --clear-groups "$@"; }
-e2e_wait 10 as_sway_x xhost "+si:localuser:$(id -un)" >/dev/null 2>&1 || { echo "skipped: XWayland does not answer"; exit 77; }
-e2e_wait 10 xdpyinfo >/dev/null 2>&1 || { echo "skipped: XWayland does not let this user in"; exit 77; }
-wayland=$(ls "$sway_home/runtime" | grep -E '^wayland-[0-9]+$' | head -1)
-[ -n "$wayland" ] || { echo "skipped: sway offers no Wayland socket"; exit 77; }
+e2e_wait 10 x_up || { echo "skipped: sway made no XWayland display"; exit 77; }
+export DISPLAY=":$(ls /tmp/.X11-unix | sed -n 's/^X//p' | head -1)"
+sm() { wl_as_user SWAYSOCK="$SWAYSOCK" swaymsg "$@" >/dev/null; }
+shot() { wl_as_user WAYLAND_DISPLAY="$WAYLAND_DISPLAY" grim "$E2E_WORK/$1.png"; }
+wl_start_feed "$feed" 1024 768
+# The pointer away from everything the checks look at.
+wl_feed move 700 600
+wallpaper_up() { shot wallpaper && [ "$(e2e_count "$E2E_WORK/wallpaper.png" 0 0 1024 768 32 64 96 2)" -gt 780000 ]; }
+wl_wait 10 wallpaper_up || e2e_fail "swaybg showed no wallpaper"
 
-# What the compositor shows, taken by grim as sway's user.
-shoot() {
-  as_sway WAYLAND_DISPLAY="$wayland" setpriv --reuid="$sway_user" --regid="$(id -g "$sway_user")" --clear-groups \
-    grim "$sway_home/shot.png"
-  cp "$sway_home/shot.png" "$1"
-}
+wl_start_calendar
+wl_wait 20 wl_calendar_drawn || e2e_fail "no calendar on the screen ($(tail -3 "$E2E_WORK/hinatama.out"))"
+grep -q 'ﾋﾅﾀﾏ' < <(xwininfo -root -tree 2>/dev/null) && xwininfo -name "ﾋﾅﾀﾏ" 2>/dev/null | grep -q IsViewable &&
+  e2e_fail "the calendar is an X window, not a layer surface"
 
-# The calendar as an X client, its platform chosen for it.
-E2E_CLOCK="1998-03-13 12:00:00" e2e_start env QT_QPA_PLATFORM=xcb "$E2E_WORK/hinatama" >>"$E2E_WORK/hinatama.out" 2>&1
-desk_pid=$E2E_LAST_PID
-e2e_wait 20 e2e_window_shown "ﾋﾅﾀﾏ" || e2e_fail "no window named ﾋﾅﾀﾏ appeared on XWayland"
-desk_id=$(xwininfo -name "ﾋﾅﾀﾏ" | awk '/Window id:/ {print $4}')
+wl_check_calendar_look first
+place_native() { sm '[title="^Wayland Terminal$"] move absolute position 300 200' 2>/dev/null || true; }
+wl_check_below_window weston-terminal weston-terminal
+e2e_log "workspace 2"
+sm workspace 2
+sleep 0.5
+wl_check_calendar_look workspace2
+[ "$(e2e_count "$E2E_WORK/workspace2.png" 300 200 400 300 0 0 0 8)" -lt 100 ] ||
+  e2e_fail "the terminal of workspace 1 still shows on workspace 2"
+wl_check_menus
+wl_check_popup
+
+e2e_log "output scale 2"
+sm output HEADLESS-1 resolution 2048x1536 scale 2
 sleep 1.5
-read -r wx wy ww wh < <(e2e_window_geometry "ﾋﾅﾀﾏ")
-e2e_log "sway put the calendar at $wx,$wy (stored $desk_left,$desk_top)"
-shoot "$E2E_WORK/started.png"
+shot scale2
+wl_check_sharp "$E2E_WORK/scale2.png" 2
+# The dialogs on XWayland, with the layout unchanged by the scale.
+wl_check_appearance_dialog
 
-e2e_log "the navigation menu at the click"
-ptr_check_menu navigation shoot
-e2e_log "the holiday popup beside its cell"
-ptr_check_popup holiday shoot
-desk_stop
+e2e_log "sway goes away"
+kill "$sway_pid"
+e2e_wait 10 wl_calendar_ended || e2e_fail "the program kept running after sway went"
+if grep -q 'runtime error\|Sanitizer\|Segmentation\|core dumped' "$E2E_WORK/hinatama.out"; then
+  e2e_fail "the program did not end cleanly: $(tail -3 "$E2E_WORK/hinatama.out")"
+fi
 e2e_log "all checks passed; screenshots in $E2E_WORK"

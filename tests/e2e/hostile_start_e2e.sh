@@ -55,7 +55,7 @@ for args in "-platform offscreen" "-reverse" "-style fusion" "--bogus" "calendar
   # shellcheck disable=SC2086 # each case is a list of words
   run_to_end "$E2E_WORK/args.err" "$folder/hinatama" $args
   [ "$status" -eq 2 ] || e2e_fail "'$args' ended with status $status, not 2"
-  one_line "$E2E_WORK/args.err" "usage: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help]" ||
+  one_line "$E2E_WORK/args.err" "usage: hinatama [--window KIND] [--autostart on|off | --version | --help]" ||
     e2e_fail "'$args': $(cat "$E2E_WORK/args.err")"
   cmp -s "$folder/ひなたま.ini" "$E2E_WORK/args.ini" || e2e_fail "'$args' touched the settings file"
   [ ! -e "$folder/.ひなたま.ini.running" ] || e2e_fail "'$args' took the instance lock"

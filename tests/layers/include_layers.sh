@@ -5,8 +5,9 @@
 #        include_layers.sh --self-test   (plants faults, expects them found)
 set -u
 
-layers=(calendar runtime profile settings window dialogs menus startup app)
-# Pure: no Qt at all. In runtime only the Qt services (qt_*, services.h) may.
+layers=(calendar runtime platform profile settings window dialogs menus startup app)
+# Pure: no Qt at all. In runtime only the Qt services (qt_*, services.h) may;
+# in platform only the compositors' own pieces beneath it (platform/wayland/).
 pure_folders=" calendar profile settings "
 
 rank_of() {
@@ -40,7 +41,8 @@ check() {
       elif [[ "$line" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<(Q[A-Za-z]*)[/\>] ]]; then
         local name="${rel##*/}"
         if [[ "$pure_folders" == *" $folder "* ]] ||
-           { [ "$folder" = runtime ] && [[ "$name" != qt_* ]] && [ "$name" != services.h ]; }; then
+           { [ "$folder" = runtime ] && [[ "$name" != qt_* ]] && [ "$name" != services.h ]; } ||
+           { [ "$folder" = platform ] && [[ "$rel" != platform/*/* ]]; }; then
           echo "$rel: pure code includes Qt (${BASH_REMATCH[1]})"
           bad=1
         fi
@@ -66,6 +68,13 @@ self_test() {
   printf '#include <QImage>\n' > "$tmp/runtime/numbers.h"
   check "$tmp" >/dev/null && { echo "self-test: Qt in pure code was not found"; status=1; }
   rm "$tmp/runtime/numbers.h"
+
+  mkdir -p "$tmp/platform/wayland"
+  printf '#include <QImage>\n' > "$tmp/platform/wayland/surface.cpp"
+  check "$tmp" >/dev/null || { echo "self-test: Qt in a compositor's own piece was refused"; status=1; }
+  printf '#include <QImage>\n' > "$tmp/platform/place.cpp"
+  check "$tmp" >/dev/null && { echo "self-test: Qt in the pure platform code was not found"; status=1; }
+  rm "$tmp/platform/place.cpp"
 
   mkdir -p "$tmp/extra" && printf '\n' > "$tmp/extra/x.cpp"
   check "$tmp" >/dev/null && { echo "self-test: a folder outside the layers was not found"; status=1; }

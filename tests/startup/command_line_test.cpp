@@ -37,7 +37,7 @@ TEST(CommandLine, QtsOptionsAndAnythingUnknownGiveOneUsageLine) {
         EXPECT_EQ(line.exit_status, 2);
         EXPECT_EQ(out.str(), "");
         const std::string text = err.str();
-        EXPECT_EQ(text, "usage: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help] (unknown argument \"" + args[0] +
+        EXPECT_EQ(text, "usage: hinatama [--window KIND] [--autostart on|off | --version | --help] (unknown argument \"" + args[0] +
                             "\")\n");
     }
 }
@@ -66,7 +66,7 @@ TEST(CommandLine, WindowChoosesTheKindOrGivesTheUsageLine) {
         EXPECT_EQ(line.window, c.window);
         EXPECT_EQ(line.exit_status, c.run ? 0 : 2);
         EXPECT_EQ(out.str(), "");
-        EXPECT_EQ(err.str(), c.run ? "" : "usage: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help]\n");
+        EXPECT_EQ(err.str(), c.run ? "" : "usage: hinatama [--window KIND] [--autostart on|off | --version | --help]\n");
     }
 }
 
@@ -86,8 +86,8 @@ TEST(CommandLine, KnownOptionsAnswerAndEnd) {
         {{"--help"}, 0, "usage: hinatama ", ""},
         {{"--autostart", "on"}, 0, "", ""},
         {{"--autostart", "off"}, 0, "", ""},
-        {{"--version", "-platform"}, 2, "", "usage: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help]\n"},
-        {{"--autostart", "maybe"}, 2, "", "usage: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help]\n"},
+        {{"--version", "-platform"}, 2, "", "usage: hinatama [--window KIND] [--autostart on|off | --version | --help]\n"},
+        {{"--autostart", "maybe"}, 2, "", "usage: hinatama [--window KIND] [--autostart on|off | --version | --help]\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : std::string()));
@@ -99,6 +99,35 @@ TEST(CommandLine, KnownOptionsAnswerAndEnd) {
             EXPECT_EQ(out.str().rfind(c.out_starts, 0), 0u) << out.str();
         }
         EXPECT_EQ(err.str(), c.err);
+    }
+}
+
+// The way of the window is kept for the start; a way the program does not
+// know, a missing one or anything after it is refused like any argument.
+TEST(CommandLine, WindowWayIsKeptForTheStart) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<WindowWay> way;  // none: refused
+    };
+    const std::vector<Case> cases = {
+        {{"--window", "layer-shell"}, WindowWay::layer_shell},
+        {{"--window=xwayland"}, WindowWay::xwayland},
+        {{"--window", "wayland"}, WindowWay::wayland},
+        {{"--window"}, std::nullopt},
+        {{"--window="}, std::nullopt},
+        {{"--window", "layer"}, std::nullopt},
+        {{"--window", "wayland", "x"}, std::nullopt},
+        {{"--window=wayland", "x"}, std::nullopt},
+        {{"--windowwayland"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : std::string()));
+        std::ostringstream out, err;
+        const CommandLine line = read_command_line(c.args, nowhere, out, err);
+        EXPECT_EQ(line.run, c.way.has_value());
+        EXPECT_EQ(line.window_way, c.way);
+        EXPECT_EQ(line.exit_status, c.way ? 0 : 2);
+        EXPECT_EQ(err.str().empty(), c.way.has_value()) << err.str();
     }
 }
 

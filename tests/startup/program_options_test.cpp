@@ -60,7 +60,7 @@ TEST(ProgramOptions, MalformedUsesGiveTheUsageLine) {
         const Ran r = run(args, places);
         EXPECT_EQ(r.status, 2) << shown;
         EXPECT_EQ(r.out, "") << shown;
-        EXPECT_EQ(r.err, "usage: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help]\n") << shown;
+        EXPECT_EQ(r.err, "usage: hinatama [--window KIND] [--autostart on|off | --version | --help]\n") << shown;
     }
     EXPECT_TRUE(testing::entries(scratch.path()).empty()) << "a malformed use wrote something";
 }

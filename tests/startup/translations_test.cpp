@@ -34,10 +34,10 @@ TEST(Translations, JapaneseUnderAJapaneseLocaleEnglishOtherwise) {
 
     const Said ja = run(japanese, {"--bogus"});
     EXPECT_EQ(ja.status, 2);
-    EXPECT_EQ(ja.err, "使い方: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help] (不明な引数「--bogus」)\n");
+    EXPECT_EQ(ja.err, "使い方: hinatama [--window KIND] [--autostart on|off | --version | --help] (不明な引数「--bogus」)\n");
     for (const QtWording* w : {&english, &c_locale}) {
         const Said en = run(*w, {"--bogus"});
-        EXPECT_EQ(en.err, "usage: hinatama [--window managed|unmanaged] [--autostart on|off | --version | --help] (unknown argument \"--bogus\")\n");
+        EXPECT_EQ(en.err, "usage: hinatama [--window KIND] [--autostart on|off | --version | --help] (unknown argument \"--bogus\")\n");
     }
 
     const Said help = run(japanese, {"--help"});

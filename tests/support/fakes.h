@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -204,6 +205,41 @@ public:
     struct Opened { int position; QPoint at; };
     std::vector<Opened> opened;
     void open_menu(int position, QPoint at) override { opened.push_back({position, at}); }
+};
+
+// The compositor's surface for the calendar: what the window gave it.
+class FakeDesktopSurface : public DesktopSurface {
+public:
+    struct Presented {
+        QImage frame;
+        QPoint at;
+        std::vector<QRect> input;
+    };
+    double scale = 1;
+    std::vector<Presented> presents;
+    int withdraws = 0;
+    std::optional<QRect> place;
+    double scale_at(QPoint) const override { return scale; }
+    void present(const QImage& frame, QPoint at, const std::vector<QRect>& input) override {
+        presents.push_back({frame, at, input});
+    }
+    void withdraw() override { ++withdraws; }
+    std::optional<QRect> placed() const override { return place; }
+};
+
+// Hands out one surface and keeps a look at it after the window took it.
+class FakeDesktopSurfaces : public DesktopSurfaces {
+public:
+    FakeDesktopSurface* surface = nullptr;  // the last one made, owned by its window
+    double scale = 1;
+    std::function<void()> redraw;
+    std::unique_ptr<DesktopSurface> make_surface(QWidget&, std::function<void()> r) override {
+        auto made = std::make_unique<FakeDesktopSurface>();
+        made->scale = scale;
+        surface = made.get();
+        redraw = std::move(r);
+        return made;
+    }
 };
 
 // A program state wired to fresh fakes, with today 13 March 1998 and the

@@ -99,15 +99,7 @@ CalendarWindow::CalendarWindow(Program& p, std::optional<x11::WindowKind> chosen
 
     timer_.setInterval(minute_ms);
     connect(&timer_, &QTimer::timeout, this, [this] {
-        if (retired_) return;
-        // A root repainted without a new pixmap (xsetroot -solid) sends no
-        // event at all: the wallpaper's pixmap is looked at once a minute
-        // too, the one wake-up the window has at rest.
-        if (mode_ == BackdropMode::wallpaper && choose_backdrop(p_)) {
-            use_mode(p_.form.backdrop);
-            recapture_backdrop(p_);
-        }
-        timer_tick(p_);
+        if (!retired_) timer_tick(p_);
     });
     timer_.start();
 

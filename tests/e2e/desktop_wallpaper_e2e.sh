@@ -48,7 +48,7 @@ desk_start
 desk_expect_bare started "the bare parts are not the wallpaper"
 [ "$(xwininfo -id "$desk_id" | awk '/Depth:/ {print $2}')" = 24 ] || e2e_fail "the window is not drawn opaque"
 # xsetroot -solid paints the root without a word to anyone (no property,
-# no expose): the calendar sees it at its next minute, or at 壁紙取込.
+# no expose): the calendar sees it at its next timed capture, or at 壁紙取込.
 xsetroot -solid '#a04020'
 desk_capture_now
 expect_bare captured 160 64 32 "after 壁紙取込 the calendar does not show the root's colour"

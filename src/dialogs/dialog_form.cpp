@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "runtime/qt_dialog_hints.h"
+#include "platform/x11/qt_dialog_hints.h"
 
 #include <algorithm>
 #include <cmath>

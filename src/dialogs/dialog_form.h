@@ -1,6 +1,6 @@
 // What the three dialogs share: placing controls in twips, blue-captioned
 // frames, the fixed dialog window, the numbers of value labels. Colours
-// convert through runtime/qt_services.h.
+// convert through platform/qt/qt_services.h.
 #pragma once
 
 #include <QColor>
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/qt_services.h"
+#include "platform/qt/qt_services.h"
 #include "runtime/twips.h"
 #include "window/state.h"
 

@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "runtime/numbers.h"
-#include "runtime/qt_font_chooser.h"
+#include "platform/qt/qt_font_chooser.h"
 #include "profile/profile.h"
 #include "window/procedures.h"
 

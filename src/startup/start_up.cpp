@@ -8,7 +8,7 @@
 
 #include "menus/commands.h"
 #include "menus/menu_form.h"
-#include "runtime/qt_services.h"
+#include "platform/qt/qt_services.h"
 #include "runtime/trace.h"
 #include "runtime/user_folders.h"
 #include "runtime/wording.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "profile/profile.h"
-#include "runtime/qt_x11.h"
+#include "platform/x11/qt_x11.h"
 #include "settings/keys.h"
 #include "window/state.h"
 

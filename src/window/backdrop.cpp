@@ -2,7 +2,7 @@
 // and keeps today's mark right across midnight, and the fresh captures a
 // new wallpaper or a change of screens asks for.
 #include "runtime/numbers.h"
-#include "runtime/qt_services.h"
+#include "platform/qt/qt_services.h"
 #include "window/procedures.h"
 
 namespace hinatama {

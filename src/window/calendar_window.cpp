@@ -10,8 +10,8 @@
 #include <tuple>
 
 #include "runtime/numbers.h"
-#include "runtime/qt_services.h"
-#include "runtime/qt_x11.h"
+#include "platform/qt/qt_services.h"
+#include "platform/x11/qt_x11.h"
 #include "runtime/trace.h"
 #include "window/procedures.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runtime/numbers.h"
-#include "runtime/qt_services.h"
+#include "platform/qt/qt_services.h"
 #include "settings/keys.h"
 #include "window/procedures.h"
 

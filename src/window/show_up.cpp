@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "runtime/qt_services.h"
+#include "platform/qt/qt_services.h"
 #include "window/procedures.h"
 
 namespace hinatama {

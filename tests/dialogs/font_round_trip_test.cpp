@@ -16,8 +16,8 @@
 
 #include "dialogs/dialog_support.h"
 #include "dialogs/view_view.h"
-#include "runtime/qt_font_chooser.h"
-#include "runtime/qt_services.h"
+#include "platform/qt/qt_font_chooser.h"
+#include "platform/qt/qt_services.h"
 
 namespace hinatama::testing {
 namespace {

@@ -14,7 +14,7 @@
 #include "dialogs/dialog_support.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/view_view.h"
-#include "runtime/qt_font_chooser.h"
+#include "platform/qt/qt_font_chooser.h"
 
 namespace hinatama::testing {
 namespace {

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "runtime/qt_services.h"
+#include "platform/qt/qt_services.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 set -u
 
 layers=(calendar runtime platform profile settings window dialogs menus startup app)
-# Pure: no Qt at all. In runtime only the Qt services (qt_*, services.h) may;
-# in platform only the compositors' own pieces beneath it (platform/wayland/).
+# Pure: no Qt at all. In runtime only the platform interfaces (services.h)
+# may; in platform only the pieces beneath it (platform/qt/, x11/, wayland/).
 pure_folders=" calendar profile settings "
 
 rank_of() {
@@ -41,7 +41,7 @@ check() {
       elif [[ "$line" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<(Q[A-Za-z]*)[/\>] ]]; then
         local name="${rel##*/}"
         if [[ "$pure_folders" == *" $folder "* ]] ||
-           { [ "$folder" = runtime ] && [[ "$name" != qt_* ]] && [ "$name" != services.h ]; } ||
+           { [ "$folder" = runtime ] && [ "$name" != services.h ]; } ||
            { [ "$folder" = platform ] && [[ "$rel" != platform/*/* ]]; }; then
           echo "$rel: pure code includes Qt (${BASH_REMATCH[1]})"
           bad=1
@@ -68,6 +68,10 @@ self_test() {
   printf '#include <QImage>\n' > "$tmp/runtime/numbers.h"
   check "$tmp" >/dev/null && { echo "self-test: Qt in pure code was not found"; status=1; }
   rm "$tmp/runtime/numbers.h"
+  # The Qt glue lives in platform/, whatever its name says.
+  printf '#include <QImage>\n' > "$tmp/runtime/qt_glue.cpp"
+  check "$tmp" >/dev/null && { echo "self-test: Qt glue back in runtime was not found"; status=1; }
+  rm "$tmp/runtime/qt_glue.cpp"
 
   mkdir -p "$tmp/platform/wayland"
   printf '#include <QImage>\n' > "$tmp/platform/wayland/surface.cpp"

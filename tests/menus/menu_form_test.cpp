@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "menus/menu_form.h"
-#include "runtime/qt_style.h"
+#include "platform/qt/qt_style.h"
 #include "profile/profile.h"
 #include "support/model.h"
 #include "support/widgets.h"

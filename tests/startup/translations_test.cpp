@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "runtime/qt_wording.h"
+#include "platform/qt/qt_wording.h"
 #include "startup/command_line.h"
 
 namespace hinatama {

@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "runtime/numbers.h"
-#include "runtime/qt_display.h"
-#include "runtime/qt_font_chooser.h"
-#include "runtime/qt_services.h"
+#include "platform/x11/qt_display.h"
+#include "platform/qt/qt_font_chooser.h"
+#include "platform/qt/qt_services.h"
 #include "support/fakes.h"
 #include "support/scratch.h"
 #include "support/widgets.h"

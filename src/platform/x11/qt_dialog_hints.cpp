@@ -1,4 +1,4 @@
-#include "runtime/qt_dialog_hints.h"
+#include "platform/x11/qt_dialog_hints.h"
 
 #include <QEvent>
 #include <QTimer>

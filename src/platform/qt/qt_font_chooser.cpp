@@ -1,4 +1,4 @@
-#include "runtime/qt_font_chooser.h"
+#include "platform/qt/qt_font_chooser.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -17,8 +17,8 @@
 #include <cmath>
 
 #include "runtime/numbers.h"
-#include "runtime/qt_dialog_hints.h"
-#include "runtime/qt_services.h"
+#include "platform/x11/qt_dialog_hints.h"
+#include "platform/qt/qt_services.h"
 
 namespace hinatama {
 

@@ -1,4 +1,4 @@
-#include "runtime/qt_style.h"
+#include "platform/qt/qt_style.h"
 
 #include <QMenu>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "runtime/qt_services.h"
+#include "platform/qt/qt_services.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -28,9 +28,9 @@
 #include <iostream>
 
 #include "runtime/instance_lock.h"
-#include "runtime/qt_dialog_hints.h"
-#include "runtime/qt_font_chooser.h"
-#include "runtime/qt_x11.h"
+#include "platform/x11/qt_dialog_hints.h"
+#include "platform/qt/qt_font_chooser.h"
+#include "platform/x11/qt_x11.h"
 #include "runtime/user_folders.h"
 #include "runtime/wording.h"
 #include "runtime/trace.h"

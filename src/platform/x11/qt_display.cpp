@@ -1,4 +1,4 @@
-#include "runtime/qt_display.h"
+#include "platform/x11/qt_display.h"
 
 #include "runtime/wording.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 // x11::set_dialog_hints, which every dialog sets with it.
-#include "runtime/qt_x11.h"
+#include "platform/x11/qt_x11.h"
 
 class QEvent;
 class QWidget;

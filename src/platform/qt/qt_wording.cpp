@@ -1,4 +1,4 @@
-#include "runtime/qt_wording.h"
+#include "platform/qt/qt_wording.h"
 
 #include <QString>
 

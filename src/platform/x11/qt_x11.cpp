@@ -1,4 +1,4 @@
-#include "runtime/qt_x11.h"
+#include "platform/x11/qt_x11.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <dirent.h>
@@ -24,6 +25,8 @@
 #include <ctime>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "profile/cp932.h"
@@ -188,6 +191,9 @@ public:
         if (fd_ >= 0) close(fd_);
         fd_ = -1;
     }
+    // After the rename: the lease stays on the old file, now without a
+    // name, for a while longer (see keep_after_rename).
+    void keep_after_rename();
 
 private:
     // A broken lease is signalled (SIGIO), whose default would end the
@@ -207,6 +213,33 @@ private:
     dev_t dev_ = 0;
     ino_t ino_ = 0;
 };
+
+// An in-place writer that looked the file up by its name just before the
+// rename opens the old file, which no longer has one, a moment later: its
+// write would report success and be gone. Under load that moment stretches
+// to milliseconds. So the lease on the old file is held a while after the
+// rename: such an open fails as any open during our write does, and the
+// writer's next try finds the new file. A thread of its own lets it go, so
+// the write itself returns at once; nobody else can reach the old file.
+constexpr auto renamed_lease_grace = std::chrono::milliseconds(100);
+
+void ReadLease::keep_after_rename() {
+    if (!held_) {
+        release();
+        return;
+    }
+    const int fd = fd_;
+    held_ = false;
+    fd_ = -1;
+    try {
+        std::thread([fd] {
+            std::this_thread::sleep_for(renamed_lease_grace);
+            close(fd);  // which ends the lease
+        }).detach();
+    } catch (const std::system_error&) {
+        close(fd);
+    }
+}
 
 // The file as it stands, read whole while no one has it open for writing:
 // under a read lease where one can be had (no settling needed, so our own
@@ -443,7 +476,10 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
         }
         const int renamed = rename(temp.path.c_str(), target->c_str());
         const int error = errno;
-        lease.release();
+        if (renamed == 0)
+            lease.keep_after_rename();
+        else
+            lease.release();
         if (renamed != 0) {
             unlink(temp.path.c_str());
             return {false, cause_of(error)};

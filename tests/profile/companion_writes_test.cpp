@@ -1,12 +1,14 @@
 // The companion writes the file in place, as Wine's profile writer does,
 // while the calendar writes its keys: no write of either side that
 // reported success is lost. And the last look before the rename, with a
-// lease and without one, seen at work on a change put in just before it.
+// lease and without one, seen at work on a change put in just before it,
+// and a companion that found the file just before the rename.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -102,6 +104,35 @@ TEST(LastLook, AChangeBetweenTheReadAndTheRenameIsKept) {
     }
 }
 
+// A companion that looked the file up by its name just before our rename
+// and opens it just after: it must not be handed the old file, now without
+// a name, where its write would report success and be gone.
+struct LookedUpBeforeRename : WriteSeam {
+    int found = -1;  // the file as the companion found it (no open for writing yet)
+    void before_rename(const std::string& path) override { found = open(path.c_str(), O_PATH | O_CLOEXEC); }
+    ~LookedUpBeforeRename() override {
+        if (found >= 0) close(found);
+    }
+};
+
+TEST(LastLook, AWriterThatFoundTheFileBeforeTheRenameIsNotHandedTheOldOne) {
+    ScratchDir dir;
+    const std::string path = dir / "ひなたま.ini";
+    write_bytes(path, start_text);
+    LookedUpBeforeRename seam;
+    ASSERT_TRUE(ini_write("calendar", "left", "99", path, seam).ok);
+    ASSERT_GE(seam.found, 0);
+    // The companion's open goes on from what it found; refused (a sharing
+    // violation to Wine), it tries again by the name.
+    testing::WriterCounts counts;
+    const std::string found = "/proc/self/fd/" + std::to_string(seam.found);
+    testing::windows_write(found, 7, counts);
+    if (counts.ok == 0) testing::windows_write(path, 7, counts);
+    ASSERT_EQ(counts.ok, 1);
+    EXPECT_EQ(ini_get("companion", "seq", path), "7") << "the companion's write went into the replaced file";
+    EXPECT_EQ(ini_get("calendar", "left", path), "99");
+}
+
 // Where the kernel itself refuses the lease: a file of another user's that
 // we may write (an unprivileged process has no right to lease it).
 TEST(LastLook, AnotherUsersFileIsWrittenWithoutALeaseAndKeepsTheChange) {
@@ -127,11 +158,21 @@ TEST(LastLook, AnotherUsersFileIsWrittenWithoutALeaseAndKeepsTheChange) {
 }
 
 // True once /proc/locks shows a lease being broken.
-bool lease_breaking() {
+// Whether a lease on this file is being broken. Only this file's: leases
+// of writes run just before, held a while after their renames, may be
+// breaking too.
+bool lease_breaking(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return false;
+    char inode[64];  // as /proc/locks names a file: major:minor:inode
+    std::snprintf(inode, sizeof inode, " %02x:%02x:%lu ", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long>(st.st_ino));
     std::ifstream locks("/proc/locks");
     std::string line;
     while (std::getline(locks, line))
-        if (line.find("LEASE") != std::string::npos && line.find("BREAK") != std::string::npos) return true;
+        if (line.find("LEASE") != std::string::npos && line.find("BREAK") != std::string::npos &&
+            line.find(inode) != std::string::npos)
+            return true;
     return false;
 }
 
@@ -156,8 +197,8 @@ struct WaitingOpener : WriteSeam {
             wrote = ftruncate(fd, 0) == 0 && pwrite(fd, file.data(), file.size(), 0) == static_cast<ssize_t>(file.size());
             close(fd);
         });
-        for (int i = 0; i < 2000 && !lease_breaking(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        broke = lease_breaking();
+        for (int i = 0; i < 2000 && !lease_breaking(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        broke = lease_breaking(path);
     }
     bool broke = false;
 };

@@ -33,6 +33,10 @@ constexpr int minute_ms = 60000;
 // The longest the work after the first frame waits for that frame.
 constexpr int after_frame_fallback_ms = 500;
 
+// A window manager that frames the window does so a moment after the map;
+// its frame is looked for then.
+constexpr int frame_wait_ms = 150;
+
 constexpr Qt::WindowFlags window_flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint |
                                          Qt::WindowDoesNotAcceptFocus;
 
@@ -292,8 +296,7 @@ void CalendarWindow::show_window() {
     // the window manager keeps it below; without one nothing would.
     if (kind_ == x11::WindowKind::managed && mode_ == BackdropMode::grab) lower();
     if (desktop_) desktop_->watch_frame(kind_ == x11::WindowKind::managed ? winId() : 0);
-    // The window manager's frame, if it makes one, comes a moment later.
-    QTimer::singleShot(150, this, [this] { follow_frame(); });
+    QTimer::singleShot(frame_wait_ms, this, [this] { follow_frame(); });
     trace_event("show");
 }
 

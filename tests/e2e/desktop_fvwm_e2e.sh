@@ -5,22 +5,12 @@
 # clicked, on every desk, bare parts reaching the root menu.
 # Usage: desktop_fvwm_e2e.sh PATH_OF_HINATAMA SCRATCH_DIR
 set -euo pipefail
-bin=$1
-E2E_WORK=$2
-rm -rf "$E2E_WORK"
-mkdir -p "$E2E_WORK"
-. "$(dirname "$0")/lib.sh"
-. "$(dirname "$0")/desktop_lib.sh"
-. "$(dirname "$0")/desktop_wm_lib.sh"
-trap desk_wm_cleanup EXIT
-desk_need fvwm xterm wmctrl xprop xdotool
-desk_prepare
+. "$(dirname "$0")/desktop_wm_lib.sh" "$1" "$2"
+desk_wm_begin fvwm xterm wmctrl xprop xdotool
 
-e2e_start_x 1024 768
-desk_wallpaper
 # No configuration of the user's own: the one Debian ships.
 desk_wm_start fvwm
-e2e_wait 15 wmctrl -m >/dev/null 2>&1 || e2e_fail "fvwm did not come up"
+desk_wm_up 15 fvwm
 # The banner it shows for a few seconds at start-up (over where the
 # calendar will be): come and gone.
 # A busy machine may take a while to show it.
@@ -28,9 +18,6 @@ banner() { xwininfo -root -children 2>/dev/null | grep -qi banner; }
 e2e_wait 20 banner || e2e_log "no banner seen"
 e2e_wait 15 eval '! banner' || e2e_fail "fvwm's banner stayed"
 # What it leaves on the root is painted over at the next exposure.
-sleep 1
-xrefresh
-sleep 0.5
-e2e_screenshot "$E2E_WORK/wallpaper.png"
+desk_wm_shot 1 refresh
 desk_wm_round 24 1 "wmctrl -s 1" "wmctrl -s 0"
 e2e_log "all checks passed; screenshots in $E2E_WORK"

@@ -7,31 +7,21 @@
 # lies just above it, see-through.
 # Usage: desktop_kwin_e2e.sh PATH_OF_HINATAMA SCRATCH_DIR
 set -euo pipefail
-bin=$1
-E2E_WORK=$2
-rm -rf "$E2E_WORK"
-mkdir -p "$E2E_WORK"
-. "$(dirname "$0")/lib.sh"
-. "$(dirname "$0")/desktop_lib.sh"
-. "$(dirname "$0")/desktop_wm_lib.sh"
-trap desk_wm_cleanup EXIT
-desk_need kwin_x11 dbus-run-session setsid wish xterm wmctrl xprop xdotool
-desk_prepare
+. "$(dirname "$0")/desktop_wm_lib.sh" "$1" "$2"
+desk_wm_begin kwin_x11 dbus-run-session setsid wish xterm wmctrl xprop xdotool
 
 # Usage: kwin_up COMPOSE (O2: compositing with OpenGL, N: none)
 kwin_up() {
   KWIN_COMPOSE=$1 desk_wm_start --bus kwin_x11
-  e2e_wait 30 wmctrl -m >/dev/null 2>&1 || e2e_fail "kwin_x11 did not come up"
+  desk_wm_up 30 kwin_x11
   sleep 2
   wmctrl -n 2
   sleep 0.5
 }
 
 e2e_log "compositing off"
-e2e_start_x 1024 768
-desk_wallpaper
 kwin_up N
-e2e_screenshot "$E2E_WORK/wallpaper.png"
+desk_wm_shot 0
 desk_wm_round 24 "" "wmctrl -s 1" "wmctrl -s 0"
 e2e_log "show desktop"
 desk_start
@@ -42,9 +32,7 @@ wmctrl -k off
 desk_stop
 
 e2e_log "KWin started under a running calendar"
-desk_wm_cleanup
-desk_groups=()
-desk_new_x 1024 768
+desk_wm_new_x
 desk_wallpaper
 desk_start
 kwin_up N
@@ -56,21 +44,17 @@ new_managed() {
   [ -n "$desk_id" ] && managed && e2e_window_shown "ﾋﾅﾀﾏ"
 }
 e2e_wait 10 new_managed || e2e_fail "KWin started late does not manage the calendar"
-read -r wx wy ww wh < <(e2e_window_geometry "ﾋﾅﾀﾏ")
-[ "$wx $wy" = "$desk_left $desk_top" ] || e2e_fail "with KWin started late the window is at $wx,$wy"
+desk_check_place "with KWin started late"
 desk_cover
 e2e_wait 5 desk_cover_on_top || e2e_fail "with KWin started late the calendar lies over an xterm"
 xdotool windowactivate "$desk_id" 2>/dev/null || true
 sleep 0.7
 e2e_wait 5 desk_cover_on_top || e2e_fail "with KWin started late the calendar, activated, lies over an xterm"
-kill "$cover_pid"
-wait "$cover_pid" 2>/dev/null || true
+desk_uncover
 desk_stop
 
 e2e_log "compositing on, over a desktop window"
-desk_wm_cleanup
-desk_groups=()
-desk_new_x 1024 768
+desk_wm_new_x
 convert -size 1024x768 gradient:'#305020-#90a060' "$E2E_WORK/desktop.png"
 cat >"$E2E_WORK/desktop.tcl" <<TCL
 wm attributes . -type desktop
@@ -82,7 +66,6 @@ TCL
 kwin_up O2
 e2e_start wish "$E2E_WORK/desktop.tcl"
 e2e_wait 10 e2e_window_shown desktop || e2e_fail "the desktop window did not appear"
-sleep 1
-e2e_screenshot "$E2E_WORK/wallpaper.png"
+desk_wm_shot 1
 desk_wm_round 32 "" "wmctrl -s 1" "wmctrl -s 0"
 e2e_log "all checks passed; screenshots in $E2E_WORK"

@@ -1,6 +1,16 @@
-# The calendar under one window manager: the checks a user would make on
-# any of them. Sourced after lib.sh and desktop_lib.sh by the
-# desktop_<manager>_e2e.sh scripts.
+# The calendar under one window manager: the setting up and the checks a
+# user would make on any of them, so that each desktop_<manager>_e2e.sh says
+# only how its manager is started and what it supports. Sourced alone, with
+# the script's arguments; it makes the scratch folder anew and brings lib.sh
+# and desktop_lib.sh along. The script goes on with desk_wm_begin.
+# Usage: . desktop_wm_lib.sh PATH_OF_HINATAMA SCRATCH_DIR
+
+bin=$1
+E2E_WORK=$2
+rm -rf "$E2E_WORK"
+mkdir -p "$E2E_WORK"
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/desktop_lib.sh"
 
 # Process groups started here (a session bus and all it starts), ended
 # with the script.
@@ -18,6 +28,25 @@ desk_wm_cleanup() {
   e2e_cleanup
 }
 
+# The exit trap, the programs the run needs (or the skip status), the
+# settings, and an X server of 1024 x 768 showing the wallpaper.
+# Usage: desk_wm_begin PROGRAM...
+desk_wm_begin() {
+  trap desk_wm_cleanup EXIT
+  desk_need "$@"
+  desk_prepare
+  e2e_start_x 1024 768
+  desk_wallpaper
+}
+
+# A fresh server of 1024 x 768 in place of the last one, the window
+# manager and all else on it ended.
+desk_wm_new_x() {
+  desk_wm_cleanup
+  desk_groups=()
+  desk_new_x 1024 768
+}
+
 # Runs a window manager in a process group of its own, with a private home
 # and, where it wants one, a session bus of its own. Usage:
 # desk_wm_start [--bus] PROGRAM [ARGS...]
@@ -31,6 +60,30 @@ desk_wm_start() {
   HOME="$E2E_WORK/home" NO_AT_BRIDGE=1 setsid "${bus[@]}" "$@" >>"$E2E_WORK/wm.out" 2>&1 &
   desk_wm_pid=$!
   desk_groups+=("$desk_wm_pid")
+}
+
+# Waits for the window manager to answer CHECK (by default wmctrl -m: it
+# has set up its part of the EWMH); fails with "NAME did not come up".
+# Usage: desk_wm_up SECONDS NAME [CHECK...]
+desk_wm_up() {
+  local seconds=$1 name=$2
+  shift 2
+  [ $# -gt 0 ] || set -- wmctrl -m
+  e2e_wait "$seconds" "$@" >/dev/null 2>&1 || e2e_fail "$name did not come up"
+}
+
+# The desktop as the calendar's bare parts must show it (wallpaper.png),
+# taken SECONDS after the manager came up, once it has drawn its bars and
+# any background of its own; with "refresh", after an exposure of the whole
+# screen, which paints over what the manager left on the root.
+# Usage: desk_wm_shot SECONDS [refresh]
+desk_wm_shot() {
+  sleep "$1"
+  if [ "${2:-}" = refresh ]; then
+    xrefresh
+    sleep 0.5
+  fi
+  e2e_screenshot "$E2E_WORK/wallpaper.png"
 }
 
 # The id of the top-level window at a point, as xdotool says (decimal).
@@ -104,6 +157,12 @@ desk_cover() {
   [ "$cw" -gt 30 ] && [ "$ch" -gt 30 ] || e2e_fail "the xterm at $ox,$oy does not lie over the calendar"
 }
 
+# The xterm of desk_cover closed.
+desk_uncover() {
+  kill "$cover_pid"
+  wait "$cover_pid" 2>/dev/null || true
+}
+
 # True when the xterm's part over the calendar is all magenta.
 desk_cover_on_top() {
   e2e_screenshot "$E2E_WORK/covered.png"
@@ -131,8 +190,7 @@ desk_check_below() {
   e2e_wait 5 desk_cover_on_top || e2e_fail "after the calendar was raised it lies over the xterm"
   desk_capture_now
   e2e_wait 5 desk_cover_on_top || e2e_fail "after 壁紙取込 the calendar lies over the xterm"
-  kill "$cover_pid"
-  wait "$cover_pid" 2>/dev/null || true
+  desk_uncover
   # A screen grab took the xterm along; the next capture leaves it out.
   sleep 0.5
   desk_capture_now
@@ -148,6 +206,34 @@ desk_check_workspace() {
   e2e_wait 5 desk_has_text || e2e_fail "on another workspace the calendar shows no text"
   eval "$2"
   sleep 0.5
+}
+
+# The calendar's window, found anew (a manager or compositor coming or
+# going may have made it anew), at its stored place; WHAT begins the
+# failure. Usage: desk_check_place WHAT
+desk_check_place() {
+  read -r wx wy ww wh < <(e2e_window_geometry "ﾋﾅﾀﾏ")
+  [ "$wx $wy" = "$desk_left $desk_top" ] || e2e_fail "$1 the window is at $wx,$wy"
+  desk_id=$(xwininfo -name "ﾋﾅﾀﾏ" | awk '/Window id:/ {print $4}')
+}
+
+# The calendar, with its text, on the second workspace; then back on the
+# first. WHAT begins the failure. Usage: desk_check_second_workspace WHAT
+desk_check_second_workspace() {
+  wmctrl -s 1 && sleep 0.5
+  e2e_wait 5 desk_has_text || e2e_fail "$1 the calendar is not on the second workspace"
+  wmctrl -s 0
+}
+
+# "Show desktop" on: the calendar stays on the screen with its text. It is
+# left running, "show desktop" off.
+desk_check_show_desktop() {
+  desk_start
+  wmctrl -k on
+  sleep 0.5
+  e2e_window_shown "ﾋﾅﾀﾏ" || e2e_fail "show desktop hid the calendar"
+  e2e_wait 5 desk_has_text || e2e_fail "show desktop took the calendar's text away"
+  wmctrl -k off
 }
 
 # A click where the calendar shows no text reaches the desktop: the

@@ -3,22 +3,12 @@
 # see-through window; no shadow ring, no fade, no ghost, below an xterm.
 # Usage: desktop_xcompmgr_e2e.sh PATH_OF_HINATAMA SCRATCH_DIR
 set -euo pipefail
-bin=$1
-E2E_WORK=$2
-rm -rf "$E2E_WORK"
-mkdir -p "$E2E_WORK"
-. "$(dirname "$0")/lib.sh"
-. "$(dirname "$0")/desktop_lib.sh"
-. "$(dirname "$0")/desktop_wm_lib.sh"
-trap desk_wm_cleanup EXIT
-desk_need openbox xcompmgr xterm wmctrl xprop
-desk_prepare
+. "$(dirname "$0")/desktop_wm_lib.sh" "$1" "$2"
+desk_wm_begin openbox xcompmgr xterm wmctrl xprop
 
-e2e_start_x 1024 768
-desk_wallpaper
 e2e_start openbox >"$E2E_WORK/wm.out" 2>&1
-e2e_wait 10 wmctrl -m >/dev/null 2>&1 || e2e_fail "openbox did not come up"
-e2e_screenshot "$E2E_WORK/wallpaper.png"
+desk_wm_up 10 openbox
+desk_wm_shot 0
 
 e2e_log "a compositor starts and stops under the running calendar"
 desk_start
@@ -33,9 +23,7 @@ depth_is 24 || e2e_fail "without a compositor the window is not opaque"
 e2e_start xcompmgr -c -f -F >"$E2E_WORK/compositor.out" 2>&1
 compositor=$E2E_LAST_PID
 e2e_wait 10 depth_is 32 || e2e_fail "the window did not become see-through when the compositor started"
-read -r wx wy ww wh < <(e2e_window_geometry "ﾋﾅﾀﾏ")
-[ "$wx $wy" = "$desk_left $desk_top" ] || e2e_fail "made anew, the window is at $wx,$wy"
-desk_id=$(xwininfo -name "ﾋﾅﾀﾏ" | awk '/Window id:/ {print $4}')
+desk_check_place "made anew,"
 e2e_wait 5 desk_has_text || e2e_fail "made anew, the window shows no text"
 desk_expect_bare composited "see-through, the bare parts are not the wallpaper"
 kill "$compositor"
@@ -58,15 +46,10 @@ for i in 1 2 3 4 5; do
   e2e_wait 10 depth_is 24 || e2e_fail "stop $i: the window stayed see-through"
   sleep 0.5
   e2e_wait 5 desk_cover_on_top || e2e_fail "stop $i: the calendar lies over the xterm"
-  read -r wx wy ww wh < <(e2e_window_geometry "ﾋﾅﾀﾏ")
-  [ "$wx $wy" = "$desk_left $desk_top" ] || e2e_fail "stop $i: the window is at $wx,$wy"
-  desk_id=$(xwininfo -name "ﾋﾅﾀﾏ" | awk '/Window id:/ {print $4}')
-  wmctrl -s 1 && sleep 0.5
-  e2e_wait 5 desk_has_text || e2e_fail "stop $i: the calendar is not on the second workspace"
-  wmctrl -s 0
+  desk_check_place "stop $i:"
+  desk_check_second_workspace "stop $i:"
 done
-kill "$cover_pid"
-wait "$cover_pid" 2>/dev/null || true
+desk_uncover
 desk_stop
 
 e2e_log "round of checks under xcompmgr"

@@ -224,7 +224,7 @@ void ViewView::load() {
 
     // 3: cell size; a stored size the scroll bar cannot take goes to the
     // nearer end of its range, and the label shows what the bar holds.
-    const struct { QScrollBar* bar; QLabel* label; int16_t value; } cells[2] = {
+    const struct { QScrollBar* bar; QLabel* label; int value; } cells[2] = {
         {scroll_x, size_x, p.now_width}, {scroll_y, size_y, p.now_height}};
     for (const auto& c : cells) {
         c.label->setText(QString::number(c.value));

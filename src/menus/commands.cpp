@@ -25,8 +25,8 @@ std::optional<Date> clock_today(const Program& p) {
 
 bool is_month(const Date& d, const YearMonth& m) { return d.year == m.year && d.month == m.month; }
 
-void mark_if_today(Program& p, const YearMonth& m, int16_t day, int16_t panel) {
-    mark_today(p, static_cast<int16_t>(m.year), static_cast<int16_t>(m.month), day, panel);
+void mark_if_today(Program& p, const YearMonth& m, int day, int panel) {
+    mark_today(p, m.year, m.month, day, panel);
 }
 
 // 先月 / 来月: today's mark goes to whichever panel shows the clock's
@@ -35,9 +35,9 @@ void step_month(Program& p, int step) {
     if (!step_shown_month(p, step)) return;
     fill_and_mark_all(p);
     if (const auto today = clock_today(p)) {
-        for (int16_t panel : {panel_now, panel_before, panel_after}) {
+        for (int panel : {panel_now, panel_before, panel_after}) {
             const YearMonth m = panel_month(p.shown_year, p.shown_month, panel);
-            if (is_month(*today, m)) mark_if_today(p, m, static_cast<int16_t>(today->day), panel);
+            if (is_month(*today, m)) mark_if_today(p, m, today->day, panel);
         }
     }
     repaint_calendar(p);
@@ -48,10 +48,10 @@ void step_month(Program& p, int step) {
 void step_year(Program& p, int step) {
     const int year = p.shown_year + step;
     if (year < first_year || year > last_year) return;
-    p.shown_year = static_cast<int16_t>(year);
+    p.shown_year = year;
     fill_and_mark_all(p);
     if (const auto today = clock_today(p)) {
-        for (int16_t panel : {panel_before, panel_now, panel_after}) {
+        for (int panel : {panel_before, panel_now, panel_after}) {
             const YearMonth m = panel_month(p.shown_year, p.shown_month, panel);
             if (is_month(*today, m)) {
                 mark_if_today(p, m, p.shown_day, panel);
@@ -86,7 +86,7 @@ void cld_option_click(Program& p, int index) {
 
 void get_dkt_click(Program& p, int index) {
     if (index < 0 || index >= static_cast<int>(interval_items.size())) return;
-    const int16_t minutes = interval_items[static_cast<size_t>(index)].minutes;
+    const int minutes = interval_items[static_cast<size_t>(index)].minutes;
     // A write that failed (it said why) changes nothing: the check mark
     // keeps showing what the file holds.
     if (ini_put("calendar", "interval", number_text(static_cast<double>(minutes)), p.ini_path) != "1") return;

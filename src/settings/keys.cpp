@@ -20,7 +20,7 @@ namespace hinatama {
 namespace {
 
 using TextField = std::string Settings::*;
-using IntField = int16_t Settings::*;
+using IntField = int Settings::*;
 using FloatField = float Settings::*;
 
 // The values the appearance and font dialogs can produce. Beyond them a
@@ -143,12 +143,14 @@ void read_settings(Settings& p, std::ostream& warn, const std::string& default_f
                            if (f == &Settings::fontname && text.empty()) p.*f = default_font;
                        },
                        [&](IntField f) {
+                           // The file's integers are 16-bit, as the companion
+                           // reads them: a text beyond that range is unusable.
                            std::optional<int16_t> v = text_to_int16(text);
                            if (v && in_range(static_cast<double>(*v), k.range)) {
                                p.*f = *v;
                                return;
                            }
-                           p.*f = static_cast<int16_t>(k.fallback);
+                           p.*f = static_cast<int>(k.fallback);
                            warn_unusable(warn, k, text, number_text(static_cast<double>(p.*f)));
                        },
                        [&](FloatField f) {

@@ -16,14 +16,14 @@ struct Settings {
     std::string data_dir;
     // [calendar], in the order of the key table.
     std::string country;
-    int16_t left = 0;  // pixels
-    int16_t top = 0;
-    int16_t now_width = 0;  // twips, one day cell of the middle panel
-    int16_t now_height = 0;
+    int left = 0;  // pixels
+    int top = 0;
+    int now_width = 0;  // twips, one day cell of the middle panel
+    int now_height = 0;
     std::string fontname;
-    int16_t fontsize = 0;
-    int16_t fontitalic = 0;  // flags of the file (see is_on)
-    int16_t fontbold = 0;
+    int fontsize = 0;
+    int fontitalic = 0;  // flags of the file (see is_on)
+    int fontbold = 0;
     std::string fontcolor;  // colour texts (see colour_value)
     std::string suncolor;
     std::string satcolor;
@@ -33,18 +33,18 @@ struct Settings {
     float after_font = 1;
     float week_font = 1;
     float month_font = 1;
-    int16_t interval = 0;  // minutes between captures; 0 never
-    int16_t holiday_view = 0;  // flags of the file
-    int16_t before_view = 0;
-    int16_t after_view = 0;
+    int interval = 0;  // minutes between captures; 0 never
+    int holiday_view = 0;  // flags of the file
+    int before_view = 0;
+    int after_view = 0;
 };
 
 // The file's flags, as the companion writes them: -1 is on, 0 off. A side
 // panel, the holiday marks and the dialog's on show only for exactly -1;
 // a cell draws italic and bold for any value but 0.
-inline constexpr int16_t flag_on = -1;
-inline constexpr int16_t flag_off = 0;
-inline bool is_on(int16_t flag) { return flag == flag_on; }
+inline constexpr int flag_on = -1;
+inline constexpr int flag_off = 0;
+inline bool is_on(int flag) { return flag == flag_on; }
 inline const char* flag_text(bool on) { return on ? "-1" : "0"; }
 
 }  // namespace hinatama

@@ -6,7 +6,7 @@
 
 namespace hinatama {
 
-void mark_holidays(Program& p, int16_t year, int16_t month, int16_t panel) {
+void mark_holidays(Program& p, int year, int month, int panel) {
     if (!is_panel(panel) || month < 1 || month > 12) return;
     if (panel == panel_before && !is_on(p.before_view)) return;
     if (panel == panel_after && !is_on(p.after_view)) return;
@@ -33,7 +33,7 @@ bool decide(Program& p, const Cell& cell, int index, uint32_t colour, const Year
     // A title holds a month title, never a day: it has no holiday name.
     const std::string name =
         index == 0 ? std::string() : holiday_name(month.year, month.month, std::string_view(cell.caption));
-    p.hover_index = static_cast<int16_t>(index);
+    p.hover_index = index;
     if (!p.show_up) return true;
     if (name.empty()) {
         p.show_up->hide_popup();
@@ -65,7 +65,7 @@ void hover_cell(Program& p, int panel, int index) {
     bool decided = decide(p, cell, index, colour_value(p.suncolor), month);
     if (!decided && panel == panel_now) decided = decide(p, cell, index, colour_value(p.todaycolor), month);
     if (!decided && p.hover_index != index) {
-        p.hover_index = static_cast<int16_t>(index);
+        p.hover_index = index;
         if (p.show_up) p.show_up->hide_popup();
     }
 }

@@ -148,7 +148,7 @@ void set_box(Cell& cell, int width, int height, int left, int top) {
 }
 
 void set_font(Cell& cell, const std::string& font_name, double font_size,
-              const std::string& colour_text, int16_t italic, int16_t bold) {
+              const std::string& colour_text, int italic, int bold) {
     cell.font_name = font_name;
     cell.font_size = font_size;
     cell.color = colour_value(colour_text);
@@ -305,7 +305,7 @@ void layout_calendar(Program& p) {
     f.width = window_width_twips(W);
 
     static const char* const captions[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
-    const int16_t header_size = round_even(p.fontsize * week);
+    const int header_size = round_even(p.fontsize * week);
     for (int j = 1; j <= 7; ++j) {
         const std::string& colour = j == 1 ? p.suncolor : j == 7 ? p.satcolor : p.weekcolor;
         set_font(f.N_week[j], p.fontname, header_size, colour, p.fontitalic, p.fontbold);

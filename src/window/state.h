@@ -132,11 +132,11 @@ struct Program : Settings {
     std::string settings_dir;
 
     // Run state.
-    int16_t shown_year = 0;
-    int16_t shown_month = 0;
-    int16_t shown_day = 0;
-    int16_t capture_count = 0;
-    int16_t hover_index = 0;
+    int shown_year = 0;
+    int shown_month = 0;
+    int shown_day = 0;
+    int capture_count = 0;
+    int hover_index = 0;
     Date last_today{};  // the date take_today last read, for the midnight check
 
     CalendarForm form;

@@ -91,7 +91,7 @@ TEST_F(ViewTest, FactorsLoadAsTenthsAndComeBackAsShown) {
 
 TEST_F(ViewTest, CellSizesOutsideTheRangeAreClamped) {
     struct Case {
-        int16_t stored;
+        int stored;
         int value;
     } cases[] = {{400, 400}, {10, 10}, {1000, 1000}, {5, 10}, {0, 10}, {-300, 10}, {1001, 1000}, {30000, 1000}};
     for (const Case& c : cases) {
@@ -189,7 +189,7 @@ TEST_F(ViewTest, TenAndAHalfIsKeptThroughAReopen) {
 TEST_F(ViewTest, SizeShownFromTheFileOnlyWhereTheRunAgrees) {
     struct Case {
         const char* stored;
-        int16_t in_memory;
+        int in_memory;
         const char* shown;
     } cases[] = {
         {"10.5", 10, "10.5"},
@@ -217,7 +217,7 @@ TEST_F(ViewTest, SizeShownFromTheFileOnlyWhereTheRunAgrees) {
 TEST_F(ViewTest, AFailedSaveLeavesTheCalendarAsStored) {
     write_settings_file();
     const std::string before = read_bytes(p.ini_path);
-    const int16_t stored_width = p.now_width;
+    const int stored_width = p.now_width;
     ASSERT_EQ(chmod(p.ini_path.c_str(), 0444), 0);
     ViewView d(p);
     d.scroll_x->setValue(stored_width == 600 ? 700 : 600);

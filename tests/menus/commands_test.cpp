@@ -98,7 +98,7 @@ TEST_F(Commands, DialogItemsOpenTheirDialogs) {
 TEST_F(Commands, CaptureIntervals) {
     const struct {
         int index;
-        int16_t minutes;
+        int minutes;
         const char* text;
     } cases[] = {{0, 0, "0"}, {1, 1, "1"}, {2, 5, "5"}, {3, 15, "15"}, {4, 30, "30"}, {5, 60, "60"}, {6, 120, "120"}};
     m.show_month(2010, 10);  // the shown month is kept
@@ -129,9 +129,9 @@ TEST_F(Commands, NoTimedCaptureAfterNone) {
 TEST_F(Commands, HolidayPopupFollowsTheCheckMark) {
     const struct {
         bool checked;
-        int16_t setting;  // the setting may disagree: the mark decides
+        int setting;  // the setting may disagree: the mark decides
         const char* stored;
-        int16_t now;
+        int now;
     } cases[] = {{true, -1, "0", 0}, {false, 0, "-1", -1}, {true, 0, "0", 0}, {false, -1, "-1", -1}};
     for (const auto& c : cases) {
         m.p.menu.menu_view = c.checked;
@@ -178,7 +178,7 @@ TEST_F(Commands, AFailedWriteLeavesTheChecksAsStored) {
 
 TEST_F(Commands, MenuChecksFromTheSettings) {
     const struct {
-        int16_t interval;
+        int interval;
         int checked;  // -1: none
     } cases[] = {{0, 0}, {1, 1}, {5, 2}, {15, 3}, {30, 4}, {60, 5}, {120, 6}, {7, -1}, {-30, -1}};
     for (const auto& c : cases) {
@@ -187,7 +187,7 @@ TEST_F(Commands, MenuChecksFromTheSettings) {
         set_menu_checks(m.p);
         for (int i = 0; i < 7; ++i) EXPECT_EQ(m.p.menu.get_dkt[i], i == c.checked) << c.interval << "/" << i;
     }
-    const std::pair<int16_t, bool> views[] = {{-1, true}, {1, true}, {0, false}};
+    const std::pair<int, bool> views[] = {{-1, true}, {1, true}, {0, false}};
     for (auto [view, checked] : views) {
         m.p.holiday_view = view;
         set_menu_checks(m.p);
@@ -237,7 +237,7 @@ TEST_F(Commands, Navigation) {
         ModelCalendar cal(c.clock);
         use(cal);
         cal.show_month(c.start_year, c.start_month);
-        if (c.start_day) cal.p.shown_day = static_cast<int16_t>(c.start_day);
+        if (c.start_day) cal.p.shown_day = c.start_day;
         for (int item : c.items) get_day_click(cal.p, item);
         EXPECT_EQ(cal.p.shown_year, c.year);
         EXPECT_EQ(cal.p.shown_month, c.month);

@@ -37,8 +37,8 @@ struct ModelCalendar {
 
     // The now panel shows (year, month) as after a navigation step.
     void show_month(int year, int month) {
-        p.shown_year = static_cast<int16_t>(year);
-        p.shown_month = static_cast<int16_t>(month);
+        p.shown_year = year;
+        p.shown_month = month;
         fill_and_mark_all(p);
     }
 

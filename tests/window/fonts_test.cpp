@@ -67,8 +67,8 @@ TEST(Fonts, OnePerDistinctFontShownSharedByItsCells) {
 
     struct Case {
         const char* what;
-        int16_t bold, italic, size;
-        int16_t before_view, after_view;
+        int bold, italic, size;
+        int before_view, after_view;
     };
     const Case cases[] = {
         {"bold", -1, 0, 12, -1, -1},
@@ -107,7 +107,7 @@ TEST(Fonts, ANewSizeGetsItsFontAndOldOnesDoNotPileUp) {
     m.build();
     // Sizes changed without a new form (as a settings change between two
     // loads of the form would): the cells follow, the table stays bounded.
-    for (int16_t size = 6; size <= 60; ++size) {
+    for (int size = 6; size <= 60; ++size) {
         m.p.fontsize = size;
         layout_calendar(m.p);
         refresh_calendar(m.p);

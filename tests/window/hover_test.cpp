@@ -185,7 +185,7 @@ TEST_F(Hover, DecidedOncePerCell) {
 }
 
 TEST_F(Hover, PopupSwitchedOff) {
-    for (int16_t view : {0, 1}) {
+    for (int view : {0, 1}) {
         m.p.holiday_view = view;
         hover_off(m.p);
         const int k = cell(2, 3);

@@ -24,14 +24,14 @@ struct LayoutCase {
     const char* name;
     int W, H, S;
     float before, after, week, month;
-    int16_t before_view, after_view;
+    int before_view, after_view;
 };
 
 void laid_out(ModelCalendar& m, const LayoutCase& c) {
     Program& p = m.p;
-    p.now_width = static_cast<int16_t>(c.W);
-    p.now_height = static_cast<int16_t>(c.H);
-    p.fontsize = static_cast<int16_t>(c.S);
+    p.now_width = c.W;
+    p.now_height = c.H;
+    p.fontsize = c.S;
     p.before_font = c.before;
     p.after_font = c.after;
     p.week_font = c.week;
@@ -195,7 +195,7 @@ TEST(Layout, DesignAndLoadedCells) {
 TEST(Layout, PlaceFollowsTwipsPerPixel) {
     struct Case {
         double per_pixel;
-        int16_t left, top;
+        int left, top;
         int want_left, want_top;
     };
     const Case cases[] = {

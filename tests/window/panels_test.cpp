@@ -171,7 +171,7 @@ TEST(Panels, OtherPanelNumbersDoNothing) {
     ModelCalendar m;
     m.build();
     const auto before = m.p.form;
-    for (int16_t panel : {0, 4, -1}) {
+    for (int panel : {0, 4, -1}) {
         fill_panel(m.p, 1999, 7, panel);
         mark_today(m.p, 1998, 3, 1, panel);
         mark_holidays(m.p, 1999, 7, panel);

@@ -16,6 +16,7 @@
 #include "runtime/numbers.h"
 #include "runtime/qt_font_chooser.h"
 #include "profile/profile.h"
+#include "settings/keys.h"
 #include "window/procedures.h"
 
 namespace hinatama {
@@ -236,8 +237,8 @@ void ViewView::load() {
     // 4-5: font.
     set_face(p.fontname);
     set_sized(font_size, size_text(p));
-    set_sized(font_bold, is_on(p.fontbold) ? QStringLiteral("on") : QStringLiteral("off"));
-    set_sized(font_italic, is_on(p.fontitalic) ? QStringLiteral("on") : QStringLiteral("off"));
+    set_sized(font_bold, p.fontbold.on() ? QStringLiteral("on") : QStringLiteral("off"));
+    set_sized(font_italic, p.fontitalic.on() ? QStringLiteral("on") : QStringLiteral("off"));
 
     // 6: colours.
     const std::string* colours[5] = {&p.fontcolor, &p.todaycolor, &p.weekcolor, &p.suncolor, &p.satcolor};
@@ -258,8 +259,8 @@ void ViewView::load() {
     // 8-9: title style and side panels.
     if (p.country == "Japan") Option1[0]->setChecked(true);
     else if (p.country == "English") Option1[1]->setChecked(true);
-    if (is_on(p.before_view)) Check1[0]->setChecked(true);
-    if (is_on(p.after_view)) Check1[1]->setChecked(true);
+    if (p.before_view.on()) Check1[0]->setChecked(true);
+    if (p.after_view.on()) Check1[1]->setChecked(true);
 
     // 10-11.
     move(centred_place());
@@ -334,7 +335,7 @@ void ViewView::Command1_click(int i) {
     const std::string& path = p.ini_path;
     auto put = [&](const char* key, const std::string& value) { ini_put("calendar", key, value, path); };
     auto text_of = [](const QLabel* label) { return label->text().toStdString(); };
-    auto flag = [](const QLabel* label) { return std::string(flag_text(label->text() == QStringLiteral("on"))); };
+    auto flag = [](const QLabel* label) { return flag_text(Flag::of(label->text() == QStringLiteral("on"))); };
     put("now_width", text_of(size_x));
     put("now_height", text_of(size_y));
     put("fontname", face_);
@@ -352,8 +353,8 @@ void ViewView::Command1_click(int i) {
     put("month_font", text_of(bai[3]));
     if (Option1[0]->isChecked()) put("country", "Japan");
     else if (Option1[1]->isChecked()) put("country", "English");
-    put("before_view", flag_text(Check1[0]->isChecked()));
-    put("after_view", flag_text(Check1[1]->isChecked()));
+    put("before_view", flag_text(Flag::of(Check1[0]->isChecked())));
+    put("after_view", flag_text(Flag::of(Check1[1]->isChecked())));
     done(QDialog::Accepted);
     restart_calendar(p);
 }

@@ -8,6 +8,7 @@
 #include "menus/commands.h"
 #include "runtime/numbers.h"
 #include "profile/profile.h"
+#include "settings/keys.h"
 #include "window/procedures.h"
 
 namespace hinatama {
@@ -101,9 +102,9 @@ void menu_view_click(Program& p, int index) {
     // The check mark, not the setting, says what the popup is now.
     // Only a stored change moves the check mark (a failed write said why).
     const bool on = !p.menu.menu_view;
-    if (ini_put("calendar", "holiday_view", flag_text(on), p.ini_path) != "1") return;
+    if (ini_put("calendar", "holiday_view", flag_text(Flag::of(on)), p.ini_path) != "1") return;
     p.menu.menu_view = on;
-    p.holiday_view = on ? flag_on : flag_off;
+    p.holiday_view = Flag::of(on);
 }
 
 void get_day_click(Program& p, int index) {
@@ -126,7 +127,7 @@ void set_menu_checks(Program& p) {
     // the menu does not offer), also when start-up runs again over the
     // marks of an earlier run.
     for (size_t i = 0; i < interval_items.size(); ++i) p.menu.get_dkt[i] = interval_items[i].minutes == p.interval;
-    p.menu.menu_view = p.holiday_view != 0;
+    p.menu.menu_view = p.holiday_view.nonzero();
 }
 
 }  // namespace hinatama

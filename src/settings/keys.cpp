@@ -22,6 +22,7 @@ namespace {
 using TextField = std::string Settings::*;
 using IntField = int Settings::*;
 using FloatField = float Settings::*;
+using FlagField = Flag Settings::*;
 
 // The values the appearance and font dialogs can produce. Beyond them a
 // window may be empty, inside out, or larger than any screen with its
@@ -38,7 +39,7 @@ constexpr Range factor{0.1, 3.0};    // the scale scroll bars
 struct Key {
     const char* section;
     const char* name;
-    std::variant<TextField, IntField, FloatField> field;
+    std::variant<TextField, IntField, FloatField, FlagField> field;
     Range range = any;
     // Numeric keys: the value for this run when the file's text is not
     // usable, and the value a first start writes. Unused for text keys.
@@ -126,6 +127,8 @@ double fallback_of(std::string_view name) {
 
 }  // namespace
 
+std::string flag_text(Flag flag) { return number_text(static_cast<double>(flag.value)); }
+
 std::string settings_path(const std::string& program_dir) {
     std::string path = program_dir;
     if (path.empty() || path.back() != '/') path += '/';
@@ -152,6 +155,11 @@ void read_settings(Settings& p, std::ostream& warn, const std::string& default_f
                            }
                            p.*f = static_cast<int>(k.fallback);
                            warn_unusable(warn, k, text, number_text(static_cast<double>(p.*f)));
+                       },
+                       [&](FlagField f) {
+                           std::optional<int16_t> v = text_to_int16(text);
+                           p.*f = Flag{v ? *v : static_cast<int>(k.fallback)};
+                           if (!v) warn_unusable(warn, k, text, flag_text(p.*f));
                        },
                        [&](FloatField f) {
                            std::optional<float> v = text_to_float(text);

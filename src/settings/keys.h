@@ -31,6 +31,9 @@ struct PixelPlace {
 // then "ひなたま.ini".
 std::string settings_path(const std::string& program_dir);
 
+// A flag as the file holds it: "-1" on, "0" off, another number as read.
+std::string flag_text(Flag flag);
+
 // Start-up's reading: [data] dir and the [calendar] keys in their order,
 // with the fallbacks for numeric keys (one warning line each on warn).
 void read_settings(Settings& p, std::ostream& warn);

@@ -8,6 +8,22 @@
 
 namespace hinatama {
 
+// A switch of the file. The companion and the dialogs write -1 for on and
+// 0 for off, but a file may hold any number, and the readers differ on the
+// others: a side panel, the holiday popup and a dialog's check are on only
+// for exactly -1, while a cell draws italic or bold, and the menu marks the
+// popup, for any value but 0. So the flag keeps the file's number, and a
+// value read is written back as it was.
+struct Flag {
+    int value = 0;
+    static constexpr Flag of(bool on) { return Flag{on ? -1 : 0}; }
+    constexpr bool on() const { return value == -1; }
+    constexpr bool nonzero() const { return value != 0; }
+    friend constexpr bool operator==(Flag, Flag) = default;
+};
+inline constexpr Flag flag_on{-1};
+inline constexpr Flag flag_off{0};
+
 struct Settings {
     // The settings file; start-up builds it from the program's directory.
     std::string ini_path;
@@ -22,8 +38,8 @@ struct Settings {
     int now_height = 0;
     std::string fontname;
     int fontsize = 0;
-    int fontitalic = 0;  // flags of the file (see is_on)
-    int fontbold = 0;
+    Flag fontitalic;
+    Flag fontbold;
     std::string fontcolor;  // colour texts (see colour_value)
     std::string suncolor;
     std::string satcolor;
@@ -34,17 +50,9 @@ struct Settings {
     float week_font = 1;
     float month_font = 1;
     int interval = 0;  // minutes between captures; 0 never
-    int holiday_view = 0;  // flags of the file
-    int before_view = 0;
-    int after_view = 0;
+    Flag holiday_view;
+    Flag before_view;
+    Flag after_view;
 };
-
-// The file's flags, as the companion writes them: -1 is on, 0 off. A side
-// panel, the holiday marks and the dialog's on show only for exactly -1;
-// a cell draws italic and bold for any value but 0.
-inline constexpr int flag_on = -1;
-inline constexpr int flag_off = 0;
-inline bool is_on(int flag) { return flag == flag_on; }
-inline const char* flag_text(bool on) { return on ? "-1" : "0"; }
 
 }  // namespace hinatama

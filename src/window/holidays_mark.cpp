@@ -8,8 +8,8 @@ namespace hinatama {
 
 void mark_holidays(Program& p, int year, int month, int panel) {
     if (!is_panel(panel) || month < 1 || month > 12) return;
-    if (panel == panel_before && !is_on(p.before_view)) return;
-    if (panel == panel_after && !is_on(p.after_view)) return;
+    if (panel == panel_before && !p.before_view.on()) return;
+    if (panel == panel_after && !p.after_view.on()) return;
     std::vector<Cell>& cells = panel_cells(p, panel);
     if (!cells_loaded(cells)) return;
 
@@ -29,7 +29,7 @@ namespace {
 // Decides the popup for cell i when its colour is the given one; true when
 // the decision was taken (the popup shown or hidden).
 bool decide(Program& p, const Cell& cell, int index, uint32_t colour, const YearMonth& month) {
-    if (p.hover_index == index || cell.color != colour || !is_on(p.holiday_view)) return false;
+    if (p.hover_index == index || cell.color != colour || !p.holiday_view.on()) return false;
     // A title holds a month title, never a day: it has no holiday name.
     const std::string name =
         index == 0 ? std::string() : holiday_name(month.year, month.month, std::string_view(cell.caption));

@@ -148,12 +148,12 @@ void set_box(Cell& cell, int width, int height, int left, int top) {
 }
 
 void set_font(Cell& cell, const std::string& font_name, double font_size,
-              const std::string& colour_text, int italic, int bold) {
+              const std::string& colour_text, Flag italic, Flag bold) {
     cell.font_name = font_name;
     cell.font_size = font_size;
     cell.color = colour_value(colour_text);
-    cell.italic = italic != 0;
-    cell.bold = bold != 0;
+    cell.italic = italic.nonzero();
+    cell.bold = bold.nonzero();
 }
 
 int font_index(CalendarForm& form, const Cell& cell) {
@@ -263,7 +263,7 @@ void layout_calendar(Program& p) {
     f.width = window_width_twips(0);
     int y = margin;
 
-    if (is_on(p.before_view)) {
+    if (p.before_view.on()) {
         const int Wb = round_even(W * before);
         const int Hb = round_even(H * before);
         const int Tb = round_even(H * before * month);
@@ -288,7 +288,7 @@ void layout_calendar(Program& p) {
     const int y2 = y + Tn + Hw + 6 * H;
     int bottom = y2;
 
-    if (is_on(p.after_view)) {
+    if (p.after_view.on()) {
         const int Wa = round_even(W * after);
         const int Ha = round_even(H * after);
         const int Ta = round_even(H * after * month);

@@ -44,8 +44,8 @@ namespace {
 
 void fill_cells(Program& p, std::vector<Cell>& cells, int year, int month, int panel) {
     for (int i = 1; i <= day_cells; ++i) cells[i].visible = false;
-    if (panel == panel_before && !is_on(p.before_view)) return;
-    if (panel == panel_after && !is_on(p.after_view)) return;
+    if (panel == panel_before && !p.before_view.on()) return;
+    if (panel == panel_after && !p.after_view.on()) return;
     if (month < 1 || month > 12) return;
 
     const YearMonth shown = panel_month(year, month, panel);

@@ -135,13 +135,13 @@ TEST_F(Commands, HolidayPopupFollowsTheCheckMark) {
     } cases[] = {{true, -1, "0", 0}, {false, 0, "-1", -1}, {true, 0, "0", 0}, {false, -1, "-1", -1}};
     for (const auto& c : cases) {
         m.p.menu.menu_view = c.checked;
-        m.p.holiday_view = c.setting;
+        m.p.holiday_view = Flag{c.setting};
         m.fake.popup.visible = true;
         const auto colours = m.panel(2);
         menu_view_click(m.p, 0);
         EXPECT_EQ(m.p.menu.menu_view, !c.checked);
         EXPECT_EQ(stored("calendar", "holiday_view"), c.stored);
-        EXPECT_EQ(m.p.holiday_view, c.now);
+        EXPECT_EQ(m.p.holiday_view.value, c.now);
         EXPECT_TRUE(m.fake.popup.visible);  // not hidden at once
         for (int i = 0; i <= 42; ++i) EXPECT_EQ(m.panel(2)[i].color, colours[i].color);
         EXPECT_EQ(m.fake.window.repaints, 0);
@@ -153,7 +153,7 @@ TEST_F(Commands, HolidayPopupFollowsTheCheckMark) {
 TEST_F(Commands, AFailedWriteLeavesTheChecksAsStored) {
     ASSERT_EQ(ini_put("calendar", "holiday_view", "-1", m.p.ini_path), "1");
     m.p.menu.menu_view = true;
-    m.p.holiday_view = -1;
+    m.p.holiday_view = Flag{-1};
     set_menu_checks(m.p);
     const std::string path = m.p.ini_path;
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
@@ -172,7 +172,7 @@ TEST_F(Commands, AFailedWriteLeavesTheChecksAsStored) {
     for (int i = 0; i < 7; ++i) EXPECT_EQ(m.p.menu.get_dkt[i], i == 4) << i;
     EXPECT_EQ(stored("calendar", "holiday_view"), "-1");
     EXPECT_TRUE(m.p.menu.menu_view);
-    EXPECT_EQ(m.p.holiday_view, -1);
+    EXPECT_EQ(m.p.holiday_view.value, -1);
     EXPECT_EQ(m.fake.capture.calls, 0);  // nothing changed, nothing to recapture
 }
 
@@ -189,7 +189,7 @@ TEST_F(Commands, MenuChecksFromTheSettings) {
     }
     const std::pair<int, bool> views[] = {{-1, true}, {1, true}, {0, false}};
     for (auto [view, checked] : views) {
-        m.p.holiday_view = view;
+        m.p.holiday_view = Flag{view};
         set_menu_checks(m.p);
         EXPECT_EQ(m.p.menu.menu_view, checked) << view;
     }

@@ -41,16 +41,16 @@ const std::map<std::string, std::function<double(const Settings&)>> numeric_fiel
     {"now_width", [](const Settings& p) { return p.now_width; }},
     {"now_height", [](const Settings& p) { return p.now_height; }},
     {"fontsize", [](const Settings& p) { return p.fontsize; }},
-    {"fontitalic", [](const Settings& p) { return p.fontitalic; }},
-    {"fontbold", [](const Settings& p) { return p.fontbold; }},
+    {"fontitalic", [](const Settings& p) { return p.fontitalic.value; }},
+    {"fontbold", [](const Settings& p) { return p.fontbold.value; }},
     {"before_font", [](const Settings& p) { return p.before_font; }},
     {"after_font", [](const Settings& p) { return p.after_font; }},
     {"week_font", [](const Settings& p) { return p.week_font; }},
     {"month_font", [](const Settings& p) { return p.month_font; }},
     {"interval", [](const Settings& p) { return p.interval; }},
-    {"holiday_view", [](const Settings& p) { return p.holiday_view; }},
-    {"before_view", [](const Settings& p) { return p.before_view; }},
-    {"after_view", [](const Settings& p) { return p.after_view; }},
+    {"holiday_view", [](const Settings& p) { return p.holiday_view.value; }},
+    {"before_view", [](const Settings& p) { return p.before_view.value; }},
+    {"after_view", [](const Settings& p) { return p.after_view.value; }},
 };
 // A size, the font size and the scale factors must be above 0.
 const std::vector<std::string> positive_keys = {"now_width",   "now_height", "fontsize",  "before_font",
@@ -121,8 +121,8 @@ TEST(ReadSettings, EveryKeyFillsItsFieldWithItsConversion) {
     EXPECT_EQ(p.now_height, 300);
     EXPECT_EQ(p.fontname, "ＭＳ Ｐゴシック");
     EXPECT_EQ(p.fontsize, 10);  // 10.5
-    EXPECT_EQ(p.fontitalic, -1);
-    EXPECT_EQ(p.fontbold, 0);
+    EXPECT_EQ(p.fontitalic.value, -1);
+    EXPECT_EQ(p.fontbold.value, 0);
     EXPECT_EQ(p.fontcolor, "255");
     EXPECT_EQ(p.suncolor, "65280");
     EXPECT_EQ(p.satcolor, "abc");  // colours stay text; "abc" paints black where used
@@ -133,9 +133,9 @@ TEST(ReadSettings, EveryKeyFillsItsFieldWithItsConversion) {
     EXPECT_FLOAT_EQ(p.week_font, 0.75f);
     EXPECT_FLOAT_EQ(p.month_font, 2.0f);
     EXPECT_EQ(p.interval, 120);
-    EXPECT_EQ(p.holiday_view, 1);
-    EXPECT_EQ(p.before_view, 0);
-    EXPECT_EQ(p.after_view, -1);
+    EXPECT_EQ(p.holiday_view.value, 1);
+    EXPECT_EQ(p.before_view.value, 0);
+    EXPECT_EQ(p.after_view.value, -1);
 }
 
 TEST(ReadSettings, ZeroAndNegativeAreUsableWhereTheyMeanSomething) {
@@ -307,9 +307,9 @@ TEST(FirstStart, WritesAFullSetOfGoodDefaultsInCp932WithCrlf) {
     EXPECT_EQ(warn.str(), "");  // every numeric key is usable
     EXPECT_EQ(p.fontname, "IPAPGothic");
     EXPECT_EQ(p.country, "Japan");
-    EXPECT_EQ(p.before_view, -1);
-    EXPECT_EQ(p.after_view, -1);
-    EXPECT_EQ(p.holiday_view, -1);
+    EXPECT_EQ(p.before_view.value, -1);
+    EXPECT_EQ(p.after_view.value, -1);
+    EXPECT_EQ(p.holiday_view.value, -1);
     EXPECT_EQ(p.interval, 30);
     EXPECT_EQ(p.data_dir, dir.path() + "/");
     EXPECT_GE(p.now_width, 10);

@@ -286,8 +286,8 @@ struct FakePlatform {
         p.now_height = 300;
         p.fontname = "IPAGothic";
         p.fontsize = 12;
-        p.fontitalic = 0;
-        p.fontbold = 0;
+        p.fontitalic = Flag{0};
+        p.fontbold = Flag{0};
         p.fontcolor = "16777215";  // white
         p.suncolor = "255";        // red
         p.satcolor = "16711680";   // blue
@@ -298,9 +298,9 @@ struct FakePlatform {
         p.week_font = 0.8f;
         p.month_font = 1.2f;
         p.interval = 30;
-        p.holiday_view = -1;
-        p.before_view = -1;
-        p.after_view = -1;
+        p.holiday_view = Flag{-1};
+        p.before_view = Flag{-1};
+        p.after_view = Flag{-1};
     }
 };
 

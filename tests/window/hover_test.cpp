@@ -186,7 +186,7 @@ TEST_F(Hover, DecidedOncePerCell) {
 
 TEST_F(Hover, PopupSwitchedOff) {
     for (int view : {0, 1}) {
-        m.p.holiday_view = view;
+        m.p.holiday_view = Flag{view};
         hover_off(m.p);
         const int k = cell(2, 3);
         hover_cell(m.p, 2, k);

@@ -36,8 +36,8 @@ void laid_out(ModelCalendar& m, const LayoutCase& c) {
     p.after_font = c.after;
     p.week_font = c.week;
     p.month_font = c.month;
-    p.before_view = c.before_view;
-    p.after_view = c.after_view;
+    p.before_view = Flag{c.before_view};
+    p.after_view = Flag{c.after_view};
     load_calendar_form(p);
     place_calendar(p);
     load_cells(p);
@@ -136,8 +136,8 @@ TEST(Layout, WideCellsStayInRange) {
 
 TEST(Layout, WeekdayHeaders) {
     ModelCalendar m;
-    m.p.fontitalic = -1;
-    m.p.fontbold = 0;
+    m.p.fontitalic = Flag{-1};
+    m.p.fontbold = Flag{0};
     laid_out(m, {"headers", 400, 300, 12, 1, 1, 0.8f, 1, -1, -1});
     const CalendarForm& f = m.p.form;
     const char* captions[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
@@ -232,13 +232,13 @@ TEST(Layout, ColourValueAndFont) {
     for (const Case& c : cases) EXPECT_EQ(colour_value(c.text), c.want) << '"' << c.text << '"';
 
     Cell cell;
-    set_font(cell, "IPAGothic", 14, "65280", 1, -1);
+    set_font(cell, "IPAGothic", 14, "65280", Flag{1}, Flag{-1});
     EXPECT_EQ(cell.font_name, "IPAGothic");
     EXPECT_EQ(cell.font_size, 14);
     EXPECT_EQ(cell.color, 65280u);
     EXPECT_TRUE(cell.italic);  // any non-zero flag is on
     EXPECT_TRUE(cell.bold);
-    set_font(cell, "IPAGothic", 14, "x", 0, 0);
+    set_font(cell, "IPAGothic", 14, "x", Flag{0}, Flag{0});
     EXPECT_EQ(cell.color, 0u);
     EXPECT_FALSE(cell.italic);
     EXPECT_FALSE(cell.bold);

@@ -241,8 +241,8 @@ void ViewView::load() {
     set_sized(font_italic, p.fontitalic.on() ? QStringLiteral("on") : QStringLiteral("off"));
 
     // 6: colours.
-    const std::string* colours[5] = {&p.fontcolor, &p.todaycolor, &p.weekcolor, &p.suncolor, &p.satcolor};
-    for (int i = 0; i < 5; ++i) set_colour(i, colour_value(*colours[i]));
+    const Colour colours[5] = {p.fontcolor, p.todaycolor, p.weekcolor, p.suncolor, p.satcolor};
+    for (int i = 0; i < 5; ++i) set_colour(i, colours[i].value);
 
     // 7: factors. The scroll handler rewrites the label as "0.0" whenever
     // the value moves off the bar's first value.
@@ -342,11 +342,11 @@ void ViewView::Command1_click(int i) {
     put("fontsize", text_of(font_size));
     put("fontbold", flag(font_bold));
     put("fontitalic", flag(font_italic));
-    put("fontcolor", std::to_string(colour_[0]));
-    put("suncolor", std::to_string(colour_[3]));
-    put("satcolor", std::to_string(colour_[4]));
-    put("weekcolor", std::to_string(colour_[2]));
-    put("todaycolor", std::to_string(colour_[1]));
+    put("fontcolor", colour_text(Colour{colour_[0]}));
+    put("suncolor", colour_text(Colour{colour_[3]}));
+    put("satcolor", colour_text(Colour{colour_[4]}));
+    put("weekcolor", colour_text(Colour{colour_[2]}));
+    put("todaycolor", colour_text(Colour{colour_[1]}));
     put("before_font", text_of(bai[0]));
     put("after_font", text_of(bai[1]));
     put("week_font", text_of(bai[2]));

@@ -24,6 +24,14 @@ struct Flag {
 inline constexpr Flag flag_on{-1};
 inline constexpr Flag flag_off{0};
 
+// A colour as the file holds it: the Windows colour value, red + 256 green
+// + 65536 blue (so blue in the high byte), which the file keeps as its
+// decimal text.
+struct Colour {
+    uint32_t value = 0;
+    friend constexpr bool operator==(Colour, Colour) = default;
+};
+
 struct Settings {
     // The settings file; start-up builds it from the program's directory.
     std::string ini_path;
@@ -40,11 +48,11 @@ struct Settings {
     int fontsize = 0;
     Flag fontitalic;
     Flag fontbold;
-    std::string fontcolor;  // colour texts (see colour_value)
-    std::string suncolor;
-    std::string satcolor;
-    std::string weekcolor;
-    std::string todaycolor;
+    Colour fontcolor;
+    Colour suncolor;
+    Colour satcolor;
+    Colour weekcolor;
+    Colour todaycolor;
     float before_font = 1;  // scale factors of the font size
     float after_font = 1;
     float week_font = 1;

@@ -17,7 +17,7 @@ void mark_holidays(Program& p, int year, int month, int panel) {
     if (shown.year < first_year || shown.year > last_year) return;
     // Substitute holidays are entries of their own, so each holiday simply
     // takes the Sunday colour; a Sunday holiday passes nothing on.
-    const uint32_t sunday = colour_value(p.suncolor);
+    const uint32_t sunday = p.suncolor.value;
     for (const Holiday& h : holidays_of_month(shown.year, shown.month)) {
         const int k = day_cell(shown.year, shown.month, h.day);
         if (k >= 1 && k <= day_cells) cells[k].color = sunday;
@@ -62,8 +62,8 @@ void hover_cell(Program& p, int panel, int index) {
     const Cell& cell = cells[index];
     const YearMonth month = panel_month(p.shown_year, p.shown_month, panel);
 
-    bool decided = decide(p, cell, index, colour_value(p.suncolor), month);
-    if (!decided && panel == panel_now) decided = decide(p, cell, index, colour_value(p.todaycolor), month);
+    bool decided = decide(p, cell, index, p.suncolor.value, month);
+    if (!decided && panel == panel_now) decided = decide(p, cell, index, p.todaycolor.value, month);
     if (!decided && p.hover_index != index) {
         p.hover_index = index;
         if (p.show_up) p.show_up->hide_popup();

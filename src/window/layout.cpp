@@ -132,14 +132,6 @@ int clamp_span(int start, int length, int low, int room) {
     return std::clamp(start, low, high);
 }
 
-uint32_t colour_value(std::string_view text) {
-    // Colour values are red + 256 green + 65536 blue; anything that cannot
-    // be such a value is unusable and shows black.
-    const double v = std::nearbyint(leading_number(text));
-    if (!(v >= 0 && v <= 16777215.0)) return 0;
-    return static_cast<uint32_t>(v);
-}
-
 void set_box(Cell& cell, int width, int height, int left, int top) {
     cell.width = width;
     cell.height = height;
@@ -148,10 +140,10 @@ void set_box(Cell& cell, int width, int height, int left, int top) {
 }
 
 void set_font(Cell& cell, const std::string& font_name, double font_size,
-              const std::string& colour_text, Flag italic, Flag bold) {
+              Colour colour, Flag italic, Flag bold) {
     cell.font_name = font_name;
     cell.font_size = font_size;
-    cell.color = colour_value(colour_text);
+    cell.color = colour.value;
     cell.italic = italic.nonzero();
     cell.bold = bold.nonzero();
 }
@@ -307,7 +299,7 @@ void layout_calendar(Program& p) {
     static const char* const captions[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
     const int header_size = round_even(p.fontsize * week);
     for (int j = 1; j <= 7; ++j) {
-        const std::string& colour = j == 1 ? p.suncolor : j == 7 ? p.satcolor : p.weekcolor;
+        const Colour colour = j == 1 ? p.suncolor : j == 7 ? p.satcolor : p.weekcolor;
         set_font(f.N_week[j], p.fontname, header_size, colour, p.fontitalic, p.fontbold);
         f.N_week[j].caption = captions[j - 1];
     }

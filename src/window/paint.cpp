@@ -76,7 +76,7 @@ void fill_cells(Program& p, std::vector<Cell>& cells, int year, int month, int p
     const int size = panel == panel_now ? day_size : round_even(day_size * factor);
     for (int i = 1; i <= day_cells; ++i) {
         const int column = (i - 1) % 7;
-        const std::string& colour = column == 0 ? p.suncolor : column == 6 ? p.satcolor : p.fontcolor;
+        const Colour colour = column == 0 ? p.suncolor : column == 6 ? p.satcolor : p.fontcolor;
         set_font(cells[i], p.fontname, size, colour, p.fontitalic, p.fontbold);
     }
 }
@@ -99,7 +99,7 @@ void mark_today(Program& p, int year, int month, int day, int panel) {
     if (!cells_loaded(cells)) return;
     const int cell = first_weekday(year, month) - 1 + day;
     if (cell < 1 || cell > day_cells) return;
-    cells[cell].color = colour_value(p.todaycolor);
+    cells[cell].color = p.todaycolor.value;
 }
 
 void fill_and_mark_all(Program& p) {

@@ -11,11 +11,9 @@
 namespace hinatama {
 
 // --- layout ---------------------------------------------------------------
-// The colour value of a colour text by the leading-number rule (no number: 0).
-uint32_t colour_value(std::string_view text);
 void set_box(Cell& cell, int width, int height, int left, int top);
 void set_font(Cell& cell, const std::string& font_name, double font_size,
-              const std::string& colour_text, Flag italic, Flag bold);
+              Colour colour, Flag italic, Flag bold);
 // The design-time controls of the calendar form (title cells "Before",
 // "Now", "After", the model header "Week") at their design places, visible
 // as designed (layout_calendar hides "Week"; the day cells start hidden).

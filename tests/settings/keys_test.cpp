@@ -123,11 +123,11 @@ TEST(ReadSettings, EveryKeyFillsItsFieldWithItsConversion) {
     EXPECT_EQ(p.fontsize, 10);  // 10.5
     EXPECT_EQ(p.fontitalic.value, -1);
     EXPECT_EQ(p.fontbold.value, 0);
-    EXPECT_EQ(p.fontcolor, "255");
-    EXPECT_EQ(p.suncolor, "65280");
-    EXPECT_EQ(p.satcolor, "abc");  // colours stay text; "abc" paints black where used
-    EXPECT_EQ(p.weekcolor, "1");
-    EXPECT_EQ(p.todaycolor, "2");
+    EXPECT_EQ(p.fontcolor.value, 255u);
+    EXPECT_EQ(p.suncolor.value, 65280u);
+    EXPECT_EQ(p.satcolor.value, 0u);  // "abc" is no colour value: black
+    EXPECT_EQ(p.weekcolor.value, 1u);
+    EXPECT_EQ(p.todaycolor.value, 2u);
     EXPECT_FLOAT_EQ(p.before_font, 0.5f);
     EXPECT_FLOAT_EQ(p.after_font, 1.5f);
     EXPECT_FLOAT_EQ(p.week_font, 0.75f);
@@ -232,7 +232,7 @@ TEST(ReadSettings, AMissingFileGivesOneWarningPerNumericKey) {
         EXPECT_TRUE(named) << key;
     }
     EXPECT_EQ(p.country, "");
-    EXPECT_EQ(p.fontcolor, "");
+    EXPECT_EQ(p.fontcolor.value, 0u);  // black
     EXPECT_FALSE(read_bytes(p.ini_path));  // reading creates nothing
 }
 
@@ -245,7 +245,7 @@ TEST(ReadSettings, EmptyTextKeysStayEmptyButTheFontName) {
     read_settings(p, warn, "IPAPGothic");
     EXPECT_EQ(warn.str(), "");
     EXPECT_EQ(p.country, "");
-    EXPECT_EQ(p.suncolor, "");
+    EXPECT_EQ(p.suncolor.value, 0u);  // black
     EXPECT_EQ(p.fontname, "IPAPGothic");
 
     read_settings(p, warn);  // no platform face given: the empty name stays
@@ -257,8 +257,8 @@ TEST(ReadSettings, EmptyTextKeysStayEmptyButTheFontName) {
 struct Rgb {
     int r, g, b;
 };
-Rgb rgb_of(const std::string& text) {
-    unsigned long v = std::stoul(text);
+Rgb rgb_of(Colour colour) {
+    const uint32_t v = colour.value;
     return {static_cast<int>(v & 0xff), static_cast<int>((v >> 8) & 0xff), static_cast<int>((v >> 16) & 0xff)};
 }
 double luminance(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }

@@ -288,11 +288,11 @@ struct FakePlatform {
         p.fontsize = 12;
         p.fontitalic = Flag{0};
         p.fontbold = Flag{0};
-        p.fontcolor = "16777215";  // white
-        p.suncolor = "255";        // red
-        p.satcolor = "16711680";   // blue
-        p.weekcolor = "65535";     // yellow
-        p.todaycolor = "65280";    // green
+        p.fontcolor = Colour{16777215};  // white
+        p.suncolor = Colour{255};        // red
+        p.satcolor = Colour{16711680};   // blue
+        p.weekcolor = Colour{65535};     // yellow
+        p.todaycolor = Colour{65280};    // green
         p.before_font = 0.7f;
         p.after_font = 0.7f;
         p.week_font = 0.8f;

@@ -130,7 +130,7 @@ TEST(Fonts, ACellWhoseFontChangedUnsharedStillGetsItsOwn) {
     m.build();
     Cell& day = m.panel(2)[m.cell_of_day(2, 13)];
     const int shared = day.font;
-    set_font(day, "IPAGothic", 30, "255", Flag{-1}, Flag{0});  // not shared yet
+    set_font(day, "IPAGothic", 30, Colour{255}, Flag{-1}, Flag{0});  // not shared yet
     const int index = font_index(m.p.form, day);
     EXPECT_NE(index, shared);
     const FontKey& key = m.p.form.fonts[static_cast<size_t>(index)].first;

@@ -1,6 +1,7 @@
 // Holidays in the Sunday colour and the popup that names them.
 #include <gtest/gtest.h>
 
+#include "settings/keys.h"
 #include "support/model.h"
 
 namespace hinatama {
@@ -34,13 +35,13 @@ TEST(Holidays, SundayHolidayPassesNothingOn) {
     };
     for (const Case& c : cases) {
         ModelCalendar m;
-        m.p.fontcolor = c.fontcolor;
+        m.p.fontcolor = colour_from_text(c.fontcolor);
         m.build();
         m.show_month(c.year, c.month);
         const int k = m.cell_of_day(2, c.holiday);
         const int next = m.cell_of_day(2, c.next);
         const int column = (next - 1) % 7;
-        const uint32_t column_colour = column == 0 ? red : column == 6 ? blue : colour_value(c.fontcolor);
+        const uint32_t column_colour = column == 0 ? red : column == 6 ? blue : colour_from_text(c.fontcolor).value;
         EXPECT_EQ(m.panel(2)[k].color, red) << c.year << "/" << c.month << "/" << c.holiday;
         EXPECT_EQ(m.panel(2)[next].color, column_colour) << c.year << "/" << c.month << "/" << c.next;
     }
@@ -199,7 +200,7 @@ TEST_F(Hover, PopupSwitchedOff) {
 
 TEST_F(Hover, MonthTitleHasNoName) {
     for (const char* fontcolor : {"255", "65280", "16777215"}) {
-        m.p.fontcolor = fontcolor;  // a title in the Sunday or today colour reaches the lookup
+        m.p.fontcolor = colour_from_text(fontcolor);  // a title in the Sunday or today colour reaches the lookup
         m.show_month(2026, 5);
         hover_cell(m.p, 2, cell(2, 3));
         ASSERT_TRUE(m.fake.popup.visible);

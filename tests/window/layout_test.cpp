@@ -1,6 +1,7 @@
 // The window's design, its place, its cells and the twip arithmetic.
 #include <gtest/gtest.h>
 
+#include "settings/keys.h"
 #include "support/model.h"
 
 namespace hinatama {
@@ -229,16 +230,16 @@ TEST(Layout, ColourValueAndFont) {
         {"", 0},               {"red", 0},          {"-5", 0},              {"16777216", 0},
         {"12.5", 12},          {"12.6", 13},
     };
-    for (const Case& c : cases) EXPECT_EQ(colour_value(c.text), c.want) << '"' << c.text << '"';
+    for (const Case& c : cases) EXPECT_EQ(colour_from_text(c.text).value, c.want) << '"' << c.text << '"';
 
     Cell cell;
-    set_font(cell, "IPAGothic", 14, "65280", Flag{1}, Flag{-1});
+    set_font(cell, "IPAGothic", 14, Colour{65280}, Flag{1}, Flag{-1});
     EXPECT_EQ(cell.font_name, "IPAGothic");
     EXPECT_EQ(cell.font_size, 14);
     EXPECT_EQ(cell.color, 65280u);
     EXPECT_TRUE(cell.italic);  // any non-zero flag is on
     EXPECT_TRUE(cell.bold);
-    set_font(cell, "IPAGothic", 14, "x", Flag{0}, Flag{0});
+    set_font(cell, "IPAGothic", 14, colour_from_text("x"), Flag{0}, Flag{0});
     EXPECT_EQ(cell.color, 0u);
     EXPECT_FALSE(cell.italic);
     EXPECT_FALSE(cell.bold);

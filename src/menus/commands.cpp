@@ -90,7 +90,7 @@ void get_dkt_click(Program& p, int index) {
     const int minutes = interval_items[static_cast<size_t>(index)].minutes;
     // A write that failed (it said why) changes nothing: the check mark
     // keeps showing what the file holds.
-    if (ini_put("calendar", "interval", number_text(static_cast<double>(minutes)), p.ini_path) != "1") return;
+    if (!ini_put("calendar", "interval", number_text(static_cast<double>(minutes)), p.ini_path).ok) return;
     p.interval = minutes;
     p.menu.get_dkt.fill(false);
     p.menu.get_dkt[static_cast<size_t>(index)] = true;
@@ -102,7 +102,7 @@ void menu_view_click(Program& p, int index) {
     // The check mark, not the setting, says what the popup is now.
     // Only a stored change moves the check mark (a failed write said why).
     const bool on = !p.menu.menu_view;
-    if (ini_put("calendar", "holiday_view", flag_text(Flag::of(on)), p.ini_path) != "1") return;
+    if (!ini_put("calendar", "holiday_view", flag_text(Flag::of(on)), p.ini_path).ok) return;
     p.menu.menu_view = on;
     p.holiday_view = Flag::of(on);
 }

@@ -121,8 +121,8 @@ struct DialogFixture : public ::testing::Test {
             {"before_view", flag_text(p.before_view)},
             {"after_view", flag_text(p.after_view)},
         };
-        ASSERT_EQ(ini_put("data", "dir", p.data_dir, p.ini_path), "1");
-        for (const auto& [key, value] : keys) ASSERT_EQ(ini_put("calendar", key, value, p.ini_path), "1");
+        ASSERT_TRUE(ini_put("data", "dir", p.data_dir, p.ini_path).ok);
+        for (const auto& [key, value] : keys) ASSERT_TRUE(ini_put("calendar", key, value, p.ini_path).ok);
     }
 };
 

@@ -126,7 +126,7 @@ TEST_F(ViewTest, UpdateWritesEveryKeyInOrderAndRebuildsTheCalendar) {
     ScratchDir other;
     p.ini_path = settings_path(other.path());
     p.program_dir = other.path();
-    ASSERT_EQ(ini_put("data", "dir", p.data_dir, p.ini_path), "1");
+    ASSERT_TRUE(ini_put("data", "dir", p.data_dir, p.ini_path).ok);
 
     ViewView d(p);
     d.scroll_x->setValue(600);
@@ -204,7 +204,7 @@ TEST_F(ViewTest, SizeShownFromTheFileOnlyWhereTheRunAgrees) {
     write_settings_file();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        ASSERT_EQ(ini_put("calendar", "fontsize", c.stored, p.ini_path), "1");
+        ASSERT_TRUE(ini_put("calendar", "fontsize", c.stored, p.ini_path).ok);
         p.fontsize = c.in_memory;
         ViewView d(p);
         EXPECT_EQ(text(d.font_size), c.shown);

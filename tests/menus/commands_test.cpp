@@ -29,8 +29,8 @@ struct Commands : ::testing::Test {
     void use(ModelCalendar& cal) {
         ASSERT_TRUE(dir.isValid());
         cal.p.ini_path = dir.filePath("ひなたま.ini").toStdString();
-        ASSERT_EQ(ini_put("load", "app", "ﾋﾅﾀﾏ", cal.p.ini_path), "1");
-        ASSERT_EQ(ini_put("calendar", "interval", "30", cal.p.ini_path), "1");
+        ASSERT_TRUE(ini_put("load", "app", "ﾋﾅﾀﾏ", cal.p.ini_path).ok);
+        ASSERT_TRUE(ini_put("calendar", "interval", "30", cal.p.ini_path).ok);
         cal.build();
     }
     std::string stored(const char* section, const char* key) { return ini_get(section, key, m.p.ini_path); }
@@ -151,7 +151,7 @@ TEST_F(Commands, HolidayPopupFollowsTheCheckMark) {
 // A write that fails (here a read-only file, which holds even for root)
 // says which key and why, and the check marks keep showing what is stored.
 TEST_F(Commands, AFailedWriteLeavesTheChecksAsStored) {
-    ASSERT_EQ(ini_put("calendar", "holiday_view", "-1", m.p.ini_path), "1");
+    ASSERT_TRUE(ini_put("calendar", "holiday_view", "-1", m.p.ini_path).ok);
     m.p.menu.menu_view = true;
     m.p.holiday_view = Flag{-1};
     set_menu_checks(m.p);

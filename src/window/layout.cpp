@@ -31,7 +31,8 @@ Cell design_cell(const char* caption, int left, int top, int width, int height) 
     Cell c;
     c.caption = caption;
     c.visible = true;
-    c.color = 0;  // the form's black foreground
+    c.kind = CellKind::designed;  // the form's black foreground
+    c.color = 0;
     c.align = Align::center;
     set_box(c, width, height, left, top);
     return c;
@@ -130,6 +131,25 @@ const QRect* nearest_screen(const std::vector<QRect>& screens, const QRect& box)
 int clamp_span(int start, int length, int low, int room) {
     const int high = low + std::max(0, room - length);
     return std::clamp(start, low, high);
+}
+
+Colour kind_colour(CellKind kind, const Settings& s) {
+    switch (kind) {
+        case CellKind::designed: break;
+        case CellKind::title:
+        case CellKind::weekday: return s.fontcolor;
+        case CellKind::sunday:
+        case CellKind::holiday: return s.suncolor;
+        case CellKind::saturday: return s.satcolor;
+        case CellKind::today: return s.todaycolor;
+        case CellKind::weekday_header: return s.weekcolor;
+    }
+    return Colour{};  // the form's black foreground
+}
+
+void set_kind(Cell& cell, CellKind kind, const Settings& s) {
+    cell.kind = kind;
+    cell.color = kind_colour(kind, s).value;
 }
 
 void set_box(Cell& cell, int width, int height, int left, int top) {
@@ -299,8 +319,9 @@ void layout_calendar(Program& p) {
     static const char* const captions[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
     const int header_size = round_even(p.fontsize * week);
     for (int j = 1; j <= 7; ++j) {
-        const Colour colour = j == 1 ? p.suncolor : j == 7 ? p.satcolor : p.weekcolor;
-        set_font(f.N_week[j], p.fontname, header_size, colour, p.fontitalic, p.fontbold);
+        const CellKind kind = j == 1 ? CellKind::sunday : j == 7 ? CellKind::saturday : CellKind::weekday_header;
+        set_font(f.N_week[j], p.fontname, header_size, kind_colour(kind, p), p.fontitalic, p.fontbold);
+        f.N_week[j].kind = kind;
         f.N_week[j].caption = captions[j - 1];
     }
     f.N_week[0].visible = false;

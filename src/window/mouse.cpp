@@ -30,11 +30,12 @@ bool panels_ready(const Program& p) {
     return cells_loaded(p.form.B_label) && cells_loaded(p.form.N_label) && cells_loaded(p.form.A_label);
 }
 
-// Only caption, colour and visibility move; fonts and places stay with
-// their panel.
+// Only caption, kind with its colour, and visibility move; fonts and
+// places stay with their panel.
 void copy_cells(std::vector<Cell>& to, const std::vector<Cell>& from) {
     for (int i = 0; i <= day_cells; ++i) {
         to[i].caption = from[i].caption;
+        to[i].kind = from[i].kind;
         to[i].color = from[i].color;
         to[i].visible = from[i].visible;
     }

@@ -71,13 +71,15 @@ void fill_cells(Program& p, std::vector<Cell>& cells, int year, int month, int p
     const double factor = panel == panel_before ? p.before_font : panel == panel_after ? p.after_font : 1.0;
     const int title_size = round_even(p.fontsize * static_cast<double>(p.month_font));
     const int day_size = p.fontsize;
-    set_font(cells[0], p.fontname, panel == panel_now ? title_size : round_even(title_size * factor), p.fontcolor,
-             p.fontitalic, p.fontbold);
+    set_font(cells[0], p.fontname, panel == panel_now ? title_size : round_even(title_size * factor),
+             kind_colour(CellKind::title, p), p.fontitalic, p.fontbold);
+    cells[0].kind = CellKind::title;
     const int size = panel == panel_now ? day_size : round_even(day_size * factor);
     for (int i = 1; i <= day_cells; ++i) {
         const int column = (i - 1) % 7;
-        const Colour colour = column == 0 ? p.suncolor : column == 6 ? p.satcolor : p.fontcolor;
-        set_font(cells[i], p.fontname, size, colour, p.fontitalic, p.fontbold);
+        const CellKind kind = column == 0 ? CellKind::sunday : column == 6 ? CellKind::saturday : CellKind::weekday;
+        set_font(cells[i], p.fontname, size, kind_colour(kind, p), p.fontitalic, p.fontbold);
+        cells[i].kind = kind;
     }
 }
 
@@ -99,7 +101,7 @@ void mark_today(Program& p, int year, int month, int day, int panel) {
     if (!cells_loaded(cells)) return;
     const int cell = first_weekday(year, month) - 1 + day;
     if (cell < 1 || cell > day_cells) return;
-    cells[cell].color = p.todaycolor.value;
+    set_kind(cells[cell], CellKind::today, p);
 }
 
 void fill_and_mark_all(Program& p) {

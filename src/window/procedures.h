@@ -11,6 +11,10 @@
 namespace hinatama {
 
 // --- layout ---------------------------------------------------------------
+// The colour the settings give a cell of that kind.
+Colour kind_colour(CellKind kind, const Settings& s);
+// The cell is of that kind now, and shows its colour.
+void set_kind(Cell& cell, CellKind kind, const Settings& s);
 void set_box(Cell& cell, int width, int height, int left, int top);
 void set_font(Cell& cell, const std::string& font_name, double font_size,
               Colour colour, Flag italic, Flag bold);

@@ -79,6 +79,36 @@ TEST(Holidays, TodayWinsOverAHoliday) {
     EXPECT_EQ(m.panel(2)[m.cell_of_day(2, 5)].color, red);
 }
 
+TEST(Holidays, EachDayKeepsItsKindWhateverTheColours) {
+    // Five colours alike: the cells still know which day is which, and the
+    // popup names only a holiday, also once its panel has moved.
+    ModelCalendar m({2026, 5, 6});
+    m.p.fontcolor = m.p.suncolor = m.p.satcolor = m.p.weekcolor = m.p.todaycolor = Colour{red};
+    m.build();
+    const struct {
+        int day;
+        CellKind kind;
+    } days[] = {
+        {1, CellKind::weekday}, {2, CellKind::saturday}, {3, CellKind::holiday}, {4, CellKind::holiday},
+        {6, CellKind::today},   {7, CellKind::weekday},  {10, CellKind::sunday},
+    };
+    for (const auto& d : days) {
+        const Cell& c = m.panel(2)[m.cell_of_day(2, d.day)];
+        EXPECT_EQ(c.kind, d.kind) << d.day;
+        EXPECT_EQ(c.color, red) << d.day;
+    }
+    EXPECT_EQ(m.panel(2)[0].kind, CellKind::title);
+    EXPECT_EQ(m.p.form.N_week[1].kind, CellKind::sunday);
+    EXPECT_EQ(m.p.form.N_week[2].kind, CellKind::weekday_header);
+
+    hover_cell(m.p, 2, m.cell_of_day(2, 7));
+    EXPECT_FALSE(m.fake.popup.visible);
+    before_label_mouse_up(m.p, 1, 2);  // April shown, May moves into the after panel
+    hover_cell(m.p, 3, m.cell_of_day(3, 5));
+    EXPECT_TRUE(m.fake.popup.visible);
+    EXPECT_EQ(m.fake.popup.text, "こどもの日");
+}
+
 // --- the hover popup -----------------------------------------------------------
 
 struct Hover : ::testing::Test {

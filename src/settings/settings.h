@@ -21,8 +21,6 @@ struct Flag {
     constexpr bool nonzero() const { return value != 0; }
     friend constexpr bool operator==(Flag, Flag) = default;
 };
-inline constexpr Flag flag_on{-1};
-inline constexpr Flag flag_off{0};
 
 // A colour as the file holds it: the Windows colour value, red + 256 green
 // + 65536 blue (so blue in the high byte), which the file keeps as its

@@ -112,13 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settled(path);
     (void)hinatama::ini_get(section, key, path);
     // The write itself, without the line a failure prints for the user.
-    const std::string result = hinatama::ini_write(section, key, value, path).ok ? "1" : "0";
+    const bool stored = hinatama::ini_write(section, key, value, path).ok;
     settled(path);
     const std::string after = read_all(path);
 
-    if (result == "0") {
+    if (!stored) {
         if (after != before) fail("a refused write changed the file");
-    } else if (result == "1") {
+    } else {
         const std::string back = hinatama::ini_get(section, key, path);
         const std::string want = as_read(value);
         const auto stored = hinatama::to_cp932(want);
@@ -143,8 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string new_mid = after.substr(prefix, after.size() - prefix - suffix);
         if (old_mid.find('\n') != std::string::npos) fail("an old line break was lost");
         if (!old_mid.empty() && new_mid.find('\n') != std::string::npos) fail("a changed line became several");
-    } else {
-        fail("ini_put gave neither \"0\" nor \"1\"");
     }
 
     // Nothing but the file and its lock stays behind.

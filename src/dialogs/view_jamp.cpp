@@ -200,9 +200,9 @@ void ViewJamp::go_click(int i) {
     const int last = days_in_month(date->year, date->month);
     const int day = date->day > last ? last : date->day;
 
-    p.shown_year = static_cast<int16_t>(date->year);
-    p.shown_month = static_cast<int16_t>(date->month);
-    p.shown_day = static_cast<int16_t>(day);
+    p.shown_year = date->year;
+    p.shown_month = date->month;
+    p.shown_day = day;
     done(QDialog::Accepted);
     // Only the cells change: the window stays up and is repainted once.
     fill_and_mark_all(p);

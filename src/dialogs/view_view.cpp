@@ -16,6 +16,7 @@
 #include "runtime/numbers.h"
 #include "platform/qt/qt_font_chooser.h"
 #include "profile/profile.h"
+#include "settings/keys.h"
 #include "window/procedures.h"
 
 namespace hinatama {
@@ -224,7 +225,7 @@ void ViewView::load() {
 
     // 3: cell size; a stored size the scroll bar cannot take goes to the
     // nearer end of its range, and the label shows what the bar holds.
-    const struct { QScrollBar* bar; QLabel* label; int16_t value; } cells[2] = {
+    const struct { QScrollBar* bar; QLabel* label; int value; } cells[2] = {
         {scroll_x, size_x, p.now_width}, {scroll_y, size_y, p.now_height}};
     for (const auto& c : cells) {
         c.label->setText(QString::number(c.value));
@@ -236,12 +237,12 @@ void ViewView::load() {
     // 4-5: font.
     set_face(p.fontname);
     set_sized(font_size, size_text(p));
-    set_sized(font_bold, is_on(p.fontbold) ? QStringLiteral("on") : QStringLiteral("off"));
-    set_sized(font_italic, is_on(p.fontitalic) ? QStringLiteral("on") : QStringLiteral("off"));
+    set_sized(font_bold, p.fontbold.on() ? QStringLiteral("on") : QStringLiteral("off"));
+    set_sized(font_italic, p.fontitalic.on() ? QStringLiteral("on") : QStringLiteral("off"));
 
     // 6: colours.
-    const std::string* colours[5] = {&p.fontcolor, &p.todaycolor, &p.weekcolor, &p.suncolor, &p.satcolor};
-    for (int i = 0; i < 5; ++i) set_colour(i, colour_value(*colours[i]));
+    const Colour colours[5] = {p.fontcolor, p.todaycolor, p.weekcolor, p.suncolor, p.satcolor};
+    for (int i = 0; i < 5; ++i) set_colour(i, colours[i].value);
 
     // 7: factors. The scroll handler rewrites the label as "0.0" whenever
     // the value moves off the bar's first value.
@@ -258,8 +259,8 @@ void ViewView::load() {
     // 8-9: title style and side panels.
     if (p.country == "Japan") Option1[0]->setChecked(true);
     else if (p.country == "English") Option1[1]->setChecked(true);
-    if (is_on(p.before_view)) Check1[0]->setChecked(true);
-    if (is_on(p.after_view)) Check1[1]->setChecked(true);
+    if (p.before_view.on()) Check1[0]->setChecked(true);
+    if (p.after_view.on()) Check1[1]->setChecked(true);
 
     // 10-11.
     move(centred_place());
@@ -334,26 +335,26 @@ void ViewView::Command1_click(int i) {
     const std::string& path = p.ini_path;
     auto put = [&](const char* key, const std::string& value) { ini_put("calendar", key, value, path); };
     auto text_of = [](const QLabel* label) { return label->text().toStdString(); };
-    auto flag = [](const QLabel* label) { return std::string(flag_text(label->text() == QStringLiteral("on"))); };
+    auto flag = [](const QLabel* label) { return flag_text(Flag::of(label->text() == QStringLiteral("on"))); };
     put("now_width", text_of(size_x));
     put("now_height", text_of(size_y));
     put("fontname", face_);
     put("fontsize", text_of(font_size));
     put("fontbold", flag(font_bold));
     put("fontitalic", flag(font_italic));
-    put("fontcolor", std::to_string(colour_[0]));
-    put("suncolor", std::to_string(colour_[3]));
-    put("satcolor", std::to_string(colour_[4]));
-    put("weekcolor", std::to_string(colour_[2]));
-    put("todaycolor", std::to_string(colour_[1]));
+    put("fontcolor", colour_text(Colour{colour_[0]}));
+    put("suncolor", colour_text(Colour{colour_[3]}));
+    put("satcolor", colour_text(Colour{colour_[4]}));
+    put("weekcolor", colour_text(Colour{colour_[2]}));
+    put("todaycolor", colour_text(Colour{colour_[1]}));
     put("before_font", text_of(bai[0]));
     put("after_font", text_of(bai[1]));
     put("week_font", text_of(bai[2]));
     put("month_font", text_of(bai[3]));
     if (Option1[0]->isChecked()) put("country", "Japan");
     else if (Option1[1]->isChecked()) put("country", "English");
-    put("before_view", flag_text(Check1[0]->isChecked()));
-    put("after_view", flag_text(Check1[1]->isChecked()));
+    put("before_view", flag_text(Flag::of(Check1[0]->isChecked())));
+    put("after_view", flag_text(Flag::of(Check1[1]->isChecked())));
     done(QDialog::Accepted);
     restart_calendar(p);
 }

@@ -8,6 +8,7 @@
 #include "menus/commands.h"
 #include "runtime/numbers.h"
 #include "profile/profile.h"
+#include "settings/keys.h"
 #include "window/procedures.h"
 
 namespace hinatama {
@@ -25,8 +26,8 @@ std::optional<Date> clock_today(const Program& p) {
 
 bool is_month(const Date& d, const YearMonth& m) { return d.year == m.year && d.month == m.month; }
 
-void mark_if_today(Program& p, const YearMonth& m, int16_t day, int16_t panel) {
-    mark_today(p, static_cast<int16_t>(m.year), static_cast<int16_t>(m.month), day, panel);
+void mark_if_today(Program& p, const YearMonth& m, int day, int panel) {
+    mark_today(p, m.year, m.month, day, panel);
 }
 
 // 先月 / 来月: today's mark goes to whichever panel shows the clock's
@@ -35,9 +36,9 @@ void step_month(Program& p, int step) {
     if (!step_shown_month(p, step)) return;
     fill_and_mark_all(p);
     if (const auto today = clock_today(p)) {
-        for (int16_t panel : {panel_now, panel_before, panel_after}) {
+        for (int panel : {panel_now, panel_before, panel_after}) {
             const YearMonth m = panel_month(p.shown_year, p.shown_month, panel);
-            if (is_month(*today, m)) mark_if_today(p, m, static_cast<int16_t>(today->day), panel);
+            if (is_month(*today, m)) mark_if_today(p, m, today->day, panel);
         }
     }
     repaint_calendar(p);
@@ -48,10 +49,10 @@ void step_month(Program& p, int step) {
 void step_year(Program& p, int step) {
     const int year = p.shown_year + step;
     if (year < first_year || year > last_year) return;
-    p.shown_year = static_cast<int16_t>(year);
+    p.shown_year = year;
     fill_and_mark_all(p);
     if (const auto today = clock_today(p)) {
-        for (int16_t panel : {panel_before, panel_now, panel_after}) {
+        for (int panel : {panel_before, panel_now, panel_after}) {
             const YearMonth m = panel_month(p.shown_year, p.shown_month, panel);
             if (is_month(*today, m)) {
                 mark_if_today(p, m, p.shown_day, panel);
@@ -86,10 +87,10 @@ void cld_option_click(Program& p, int index) {
 
 void get_dkt_click(Program& p, int index) {
     if (index < 0 || index >= static_cast<int>(interval_items.size())) return;
-    const int16_t minutes = interval_items[static_cast<size_t>(index)].minutes;
+    const int minutes = interval_items[static_cast<size_t>(index)].minutes;
     // A write that failed (it said why) changes nothing: the check mark
     // keeps showing what the file holds.
-    if (ini_put("calendar", "interval", number_text(static_cast<double>(minutes)), p.ini_path) != "1") return;
+    if (!ini_put("calendar", "interval", number_text(static_cast<double>(minutes)), p.ini_path).ok) return;
     p.interval = minutes;
     p.menu.get_dkt.fill(false);
     p.menu.get_dkt[static_cast<size_t>(index)] = true;
@@ -101,9 +102,9 @@ void menu_view_click(Program& p, int index) {
     // The check mark, not the setting, says what the popup is now.
     // Only a stored change moves the check mark (a failed write said why).
     const bool on = !p.menu.menu_view;
-    if (ini_put("calendar", "holiday_view", flag_text(on), p.ini_path) != "1") return;
+    if (!ini_put("calendar", "holiday_view", flag_text(Flag::of(on)), p.ini_path).ok) return;
     p.menu.menu_view = on;
-    p.holiday_view = on ? flag_on : flag_off;
+    p.holiday_view = Flag::of(on);
 }
 
 void get_day_click(Program& p, int index) {
@@ -126,7 +127,7 @@ void set_menu_checks(Program& p) {
     // the menu does not offer), also when start-up runs again over the
     // marks of an earlier run.
     for (size_t i = 0; i < interval_items.size(); ++i) p.menu.get_dkt[i] = interval_items[i].minutes == p.interval;
-    p.menu.menu_view = p.holiday_view != 0;
+    p.menu.menu_view = p.holiday_view.nonzero();
 }
 
 }  // namespace hinatama

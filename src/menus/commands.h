@@ -11,7 +11,7 @@ namespace hinatama {
 // The 壁紙取込間隔 items in their order: the minutes each stores in
 // interval, and its caption.
 struct IntervalItem {
-    int16_t minutes;
+    int minutes;
     const char* caption;
 };
 inline constexpr std::array<IntervalItem, 7> interval_items{{

@@ -14,16 +14,18 @@ namespace hinatama {
 // The value (UTF-8), or "" when the file, the section or the key is missing.
 std::string ini_get(const std::string& section, const std::string& key, const std::string& path);
 
-// Writes one value; "1" on success, "0" on failure (file unchanged). A
-// failure says on standard error which key was not saved and why.
-std::string ini_put(const std::string& section, const std::string& key, const std::string& value,
-                    const std::string& path);
-
+// Whether a write stored its value, and why not.
 struct WriteResult {
     bool ok = false;
     std::string cause;  // why not, in a few words ("the disk is full")
 };
-// The same write, silent, with the cause of a failure.
+
+// Writes one value (on a failure the file is unchanged). A failure also
+// says on standard error which key was not saved and why.
+WriteResult ini_put(const std::string& section, const std::string& key, const std::string& value,
+                    const std::string& path);
+
+// The same write, silent.
 WriteResult ini_write(const std::string& section, const std::string& key, const std::string& value,
                       const std::string& path);
 

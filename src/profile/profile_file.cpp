@@ -490,12 +490,12 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
     return {false, cause_of(EAGAIN)};
 }
 
-std::string ini_put(const std::string& section, const std::string& key, const std::string& value,
+WriteResult ini_put(const std::string& section, const std::string& key, const std::string& value,
                     const std::string& path) {
     const WriteResult r = ini_write(section, key, value, path);
     if (!r.ok)
         std::cerr << say(std::cerr, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot save [%1] %2: %3\n"), {shown_path(section), shown_path(key), r.cause});
-    return r.ok ? "1" : "0";
+    return r;
 }
 
 FileState inspect_settings_file(const std::string& path) {

@@ -80,7 +80,7 @@ double decimal_value(const Decimal& d) {
 
 }  // namespace
 
-int16_t round_even(double x) {
+int round_even(double x) {
     if (std::isnan(x)) return 0;
     if (x >= 32767.0) return 32767;
     if (x <= -32768.0) return -32768;
@@ -95,7 +95,7 @@ int16_t round_even(double x) {
     }
     if (r > 32767.0) return 32767;
     if (r < -32768.0) return -32768;
-    return static_cast<int16_t>(r);
+    return static_cast<int>(r);
 }
 
 std::optional<int16_t> text_to_int16(std::string_view text) {

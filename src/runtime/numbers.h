@@ -9,8 +9,9 @@
 namespace hinatama {
 
 // Nearest integer, an exact half to the even neighbour (12.5 -> 12,
-// 7.5 -> 8), saturated to the 16-bit range; NaN gives 0.
-int16_t round_even(double x);
+// 7.5 -> 8), saturated to the 16-bit range the file's numbers have; NaN
+// gives 0.
+int round_even(double x);
 
 // Decimal text with optional sign and fraction, blanks around it allowed;
 // the fraction is rounded half to even. Empty, non-numeric or outside

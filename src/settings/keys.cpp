@@ -5,6 +5,7 @@
 #include "settings/keys.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <ostream>
 #include <string_view>
@@ -20,8 +21,10 @@ namespace hinatama {
 namespace {
 
 using TextField = std::string Settings::*;
-using IntField = int16_t Settings::*;
+using IntField = int Settings::*;
 using FloatField = float Settings::*;
+using FlagField = Flag Settings::*;
+using ColourField = Colour Settings::*;
 
 // The values the appearance and font dialogs can produce. Beyond them a
 // window may be empty, inside out, or larger than any screen with its
@@ -38,7 +41,7 @@ constexpr Range factor{0.1, 3.0};    // the scale scroll bars
 struct Key {
     const char* section;
     const char* name;
-    std::variant<TextField, IntField, FloatField> field;
+    std::variant<TextField, IntField, FloatField, FlagField, ColourField> field;
     Range range = any;
     // Numeric keys: the value for this run when the file's text is not
     // usable, and the value a first start writes. Unused for text keys.
@@ -85,7 +88,7 @@ constexpr uint32_t windows_color(uint32_t red, uint32_t green, uint32_t blue) {
     return red + 256 * green + 65536 * blue;
 }
 
-// Text keys at a first start: light colours that read on a dark wallpaper.
+// Colour and text keys at a first start: light colours that read on a dark wallpaper.
 struct TextDefault {
     const char* name;
     std::string text;
@@ -126,6 +129,16 @@ double fallback_of(std::string_view name) {
 
 }  // namespace
 
+Colour colour_from_text(std::string_view text) {
+    const double v = std::nearbyint(leading_number(text));
+    if (!(v >= 0 && v <= 16777215.0)) return Colour{};
+    return Colour{static_cast<uint32_t>(v)};
+}
+
+std::string colour_text(Colour colour) { return std::to_string(colour.value); }
+
+std::string flag_text(Flag flag) { return number_text(static_cast<double>(flag.value)); }
+
 std::string settings_path(const std::string& program_dir) {
     std::string path = program_dir;
     if (path.empty() || path.back() != '/') path += '/';
@@ -143,13 +156,21 @@ void read_settings(Settings& p, std::ostream& warn, const std::string& default_f
                            if (f == &Settings::fontname && text.empty()) p.*f = default_font;
                        },
                        [&](IntField f) {
+                           // The file's integers are 16-bit, as the companion
+                           // reads them: a text beyond that range is unusable.
                            std::optional<int16_t> v = text_to_int16(text);
                            if (v && in_range(static_cast<double>(*v), k.range)) {
                                p.*f = *v;
                                return;
                            }
-                           p.*f = static_cast<int16_t>(k.fallback);
+                           p.*f = static_cast<int>(k.fallback);
                            warn_unusable(warn, k, text, number_text(static_cast<double>(p.*f)));
+                       },
+                       [&](ColourField f) { p.*f = colour_from_text(text); },
+                       [&](FlagField f) {
+                           std::optional<int16_t> v = text_to_int16(text);
+                           p.*f = Flag{v ? *v : static_cast<int>(k.fallback)};
+                           if (!v) warn_unusable(warn, k, text, flag_text(p.*f));
                        },
                        [&](FloatField f) {
                            std::optional<float> v = text_to_float(text);
@@ -180,7 +201,7 @@ bool create_with_place(const std::string& path, const std::string& font_name, do
     for (const Key& k : keys) {
         if (std::string_view(k.section) != "calendar") continue;
         std::string value;
-        if (std::holds_alternative<TextField>(k.field))
+        if (std::holds_alternative<TextField>(k.field) || std::holds_alternative<ColourField>(k.field))
             value = text_of(k.name);
         else if (std::holds_alternative<FloatField>(k.field))
             value = number_text(static_cast<float>(k.fallback));

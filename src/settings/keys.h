@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "settings/settings.h"
 
@@ -30,6 +31,16 @@ struct PixelPlace {
 // The settings path: the directory, a separator unless it ends with one,
 // then "ひなたま.ini".
 std::string settings_path(const std::string& program_dir);
+
+// A colour from the file's text by the leading-number rule: blanks skipped,
+// the longest leading decimal number taken and rounded; a text that gives
+// no colour value (none, negative, beyond white) is black.
+Colour colour_from_text(std::string_view text);
+// The file's text of a colour: its value in decimal.
+std::string colour_text(Colour colour);
+
+// A flag as the file holds it: "-1" on, "0" off, another number as read.
+std::string flag_text(Flag flag);
 
 // Start-up's reading: [data] dir and the [calendar] keys in their order,
 // with the fallbacks for numeric keys (one warning line each on warn).

@@ -1,56 +1,36 @@
-// Holidays in the Sunday colour, and the popup that names the holiday
-// under the pointer.
+// Holidays marked in the Sunday colour, and the popup that names the
+// holiday under the pointer.
 #include "calendar/holidays.h"
 #include "calendar/month.h"
 #include "window/procedures.h"
 
 namespace hinatama {
 
-void mark_holidays(Program& p, int16_t year, int16_t month, int16_t panel) {
+void mark_holidays(Program& p, int year, int month, int panel) {
     if (!is_panel(panel) || month < 1 || month > 12) return;
-    if (panel == panel_before && !is_on(p.before_view)) return;
-    if (panel == panel_after && !is_on(p.after_view)) return;
+    if (panel == panel_before && !p.before_view.on()) return;
+    if (panel == panel_after && !p.after_view.on()) return;
     std::vector<Cell>& cells = panel_cells(p, panel);
     if (!cells_loaded(cells)) return;
 
     const YearMonth shown = panel_month(year, month, panel);
     if (shown.year < first_year || shown.year > last_year) return;
     // Substitute holidays are entries of their own, so each holiday simply
-    // takes the Sunday colour; a Sunday holiday passes nothing on.
-    const uint32_t sunday = colour_value(p.suncolor);
+    // becomes one; a Sunday holiday passes nothing on.
     for (const Holiday& h : holidays_of_month(shown.year, shown.month)) {
         const int k = day_cell(shown.year, shown.month, h.day);
-        if (k >= 1 && k <= day_cells) cells[k].color = sunday;
+        if (k >= 1 && k <= day_cells) set_kind(cells[k], CellKind::holiday, p);
     }
 }
 
 namespace {
 
-// Decides the popup for cell i when its colour is the given one; true when
-// the decision was taken (the popup shown or hidden).
-bool decide(Program& p, const Cell& cell, int index, uint32_t colour, const YearMonth& month) {
-    if (p.hover_index == index || cell.color != colour || !is_on(p.holiday_view)) return false;
-    // A title holds a month title, never a day: it has no holiday name.
-    const std::string name =
-        index == 0 ? std::string() : holiday_name(month.year, month.month, std::string_view(cell.caption));
-    p.hover_index = static_cast<int16_t>(index);
-    if (!p.show_up) return true;
-    if (name.empty()) {
-        p.show_up->hide_popup();
-    } else {
-        // The popup's left edge touches the cell's right edge, its middle is
-        // level with the cell's top edge: from where the window really is.
-        double origin_x = p.form.left, origin_y = p.form.top;
-        if (const std::optional<QPoint> origin = window_origin_px(p)) {
-            const Twips tw = p.services.screen ? p.services.screen->twips() : Twips{};
-            origin_x = tw.from_px_x(origin->x());
-            origin_y = tw.from_px_y(origin->y());
-        }
-        const double left = origin_x + cell.left + cell.width;
-        const double middle = origin_y + cell.top;
-        p.show_up->show_name(name, left, middle, cell.width);
-    }
-    return true;
+// The cells whose holiday name the popup may show: a holiday, a Sunday (the
+// name's lookup knows an equinox day on either of its two candidate days),
+// and in the now panel today's cell, a holiday or not.
+bool may_be_named(const Cell& cell, int panel) {
+    return cell.kind == CellKind::holiday || cell.kind == CellKind::sunday ||
+           (panel == panel_now && cell.kind == CellKind::today);
 }
 
 }  // namespace
@@ -59,15 +39,31 @@ void hover_cell(Program& p, int panel, int index) {
     if (!is_panel(panel)) return;
     std::vector<Cell>& cells = panel_cells(p, panel);
     if (index < 0 || index >= static_cast<int>(cells.size())) return;
+    // The popup is decided once per cell, until the pointer has been
+    // elsewhere.
+    if (p.hover_index == index) return;
+    p.hover_index = index;
     const Cell& cell = cells[index];
     const YearMonth month = panel_month(p.shown_year, p.shown_month, panel);
-
-    bool decided = decide(p, cell, index, colour_value(p.suncolor), month);
-    if (!decided && panel == panel_now) decided = decide(p, cell, index, colour_value(p.todaycolor), month);
-    if (!decided && p.hover_index != index) {
-        p.hover_index = static_cast<int16_t>(index);
-        if (p.show_up) p.show_up->hide_popup();
+    const std::string name = p.holiday_view.on() && may_be_named(cell, panel)
+                                 ? holiday_name(month.year, month.month, std::string_view(cell.caption))
+                                 : std::string();
+    if (!p.show_up) return;
+    if (name.empty()) {
+        p.show_up->hide_popup();
+        return;
     }
+    // The popup's left edge touches the cell's right edge, its middle is
+    // level with the cell's top edge: from where the window really is.
+    double origin_x = p.form.left, origin_y = p.form.top;
+    if (const std::optional<QPoint> origin = window_origin_px(p)) {
+        const Twips tw = p.services.screen ? p.services.screen->twips() : Twips{};
+        origin_x = tw.from_px_x(origin->x());
+        origin_y = tw.from_px_y(origin->y());
+    }
+    const double left = origin_x + cell.left + cell.width;
+    const double middle = origin_y + cell.top;
+    p.show_up->show_name(name, left, middle, cell.width);
 }
 
 void hover_off(Program& p) {

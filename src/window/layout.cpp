@@ -31,7 +31,8 @@ Cell design_cell(const char* caption, int left, int top, int width, int height) 
     Cell c;
     c.caption = caption;
     c.visible = true;
-    c.color = 0;  // the form's black foreground
+    c.kind = CellKind::designed;  // the form's black foreground
+    c.color = 0;
     c.align = Align::center;
     set_box(c, width, height, left, top);
     return c;
@@ -132,12 +133,23 @@ int clamp_span(int start, int length, int low, int room) {
     return std::clamp(start, low, high);
 }
 
-uint32_t colour_value(std::string_view text) {
-    // Colour values are red + 256 green + 65536 blue; anything that cannot
-    // be such a value is unusable and shows black.
-    const double v = std::nearbyint(leading_number(text));
-    if (!(v >= 0 && v <= 16777215.0)) return 0;
-    return static_cast<uint32_t>(v);
+Colour kind_colour(CellKind kind, const Settings& s) {
+    switch (kind) {
+        case CellKind::designed: break;
+        case CellKind::title:
+        case CellKind::weekday: return s.fontcolor;
+        case CellKind::sunday:
+        case CellKind::holiday: return s.suncolor;
+        case CellKind::saturday: return s.satcolor;
+        case CellKind::today: return s.todaycolor;
+        case CellKind::weekday_header: return s.weekcolor;
+    }
+    return Colour{};  // the form's black foreground
+}
+
+void set_kind(Cell& cell, CellKind kind, const Settings& s) {
+    cell.kind = kind;
+    cell.color = kind_colour(kind, s).value;
 }
 
 void set_box(Cell& cell, int width, int height, int left, int top) {
@@ -148,12 +160,12 @@ void set_box(Cell& cell, int width, int height, int left, int top) {
 }
 
 void set_font(Cell& cell, const std::string& font_name, double font_size,
-              const std::string& colour_text, int16_t italic, int16_t bold) {
+              Colour colour, Flag italic, Flag bold) {
     cell.font_name = font_name;
     cell.font_size = font_size;
-    cell.color = colour_value(colour_text);
-    cell.italic = italic != 0;
-    cell.bold = bold != 0;
+    cell.color = colour.value;
+    cell.italic = italic.nonzero();
+    cell.bold = bold.nonzero();
 }
 
 int font_index(CalendarForm& form, const Cell& cell) {
@@ -263,7 +275,7 @@ void layout_calendar(Program& p) {
     f.width = window_width_twips(0);
     int y = margin;
 
-    if (is_on(p.before_view)) {
+    if (p.before_view.on()) {
         const int Wb = round_even(W * before);
         const int Hb = round_even(H * before);
         const int Tb = round_even(H * before * month);
@@ -288,7 +300,7 @@ void layout_calendar(Program& p) {
     const int y2 = y + Tn + Hw + 6 * H;
     int bottom = y2;
 
-    if (is_on(p.after_view)) {
+    if (p.after_view.on()) {
         const int Wa = round_even(W * after);
         const int Ha = round_even(H * after);
         const int Ta = round_even(H * after * month);
@@ -305,10 +317,11 @@ void layout_calendar(Program& p) {
     f.width = window_width_twips(W);
 
     static const char* const captions[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
-    const int16_t header_size = round_even(p.fontsize * week);
+    const int header_size = round_even(p.fontsize * week);
     for (int j = 1; j <= 7; ++j) {
-        const std::string& colour = j == 1 ? p.suncolor : j == 7 ? p.satcolor : p.weekcolor;
-        set_font(f.N_week[j], p.fontname, header_size, colour, p.fontitalic, p.fontbold);
+        const CellKind kind = j == 1 ? CellKind::sunday : j == 7 ? CellKind::saturday : CellKind::weekday_header;
+        set_font(f.N_week[j], p.fontname, header_size, kind_colour(kind, p), p.fontitalic, p.fontbold);
+        f.N_week[j].kind = kind;
         f.N_week[j].caption = captions[j - 1];
     }
     f.N_week[0].visible = false;

@@ -30,11 +30,12 @@ bool panels_ready(const Program& p) {
     return cells_loaded(p.form.B_label) && cells_loaded(p.form.N_label) && cells_loaded(p.form.A_label);
 }
 
-// Only caption, colour and visibility move; fonts and places stay with
-// their panel.
+// Only caption, kind with its colour, and visibility move; fonts and
+// places stay with their panel.
 void copy_cells(std::vector<Cell>& to, const std::vector<Cell>& from) {
     for (int i = 0; i <= day_cells; ++i) {
         to[i].caption = from[i].caption;
+        to[i].kind = from[i].kind;
         to[i].color = from[i].color;
         to[i].visible = from[i].visible;
     }
@@ -42,12 +43,12 @@ void copy_cells(std::vector<Cell>& to, const std::vector<Cell>& from) {
 
 // The panel that comes in new is filled and marked; today's colour moves
 // with the others.
-void bring_in(Program& p, int16_t panel) {
+void bring_in(Program& p, int panel) {
     fill_panel(p, p.shown_year, p.shown_month, panel);
     mark_holidays(p, p.shown_year, p.shown_month, panel);
     const YearMonth m = panel_month(p.shown_year, p.shown_month, panel);
     if (clock_month_is(p, m))
-        mark_today(p, static_cast<int16_t>(m.year), static_cast<int16_t>(m.month), p.shown_day, panel);
+        mark_today(p, m.year, m.month, p.shown_day, panel);
     repaint_calendar(p);
 }
 

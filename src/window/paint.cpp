@@ -34,18 +34,18 @@ std::vector<Cell>& panel_cells(Program& p, int panel) {
 void take_today(Program& p) {
     if (!p.services.clock) return;
     const Date today = p.services.clock->today();
-    p.shown_year = static_cast<int16_t>(today.year);
-    p.shown_month = static_cast<int16_t>(today.month);
-    p.shown_day = static_cast<int16_t>(today.day);
+    p.shown_year = today.year;
+    p.shown_month = today.month;
+    p.shown_day = today.day;
     p.last_today = today;
 }
 
 namespace {
 
-void fill_cells(Program& p, std::vector<Cell>& cells, int16_t year, int16_t month, int16_t panel) {
+void fill_cells(Program& p, std::vector<Cell>& cells, int year, int month, int panel) {
     for (int i = 1; i <= day_cells; ++i) cells[i].visible = false;
-    if (panel == panel_before && !is_on(p.before_view)) return;
-    if (panel == panel_after && !is_on(p.after_view)) return;
+    if (panel == panel_before && !p.before_view.on()) return;
+    if (panel == panel_after && !p.after_view.on()) return;
     if (month < 1 || month > 12) return;
 
     const YearMonth shown = panel_month(year, month, panel);
@@ -69,21 +69,23 @@ void fill_cells(Program& p, std::vector<Cell>& cells, int16_t year, int16_t mont
     }
 
     const double factor = panel == panel_before ? p.before_font : panel == panel_after ? p.after_font : 1.0;
-    const int16_t title_size = round_even(p.fontsize * static_cast<double>(p.month_font));
-    const int16_t day_size = p.fontsize;
-    set_font(cells[0], p.fontname, panel == panel_now ? title_size : round_even(title_size * factor), p.fontcolor,
-             p.fontitalic, p.fontbold);
-    const int16_t size = panel == panel_now ? day_size : round_even(day_size * factor);
+    const int title_size = round_even(p.fontsize * static_cast<double>(p.month_font));
+    const int day_size = p.fontsize;
+    set_font(cells[0], p.fontname, panel == panel_now ? title_size : round_even(title_size * factor),
+             kind_colour(CellKind::title, p), p.fontitalic, p.fontbold);
+    cells[0].kind = CellKind::title;
+    const int size = panel == panel_now ? day_size : round_even(day_size * factor);
     for (int i = 1; i <= day_cells; ++i) {
         const int column = (i - 1) % 7;
-        const std::string& colour = column == 0 ? p.suncolor : column == 6 ? p.satcolor : p.fontcolor;
-        set_font(cells[i], p.fontname, size, colour, p.fontitalic, p.fontbold);
+        const CellKind kind = column == 0 ? CellKind::sunday : column == 6 ? CellKind::saturday : CellKind::weekday;
+        set_font(cells[i], p.fontname, size, kind_colour(kind, p), p.fontitalic, p.fontbold);
+        cells[i].kind = kind;
     }
 }
 
 }  // namespace
 
-void fill_panel(Program& p, int16_t year, int16_t month, int16_t panel) {
+void fill_panel(Program& p, int year, int month, int panel) {
     if (!is_panel(panel)) return;
     std::vector<Cell>& cells = panel_cells(p, panel);
     if (!cells_loaded(cells)) return;
@@ -92,20 +94,20 @@ void fill_panel(Program& p, int16_t year, int16_t month, int16_t panel) {
     share_fonts(p.form, cells);
 }
 
-void mark_today(Program& p, int16_t year, int16_t month, int16_t day, int16_t panel) {
+void mark_today(Program& p, int year, int month, int day, int panel) {
     if (!is_panel(panel)) return;
     if (!year_in_range(year) || month < 1 || month > 12) return;
     std::vector<Cell>& cells = panel_cells(p, panel);
     if (!cells_loaded(cells)) return;
     const int cell = first_weekday(year, month) - 1 + day;
     if (cell < 1 || cell > day_cells) return;
-    cells[cell].color = colour_value(p.todaycolor);
+    set_kind(cells[cell], CellKind::today, p);
 }
 
 void fill_and_mark_all(Program& p) {
-    for (int16_t panel = panel_before; panel <= panel_after; ++panel)
+    for (int panel = panel_before; panel <= panel_after; ++panel)
         fill_panel(p, p.shown_year, p.shown_month, panel);
-    for (int16_t panel = panel_before; panel <= panel_after; ++panel)
+    for (int panel = panel_before; panel <= panel_after; ++panel)
         mark_holidays(p, p.shown_year, p.shown_month, panel);
 }
 
@@ -118,8 +120,8 @@ void refresh_calendar(Program& p) {
 bool step_shown_month(Program& p, int step) {
     const std::optional<YearMonth> next = month_step(p.shown_year, p.shown_month, step);
     if (!next) return false;
-    p.shown_year = static_cast<int16_t>(next->year);
-    p.shown_month = static_cast<int16_t>(next->month);
+    p.shown_year = next->year;
+    p.shown_month = next->month;
     return true;
 }
 

@@ -11,11 +11,13 @@
 namespace hinatama {
 
 // --- layout ---------------------------------------------------------------
-// The colour value of a colour text by the leading-number rule (no number: 0).
-uint32_t colour_value(std::string_view text);
+// The colour the settings give a cell of that kind.
+Colour kind_colour(CellKind kind, const Settings& s);
+// The cell is of that kind now, and shows its colour.
+void set_kind(Cell& cell, CellKind kind, const Settings& s);
 void set_box(Cell& cell, int width, int height, int left, int top);
 void set_font(Cell& cell, const std::string& font_name, double font_size,
-              const std::string& colour_text, int16_t italic, int16_t bold);
+              Colour colour, Flag italic, Flag bold);
 // The design-time controls of the calendar form (title cells "Before",
 // "Now", "After", the model header "Week") at their design places, visible
 // as designed (layout_calendar hides "Week"; the day cells start hidden).
@@ -56,9 +58,9 @@ QRect shown_rect_px(const CalendarForm& form, const Twips& tw);
 // --- painting -------------------------------------------------------------
 std::vector<Cell>& panel_cells(Program& p, int panel);  // B_label, N_label, A_label
 void take_today(Program& p);
-void fill_panel(Program& p, int16_t year, int16_t month, int16_t panel);
-void mark_today(Program& p, int16_t year, int16_t month, int16_t day, int16_t panel);
-void mark_holidays(Program& p, int16_t year, int16_t month, int16_t panel);
+void fill_panel(Program& p, int year, int month, int panel);
+void mark_today(Program& p, int year, int month, int day, int panel);
+void mark_holidays(Program& p, int year, int month, int panel);
 void refresh_calendar(Program& p);
 // fill_panel then mark_holidays for the three panels.
 void fill_and_mark_all(Program& p);

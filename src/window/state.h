@@ -21,11 +21,26 @@ namespace hinatama {
 
 enum class Align { left, right, center };
 
+// What a cell of the calendar window is, as far as its colour goes: the
+// fill and the marks record it, the colour follows from it and the
+// settings (kind_colour), and the hover reads it to know a holiday.
+enum class CellKind {
+    designed,        // as the form was designed: black
+    title,           // a month title
+    weekday,         // a day Monday to Friday
+    sunday,          // a day in the Sunday column, or that weekday header
+    saturday,        // a day in the Saturday column, or that weekday header
+    holiday,         // a day of the holiday table
+    today,           // today's day
+    weekday_header,  // "MON" to "FRI"
+};
+
 // One label of the calendar window: text over the backdrop.
 struct Cell {
     std::string caption;
     bool visible = false;
-    uint32_t color = 0;  // Windows colour value
+    CellKind kind = CellKind::designed;
+    uint32_t color = 0;  // Windows colour value, the kind's colour
     std::string font_name;
     double font_size = 9;  // points
     bool italic = false;
@@ -132,11 +147,11 @@ struct Program : Settings {
     std::string settings_dir;
 
     // Run state.
-    int16_t shown_year = 0;
-    int16_t shown_month = 0;
-    int16_t shown_day = 0;
-    int16_t capture_count = 0;
-    int16_t hover_index = 0;
+    int shown_year = 0;
+    int shown_month = 0;
+    int shown_day = 0;
+    int capture_count = 0;
+    int hover_index = 0;
     Date last_today{};  // the date take_today last read, for the midnight check
 
     CalendarForm form;

@@ -97,7 +97,7 @@ TEST_F(FormTest, CentredOnTheScreenOfTheCalendar) {
         fake.screen.desktop = QRect();
         for (const QRect& r : c.screens) fake.screen.desktop |= r;
         fake.capture.desktop = fake.screen.desktop;
-        p.left = static_cast<int16_t>(c.window_left);
+        p.left = c.window_left;
         place_calendar(p);
         for (const Kind& k : kKinds) {
             SCOPED_TRACE(std::string(k.caption) + " " + std::to_string(c.window_left));

@@ -105,24 +105,24 @@ struct DialogFixture : public ::testing::Test {
             {"now_height", std::to_string(p.now_height)},
             {"fontname", p.fontname},
             {"fontsize", std::to_string(p.fontsize)},
-            {"fontitalic", std::to_string(p.fontitalic)},
-            {"fontbold", std::to_string(p.fontbold)},
-            {"fontcolor", p.fontcolor},
-            {"suncolor", p.suncolor},
-            {"satcolor", p.satcolor},
-            {"weekcolor", p.weekcolor},
-            {"todaycolor", p.todaycolor},
+            {"fontitalic", flag_text(p.fontitalic)},
+            {"fontbold", flag_text(p.fontbold)},
+            {"fontcolor", colour_text(p.fontcolor)},
+            {"suncolor", colour_text(p.suncolor)},
+            {"satcolor", colour_text(p.satcolor)},
+            {"weekcolor", colour_text(p.weekcolor)},
+            {"todaycolor", colour_text(p.todaycolor)},
             {"before_font", "0.7"},
             {"after_font", "0.7"},
             {"week_font", "0.8"},
             {"month_font", "1.2"},
             {"interval", std::to_string(p.interval)},
-            {"holiday_view", std::to_string(p.holiday_view)},
-            {"before_view", std::to_string(p.before_view)},
-            {"after_view", std::to_string(p.after_view)},
+            {"holiday_view", flag_text(p.holiday_view)},
+            {"before_view", flag_text(p.before_view)},
+            {"after_view", flag_text(p.after_view)},
         };
-        ASSERT_EQ(ini_put("data", "dir", p.data_dir, p.ini_path), "1");
-        for (const auto& [key, value] : keys) ASSERT_EQ(ini_put("calendar", key, value, p.ini_path), "1");
+        ASSERT_TRUE(ini_put("data", "dir", p.data_dir, p.ini_path).ok);
+        for (const auto& [key, value] : keys) ASSERT_TRUE(ini_put("calendar", key, value, p.ini_path).ok);
     }
 };
 

@@ -58,8 +58,8 @@ TEST_F(FontRoundTrip, StylesGoOnAndOffAndAreWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         p.fontname = "IPAGothic";
-        p.fontbold = c.from_bold ? -1 : 0;
-        p.fontitalic = c.from_italic ? -1 : 0;
+        p.fontbold = Flag{c.from_bold ? -1 : 0};
+        p.fontitalic = Flag{c.from_italic ? -1 : 0};
         ViewView d(p);
         when_chooser([&](FontChooser& f) {
             // IPAPGothic has one style file only.
@@ -130,8 +130,8 @@ TEST_F(FontRoundTrip, StoredFaceShownByItsListedName) {
 
 TEST_F(FontRoundTrip, AChooserLeftAloneChangesNothing) {
     p.fontname = "ＭＳ Ｐゴシック";  // not on this machine
-    p.fontbold = -1;
-    p.fontitalic = 0;
+    p.fontbold = Flag{-1};
+    p.fontitalic = Flag{0};
     ViewView d(p);
     when_chooser([](FontChooser& f) { f.accept(); });
     d.font_button_click();

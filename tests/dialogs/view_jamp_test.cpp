@@ -257,9 +257,9 @@ TEST_F(JampTest, RunShowsTheChosenMonthWithTheDayInTheTodayColour) {
     EXPECT_EQ(p.form.A_label[0].caption, "H10-4");
     const Cell& thirteenth = p.form.N_label[day_cell(1998, 3, 13)];
     EXPECT_EQ(thirteenth.caption, "13");
-    EXPECT_EQ(thirteenth.color, colour_value(p.todaycolor));
+    EXPECT_EQ(thirteenth.color, p.todaycolor.value);
     const Cell& twelfth = p.form.N_label[day_cell(1998, 3, 12)];
-    EXPECT_NE(twelfth.color, colour_value(p.todaycolor));
+    EXPECT_NE(twelfth.color, p.todaycolor.value);
     // Repainted without hiding the window.
     EXPECT_EQ(fake.window.hides, hides);
     EXPECT_GT(fake.window.repaints, repaints);
@@ -301,7 +301,7 @@ TEST_F(JampTest, RunFitsADayTheMonthLacks) {
         EXPECT_EQ(p.shown_month, c.expected.month);
         EXPECT_EQ(p.shown_day, c.expected.day);
         EXPECT_EQ(p.form.N_label[day_cell(c.expected.year, c.expected.month, c.expected.day)].color,
-                  colour_value(p.todaycolor));
+                  p.todaycolor.value);
     }
 }
 

@@ -36,8 +36,8 @@ struct PlaceTest : DialogFixture {
     }
     // The window at a pixel place, as start-up would put it.
     void put_window(int left_px, int top_px) {
-        p.left = static_cast<int16_t>(left_px);
-        p.top = static_cast<int16_t>(top_px);
+        p.left = left_px;
+        p.top = top_px;
         place_calendar(p);
     }
     std::string temp_bmp() const { return p.data_dir + "temp.bmp"; }

@@ -30,7 +30,7 @@ struct ViewTest : DialogFixture {
 };
 
 TEST_F(ViewTest, LoadShowsTheSettingsInMemory) {
-    p.fontbold = -1;
+    p.fontbold = Flag{-1};
     ViewView d(p);
     EXPECT_EQ(text(d.size_x), "400");
     EXPECT_EQ(d.scroll_x->value(), 400);
@@ -91,7 +91,7 @@ TEST_F(ViewTest, FactorsLoadAsTenthsAndComeBackAsShown) {
 
 TEST_F(ViewTest, CellSizesOutsideTheRangeAreClamped) {
     struct Case {
-        int16_t stored;
+        int stored;
         int value;
     } cases[] = {{400, 400}, {10, 10}, {1000, 1000}, {5, 10}, {0, 10}, {-300, 10}, {1001, 1000}, {30000, 1000}};
     for (const Case& c : cases) {
@@ -126,7 +126,7 @@ TEST_F(ViewTest, UpdateWritesEveryKeyInOrderAndRebuildsTheCalendar) {
     ScratchDir other;
     p.ini_path = settings_path(other.path());
     p.program_dir = other.path();
-    ASSERT_EQ(ini_put("data", "dir", p.data_dir, p.ini_path), "1");
+    ASSERT_TRUE(ini_put("data", "dir", p.data_dir, p.ini_path).ok);
 
     ViewView d(p);
     d.scroll_x->setValue(600);
@@ -160,7 +160,7 @@ TEST_F(ViewTest, UpdateWritesEveryKeyInOrderAndRebuildsTheCalendar) {
     // Start-up ran again from the file just written.
     EXPECT_EQ(p.now_width, 600);
     EXPECT_EQ(p.country, "English");
-    EXPECT_EQ(p.after_view, 0);
+    EXPECT_EQ(p.after_view.value, 0);
     EXPECT_NE(p.form.window, &fake.window);
     EXPECT_NE(p.form.window, nullptr);
 }
@@ -189,7 +189,7 @@ TEST_F(ViewTest, TenAndAHalfIsKeptThroughAReopen) {
 TEST_F(ViewTest, SizeShownFromTheFileOnlyWhereTheRunAgrees) {
     struct Case {
         const char* stored;
-        int16_t in_memory;
+        int in_memory;
         const char* shown;
     } cases[] = {
         {"10.5", 10, "10.5"},
@@ -204,7 +204,7 @@ TEST_F(ViewTest, SizeShownFromTheFileOnlyWhereTheRunAgrees) {
     write_settings_file();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        ASSERT_EQ(ini_put("calendar", "fontsize", c.stored, p.ini_path), "1");
+        ASSERT_TRUE(ini_put("calendar", "fontsize", c.stored, p.ini_path).ok);
         p.fontsize = c.in_memory;
         ViewView d(p);
         EXPECT_EQ(text(d.font_size), c.shown);
@@ -217,7 +217,7 @@ TEST_F(ViewTest, SizeShownFromTheFileOnlyWhereTheRunAgrees) {
 TEST_F(ViewTest, AFailedSaveLeavesTheCalendarAsStored) {
     write_settings_file();
     const std::string before = read_bytes(p.ini_path);
-    const int16_t stored_width = p.now_width;
+    const int stored_width = p.now_width;
     ASSERT_EQ(chmod(p.ini_path.c_str(), 0444), 0);
     ViewView d(p);
     d.scroll_x->setValue(stored_width == 600 ? 700 : 600);
@@ -270,8 +270,8 @@ TEST_F(ViewTest, CancelWritesNothingAndLeavesTheCalendar) {
     EXPECT_EQ(fake.modal.runs, 1);
     EXPECT_EQ(read_bytes(p.ini_path), before);
     EXPECT_EQ(p.form.window, &fake.window);
-    EXPECT_EQ(p.before_view, -1);
-    EXPECT_EQ(p.after_view, -1);
+    EXPECT_EQ(p.before_view.value, -1);
+    EXPECT_EQ(p.after_view.value, -1);
     EXPECT_EQ(p.now_width, 400);
     EXPECT_EQ(fake.window.geometry, geometry);
     EXPECT_EQ(fake.window.repaints, repaints);
@@ -337,8 +337,8 @@ TEST_F(ViewTest, SampleColoursGoByColumn) {
 }
 
 TEST_F(ViewTest, SampleWithBothSidePanelsClearFromTheStart) {
-    p.before_view = 0;
-    p.after_view = 0;
+    p.before_view = Flag{0};
+    p.after_view = Flag{0};
     ViewView d(p);
     // The hidden title and day row keep their initial 516 twips, plus the empty row.
     EXPECT_DOUBLE_EQ(d.ex[5].top, 500 + 516 + 2 * 516);
@@ -384,7 +384,7 @@ TEST_F(ViewTest, SampleSizesAreUnrounded) {
 }
 
 TEST_F(ViewTest, TickingThePreviousMonthAfterAHeightChange) {
-    p.before_view = 0;
+    p.before_view = Flag{0};
     ViewView d(p);
     const double top5 = d.ex[5].top;  // the initial 516-twip band
     d.scroll_y->setValue(500);
@@ -399,7 +399,7 @@ TEST_F(ViewTest, TickingThePreviousMonthAfterAHeightChange) {
     d.Check1[0]->setChecked(false);
     EXPECT_FALSE(d.ex[0].visible);
     EXPECT_DOUBLE_EQ(d.ex[5].top, 500 + H0 + 2 * H1);
-    EXPECT_EQ(p.before_view, 0);  // the program's setting is untouched
+    EXPECT_EQ(p.before_view.value, 0);  // the program's setting is untouched
 }
 
 TEST_F(ViewTest, NextFactorChangesOnlyTheNextMonth) {

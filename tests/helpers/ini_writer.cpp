@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     const int count = std::atoi(argv[4]);
     for (int i = 0; i < count; ++i) {
         const std::string key = prefix + std::to_string(i);
-        if (hinatama::ini_put(section, key, "value " + std::to_string(i), path) != "1") {
+        if (!hinatama::ini_put(section, key, "value " + std::to_string(i), path).ok) {
             std::fprintf(stderr, "ini_writer: write of %s failed\n", key.c_str());
             return 1;
         }

@@ -29,8 +29,8 @@ struct Commands : ::testing::Test {
     void use(ModelCalendar& cal) {
         ASSERT_TRUE(dir.isValid());
         cal.p.ini_path = dir.filePath("ひなたま.ini").toStdString();
-        ASSERT_EQ(ini_put("load", "app", "ﾋﾅﾀﾏ", cal.p.ini_path), "1");
-        ASSERT_EQ(ini_put("calendar", "interval", "30", cal.p.ini_path), "1");
+        ASSERT_TRUE(ini_put("load", "app", "ﾋﾅﾀﾏ", cal.p.ini_path).ok);
+        ASSERT_TRUE(ini_put("calendar", "interval", "30", cal.p.ini_path).ok);
         cal.build();
     }
     std::string stored(const char* section, const char* key) { return ini_get(section, key, m.p.ini_path); }
@@ -98,7 +98,7 @@ TEST_F(Commands, DialogItemsOpenTheirDialogs) {
 TEST_F(Commands, CaptureIntervals) {
     const struct {
         int index;
-        int16_t minutes;
+        int minutes;
         const char* text;
     } cases[] = {{0, 0, "0"}, {1, 1, "1"}, {2, 5, "5"}, {3, 15, "15"}, {4, 30, "30"}, {5, 60, "60"}, {6, 120, "120"}};
     m.show_month(2010, 10);  // the shown month is kept
@@ -129,19 +129,19 @@ TEST_F(Commands, NoTimedCaptureAfterNone) {
 TEST_F(Commands, HolidayPopupFollowsTheCheckMark) {
     const struct {
         bool checked;
-        int16_t setting;  // the setting may disagree: the mark decides
+        int setting;  // the setting may disagree: the mark decides
         const char* stored;
-        int16_t now;
+        int now;
     } cases[] = {{true, -1, "0", 0}, {false, 0, "-1", -1}, {true, 0, "0", 0}, {false, -1, "-1", -1}};
     for (const auto& c : cases) {
         m.p.menu.menu_view = c.checked;
-        m.p.holiday_view = c.setting;
+        m.p.holiday_view = Flag{c.setting};
         m.fake.popup.visible = true;
         const auto colours = m.panel(2);
         menu_view_click(m.p, 0);
         EXPECT_EQ(m.p.menu.menu_view, !c.checked);
         EXPECT_EQ(stored("calendar", "holiday_view"), c.stored);
-        EXPECT_EQ(m.p.holiday_view, c.now);
+        EXPECT_EQ(m.p.holiday_view.value, c.now);
         EXPECT_TRUE(m.fake.popup.visible);  // not hidden at once
         for (int i = 0; i <= 42; ++i) EXPECT_EQ(m.panel(2)[i].color, colours[i].color);
         EXPECT_EQ(m.fake.window.repaints, 0);
@@ -151,9 +151,9 @@ TEST_F(Commands, HolidayPopupFollowsTheCheckMark) {
 // A write that fails (here a read-only file, which holds even for root)
 // says which key and why, and the check marks keep showing what is stored.
 TEST_F(Commands, AFailedWriteLeavesTheChecksAsStored) {
-    ASSERT_EQ(ini_put("calendar", "holiday_view", "-1", m.p.ini_path), "1");
+    ASSERT_TRUE(ini_put("calendar", "holiday_view", "-1", m.p.ini_path).ok);
     m.p.menu.menu_view = true;
-    m.p.holiday_view = -1;
+    m.p.holiday_view = Flag{-1};
     set_menu_checks(m.p);
     const std::string path = m.p.ini_path;
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
@@ -172,13 +172,13 @@ TEST_F(Commands, AFailedWriteLeavesTheChecksAsStored) {
     for (int i = 0; i < 7; ++i) EXPECT_EQ(m.p.menu.get_dkt[i], i == 4) << i;
     EXPECT_EQ(stored("calendar", "holiday_view"), "-1");
     EXPECT_TRUE(m.p.menu.menu_view);
-    EXPECT_EQ(m.p.holiday_view, -1);
+    EXPECT_EQ(m.p.holiday_view.value, -1);
     EXPECT_EQ(m.fake.capture.calls, 0);  // nothing changed, nothing to recapture
 }
 
 TEST_F(Commands, MenuChecksFromTheSettings) {
     const struct {
-        int16_t interval;
+        int interval;
         int checked;  // -1: none
     } cases[] = {{0, 0}, {1, 1}, {5, 2}, {15, 3}, {30, 4}, {60, 5}, {120, 6}, {7, -1}, {-30, -1}};
     for (const auto& c : cases) {
@@ -187,9 +187,9 @@ TEST_F(Commands, MenuChecksFromTheSettings) {
         set_menu_checks(m.p);
         for (int i = 0; i < 7; ++i) EXPECT_EQ(m.p.menu.get_dkt[i], i == c.checked) << c.interval << "/" << i;
     }
-    const std::pair<int16_t, bool> views[] = {{-1, true}, {1, true}, {0, false}};
+    const std::pair<int, bool> views[] = {{-1, true}, {1, true}, {0, false}};
     for (auto [view, checked] : views) {
-        m.p.holiday_view = view;
+        m.p.holiday_view = Flag{view};
         set_menu_checks(m.p);
         EXPECT_EQ(m.p.menu.menu_view, checked) << view;
     }
@@ -237,7 +237,7 @@ TEST_F(Commands, Navigation) {
         ModelCalendar cal(c.clock);
         use(cal);
         cal.show_month(c.start_year, c.start_month);
-        if (c.start_day) cal.p.shown_day = static_cast<int16_t>(c.start_day);
+        if (c.start_day) cal.p.shown_day = c.start_day;
         for (int item : c.items) get_day_click(cal.p, item);
         EXPECT_EQ(cal.p.shown_year, c.year);
         EXPECT_EQ(cal.p.shown_month, c.month);

@@ -192,7 +192,7 @@ TEST_F(MenuFormTest, AnIntervalItemWritesItsMinutesAndCarriesTheOnlyCheck) {
 
 TEST_F(MenuFormTest, TheHolidayItemFlipsItsCheckAndTheSetting) {
     m.p.menu.menu_view = true;
-    m.p.holiday_view = -1;
+    m.p.holiday_view = Flag{-1};
     form->sync_checks();
     QAction* holiday = find_action(form->options_menu(), QStringLiteral("祝日"));
     const std::pair<bool, const char*> expected[] = {{false, "0"}, {true, "-1"}, {false, "0"}};
@@ -200,7 +200,7 @@ TEST_F(MenuFormTest, TheHolidayItemFlipsItsCheckAndTheSetting) {
         choose(QStringLiteral("祝日"));
         EXPECT_EQ(holiday->isChecked(), checked);
         EXPECT_EQ(m.p.menu.menu_view, checked);
-        EXPECT_EQ(m.p.holiday_view, checked ? -1 : 0);
+        EXPECT_EQ(m.p.holiday_view.value, checked ? -1 : 0);
         EXPECT_EQ(ini_get("calendar", "holiday_view", m.p.ini_path), stored);
     }
 }

@@ -156,13 +156,13 @@ TEST(HostileFiles, AUtf8MarkIsSkippedWhenReadingAndKeptWhenWriting) {
     const std::string bom = "\xEF\xBB\xBF";
     write_bytes(path, bom + plain);
     EXPECT_EQ(ini_get("calendar", "left", path), "100");
-    ASSERT_EQ(ini_put("calendar", "left", "5", path), "1");
-    ASSERT_EQ(ini_put("calendar", "top", "6", path), "1");
+    ASSERT_TRUE(ini_put("calendar", "left", "5", path).ok);
+    ASSERT_TRUE(ini_put("calendar", "top", "6", path).ok);
     EXPECT_EQ(read_bytes(path), bom + "[calendar]\r\nleft=5\r\ntop=6\r\n[load]\r\napp=zettamo\r\n");
     EXPECT_EQ(inspect_settings_file(path).note, "");  // CP932 after the mark: nothing to say
 
     write_bytes(path, bom);  // a mark and nothing else
-    ASSERT_EQ(ini_put("calendar", "left", "5", path), "1");
+    ASSERT_TRUE(ini_put("calendar", "left", "5", path).ok);
     EXPECT_EQ(read_bytes(path), bom + "[calendar]\r\nleft=5\r\n");
 }
 
@@ -177,13 +177,13 @@ TEST(HostileFiles, AUtf8MarkedFileTakesNoValueOutsideAscii) {
     write_bytes(path, before);
     EXPECT_EQ(ini_get("calendar", "fontname", path), cp932_to_utf8("ＭＳ ゴシック"));  // read as before
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(ini_put("load", "app", "ﾋﾅﾀﾏ", path), "0");
+    EXPECT_FALSE(ini_put("load", "app", "ﾋﾅﾀﾏ", path).ok);
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, "hinatama: cannot save [load] app: the file is UTF-8 text (it starts with a byte-order mark), not CP932\n");
     EXPECT_EQ(read_bytes(path), before);
     EXPECT_FALSE(ini_write("ひなたま", "app", "x", path).ok);  // a name outside ASCII likewise
     EXPECT_EQ(read_bytes(path), before);
-    ASSERT_EQ(ini_put("load", "app", "zettamo2", path), "1");
+    ASSERT_TRUE(ini_put("load", "app", "zettamo2", path).ok);
     EXPECT_EQ(read_bytes(path), "\xEF\xBB\xBF[calendar]\r\nfontname=ＭＳ ゴシック\r\n[load]\r\napp=zettamo2\r\n");
 }
 
@@ -242,7 +242,9 @@ TEST(HostileFiles, AFailedPutSaysWhichKeyAndWhy) {
     write_bytes(path, plain);
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(ini_put("calendar", "interval", "5", path), "0");
+    const WriteResult r = ini_put("calendar", "interval", "5", path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.cause, "the file is read-only");  // the caller gets the cause it printed
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "hinatama: cannot save [calendar] interval: the file is read-only\n");
     EXPECT_EQ(read_bytes(path), plain);

@@ -41,7 +41,7 @@ TEST_P(PutTable, ChangesOnlyWhatItMust) {
     ScratchDir dir;
     std::string path = dir / "ひなたま.ini";
     if (c.before) write_bytes(path, *c.before);
-    EXPECT_EQ(ini_put(c.section, c.key, c.value, path), "1") << c.what;
+    EXPECT_TRUE(ini_put(c.section, c.key, c.value, path).ok) << c.what;
     EXPECT_EQ(read_bytes(path).value_or("<none>"), c.after) << c.what;
     EXPECT_EQ(ini_get(c.section, c.key, path), c.value) << c.what;
 }
@@ -106,12 +106,12 @@ TEST(WriteProfile, ReplacingOneKeyKeepsEveryOtherByte) {
     const std::string before = companion_fixture();
     write_bytes(path, before);
 
-    ASSERT_EQ(ini_put("calendar", "left", "250", path), "1");
+    ASSERT_TRUE(ini_put("calendar", "left", "250", path).ok);
     std::string expected = before;
     expected.replace(expected.find("left=100"), 8, "left=250");
     EXPECT_EQ(read_bytes(path), expected);
 
-    ASSERT_EQ(ini_put("load", "app", "zettamo", path), "1");
+    ASSERT_TRUE(ini_put("load", "app", "zettamo", path).ok);
     expected.replace(expected.find("app=\xcb\xc5\xc0\xcf"), 8, "app=zettamo");
     EXPECT_EQ(read_bytes(path), expected);
 
@@ -126,7 +126,7 @@ TEST(WriteProfile, AddingAKeyInsertsOneLineAndKeepsTheRest) {
     const std::string before = companion_fixture();
     write_bytes(path, before);
 
-    ASSERT_EQ(ini_put("calendar", "interval", "30", path), "1");
+    ASSERT_TRUE(ini_put("calendar", "interval", "30", path).ok);
     std::string expected = before;
     size_t after_last_entry = expected.find("; end of calendar");
     expected.insert(after_last_entry, "interval=30\r\n");
@@ -160,10 +160,10 @@ TEST(WriteProfile, RefusedValuesLeaveTheFileAsItWas) {
     const std::string before = companion_fixture();
     write_bytes(path, before);
     for (const Refusal& r : cases) {
-        EXPECT_EQ(ini_put(r.section, r.key, r.value, path), "0") << r.what;
+        EXPECT_FALSE(ini_put(r.section, r.key, r.value, path).ok) << r.what;
         EXPECT_EQ(read_bytes(path), before) << r.what;
     }
-    EXPECT_EQ(ini_put("a", "k", "v", ""), "0");
+    EXPECT_FALSE(ini_put("a", "k", "v", "").ok);
 }
 
 TEST(WriteProfile, KeepsTheFilesPermissionsAndLeavesNoTemporaryFile) {
@@ -172,7 +172,7 @@ TEST(WriteProfile, KeepsTheFilesPermissionsAndLeavesNoTemporaryFile) {
     for (mode_t mode : {0600, 0640, 0664}) {
         write_bytes(path, "[a]\r\nk=1\r\n");
         ASSERT_EQ(chmod(path.c_str(), mode), 0);
-        ASSERT_EQ(ini_put("a", "k", std::to_string(mode), path), "1");
+        ASSERT_TRUE(ini_put("a", "k", std::to_string(mode), path).ok);
         struct stat st {};
         ASSERT_EQ(stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, mode);
@@ -193,7 +193,7 @@ TEST(WriteProfile, WritesThroughALinkAndKeepsIt) {
     write_bytes(target, "[a]\r\nk=1\r\n");
     ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
 
-    ASSERT_EQ(ini_put("a", "k", "2", link), "1");
+    ASSERT_TRUE(ini_put("a", "k", "2", link).ok);
     struct stat st {};
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -205,12 +205,12 @@ TEST(WriteProfile, ALinkToNothingOrAFolderIsNotWritten) {
     ScratchDir dir;
     std::string link = dir / "ひなたま.ini";
     ASSERT_EQ(symlink((dir / "gone.ini").c_str(), link.c_str()), 0);
-    EXPECT_EQ(ini_put("a", "k", "v", link), "0");
+    EXPECT_FALSE(ini_put("a", "k", "v", link).ok);
     EXPECT_FALSE(read_bytes(dir / "gone.ini"));
 
     ASSERT_EQ(mkdir((dir / "folder").c_str(), 0700), 0);
-    EXPECT_EQ(ini_put("a", "k", "v", dir / "folder"), "0");
-    EXPECT_EQ(ini_put("a", "k", "v", dir / "no/such/folder/x.ini"), "0");
+    EXPECT_FALSE(ini_put("a", "k", "v", dir / "folder").ok);
+    EXPECT_FALSE(ini_put("a", "k", "v", dir / "no/such/folder/x.ini").ok);
 }
 
 // The write runs as an ordinary user (as "nobody" when the tests run as
@@ -226,8 +226,8 @@ TEST(WriteProfile, AReadOnlyFolderGivesZeroAndLeavesTheFile) {
     ASSERT_EQ(chmod(path.c_str(), 0666), 0);  // the file itself may be written
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
 
-    EXPECT_EQ(run_unprivileged([&] { return ini_put("calendar", "left", "5", path) == "0" ? 0 : 1; }), 0);
-    EXPECT_EQ(run_unprivileged([&] { return ini_put("new", "k", "5", folder + "/other.ini") == "0" ? 0 : 1; }), 0);
+    EXPECT_EQ(run_unprivileged([&] { return !ini_put("calendar", "left", "5", path).ok ? 0 : 1; }), 0);
+    EXPECT_EQ(run_unprivileged([&] { return !ini_put("new", "k", "5", folder + "/other.ini").ok ? 0 : 1; }), 0);
     EXPECT_EQ(read_bytes(path), before);
     EXPECT_EQ(entries(folder), std::set<std::string>{"ひなたま.ini"});
     // Reading still works there.
@@ -245,7 +245,7 @@ TEST(WriteProfile, AWriteThatRunsOutOfSpaceLeavesTheOldFile) {
         signal(SIGXFSZ, SIG_IGN);  // get EFBIG from write() instead of being killed
         rlimit limit{16 * 1024, 16 * 1024};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 98;
-        return ini_put("calendar", "left", "7", path) == "0" ? 0 : 1;
+        return !ini_put("calendar", "left", "7", path).ok ? 0 : 1;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(read_bytes(path), before);
@@ -259,7 +259,7 @@ TEST(WriteProfile, AReadOnlyFileIsNotReplaced) {
     std::string path = dir / "ひなたま.ini";
     write_bytes(path, "[a]\r\nk=1\r\n");
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    EXPECT_EQ(run_unprivileged([&] { return ini_put("a", "k", "2", path) == "0" ? 0 : 1; }), 0);
+    EXPECT_EQ(run_unprivileged([&] { return !ini_put("a", "k", "2", path).ok ? 0 : 1; }), 0);
     EXPECT_EQ(read_bytes(path), "[a]\r\nk=1\r\n");
 }
 

@@ -41,16 +41,16 @@ const std::map<std::string, std::function<double(const Settings&)>> numeric_fiel
     {"now_width", [](const Settings& p) { return p.now_width; }},
     {"now_height", [](const Settings& p) { return p.now_height; }},
     {"fontsize", [](const Settings& p) { return p.fontsize; }},
-    {"fontitalic", [](const Settings& p) { return p.fontitalic; }},
-    {"fontbold", [](const Settings& p) { return p.fontbold; }},
+    {"fontitalic", [](const Settings& p) { return p.fontitalic.value; }},
+    {"fontbold", [](const Settings& p) { return p.fontbold.value; }},
     {"before_font", [](const Settings& p) { return p.before_font; }},
     {"after_font", [](const Settings& p) { return p.after_font; }},
     {"week_font", [](const Settings& p) { return p.week_font; }},
     {"month_font", [](const Settings& p) { return p.month_font; }},
     {"interval", [](const Settings& p) { return p.interval; }},
-    {"holiday_view", [](const Settings& p) { return p.holiday_view; }},
-    {"before_view", [](const Settings& p) { return p.before_view; }},
-    {"after_view", [](const Settings& p) { return p.after_view; }},
+    {"holiday_view", [](const Settings& p) { return p.holiday_view.value; }},
+    {"before_view", [](const Settings& p) { return p.before_view.value; }},
+    {"after_view", [](const Settings& p) { return p.after_view.value; }},
 };
 // A size, the font size and the scale factors must be above 0.
 const std::vector<std::string> positive_keys = {"now_width",   "now_height", "fontsize",  "before_font",
@@ -121,21 +121,21 @@ TEST(ReadSettings, EveryKeyFillsItsFieldWithItsConversion) {
     EXPECT_EQ(p.now_height, 300);
     EXPECT_EQ(p.fontname, "ＭＳ Ｐゴシック");
     EXPECT_EQ(p.fontsize, 10);  // 10.5
-    EXPECT_EQ(p.fontitalic, -1);
-    EXPECT_EQ(p.fontbold, 0);
-    EXPECT_EQ(p.fontcolor, "255");
-    EXPECT_EQ(p.suncolor, "65280");
-    EXPECT_EQ(p.satcolor, "abc");  // colours stay text; "abc" paints black where used
-    EXPECT_EQ(p.weekcolor, "1");
-    EXPECT_EQ(p.todaycolor, "2");
+    EXPECT_EQ(p.fontitalic.value, -1);
+    EXPECT_EQ(p.fontbold.value, 0);
+    EXPECT_EQ(p.fontcolor.value, 255u);
+    EXPECT_EQ(p.suncolor.value, 65280u);
+    EXPECT_EQ(p.satcolor.value, 0u);  // "abc" is no colour value: black
+    EXPECT_EQ(p.weekcolor.value, 1u);
+    EXPECT_EQ(p.todaycolor.value, 2u);
     EXPECT_FLOAT_EQ(p.before_font, 0.5f);
     EXPECT_FLOAT_EQ(p.after_font, 1.5f);
     EXPECT_FLOAT_EQ(p.week_font, 0.75f);
     EXPECT_FLOAT_EQ(p.month_font, 2.0f);
     EXPECT_EQ(p.interval, 120);
-    EXPECT_EQ(p.holiday_view, 1);
-    EXPECT_EQ(p.before_view, 0);
-    EXPECT_EQ(p.after_view, -1);
+    EXPECT_EQ(p.holiday_view.value, 1);
+    EXPECT_EQ(p.before_view.value, 0);
+    EXPECT_EQ(p.after_view.value, -1);
 }
 
 TEST(ReadSettings, ZeroAndNegativeAreUsableWhereTheyMeanSomething) {
@@ -232,7 +232,7 @@ TEST(ReadSettings, AMissingFileGivesOneWarningPerNumericKey) {
         EXPECT_TRUE(named) << key;
     }
     EXPECT_EQ(p.country, "");
-    EXPECT_EQ(p.fontcolor, "");
+    EXPECT_EQ(p.fontcolor.value, 0u);  // black
     EXPECT_FALSE(read_bytes(p.ini_path));  // reading creates nothing
 }
 
@@ -245,7 +245,7 @@ TEST(ReadSettings, EmptyTextKeysStayEmptyButTheFontName) {
     read_settings(p, warn, "IPAPGothic");
     EXPECT_EQ(warn.str(), "");
     EXPECT_EQ(p.country, "");
-    EXPECT_EQ(p.suncolor, "");
+    EXPECT_EQ(p.suncolor.value, 0u);  // black
     EXPECT_EQ(p.fontname, "IPAPGothic");
 
     read_settings(p, warn);  // no platform face given: the empty name stays
@@ -257,8 +257,8 @@ TEST(ReadSettings, EmptyTextKeysStayEmptyButTheFontName) {
 struct Rgb {
     int r, g, b;
 };
-Rgb rgb_of(const std::string& text) {
-    unsigned long v = std::stoul(text);
+Rgb rgb_of(Colour colour) {
+    const uint32_t v = colour.value;
     return {static_cast<int>(v & 0xff), static_cast<int>((v >> 8) & 0xff), static_cast<int>((v >> 16) & 0xff)};
 }
 double luminance(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
@@ -307,9 +307,9 @@ TEST(FirstStart, WritesAFullSetOfGoodDefaultsInCp932WithCrlf) {
     EXPECT_EQ(warn.str(), "");  // every numeric key is usable
     EXPECT_EQ(p.fontname, "IPAPGothic");
     EXPECT_EQ(p.country, "Japan");
-    EXPECT_EQ(p.before_view, -1);
-    EXPECT_EQ(p.after_view, -1);
-    EXPECT_EQ(p.holiday_view, -1);
+    EXPECT_EQ(p.before_view.value, -1);
+    EXPECT_EQ(p.after_view.value, -1);
+    EXPECT_EQ(p.holiday_view.value, -1);
     EXPECT_EQ(p.interval, 30);
     EXPECT_EQ(p.data_dir, dir.path() + "/");
     EXPECT_GE(p.now_width, 10);
@@ -454,6 +454,86 @@ TEST(FirstStart, AValueThatCannotBeStoredIsLeftOutWithOneLine) {
     EXPECT_EQ(ini_get("load", "app", path), "ﾋﾅﾀﾏ");
     const std::string bytes = read_bytes(path).value_or("");
     EXPECT_EQ(bytes.find("two"), std::string::npos);  // no piece of the name got in
+}
+
+// ---- the file's bytes --------------------------------------------------------
+
+// Each key's value as the program writes it: numbers in their shortest
+// decimal form, flags and colours through their own texts.
+std::string written_text(const Settings& p, const std::string& key) {
+    const std::map<std::string, std::function<std::string(const Settings&)>> texts = {
+        {"dir", [](const Settings& s) { return s.data_dir; }},
+        {"country", [](const Settings& s) { return s.country; }},
+        {"left", [](const Settings& s) { return number_text(static_cast<double>(s.left)); }},
+        {"top", [](const Settings& s) { return number_text(static_cast<double>(s.top)); }},
+        {"now_width", [](const Settings& s) { return number_text(static_cast<double>(s.now_width)); }},
+        {"now_height", [](const Settings& s) { return number_text(static_cast<double>(s.now_height)); }},
+        {"fontname", [](const Settings& s) { return s.fontname; }},
+        {"fontsize", [](const Settings& s) { return number_text(static_cast<double>(s.fontsize)); }},
+        {"fontitalic", [](const Settings& s) { return flag_text(s.fontitalic); }},
+        {"fontbold", [](const Settings& s) { return flag_text(s.fontbold); }},
+        {"fontcolor", [](const Settings& s) { return colour_text(s.fontcolor); }},
+        {"suncolor", [](const Settings& s) { return colour_text(s.suncolor); }},
+        {"satcolor", [](const Settings& s) { return colour_text(s.satcolor); }},
+        {"weekcolor", [](const Settings& s) { return colour_text(s.weekcolor); }},
+        {"todaycolor", [](const Settings& s) { return colour_text(s.todaycolor); }},
+        {"before_font", [](const Settings& s) { return number_text(s.before_font); }},
+        {"after_font", [](const Settings& s) { return number_text(s.after_font); }},
+        {"week_font", [](const Settings& s) { return number_text(s.week_font); }},
+        {"month_font", [](const Settings& s) { return number_text(s.month_font); }},
+        {"interval", [](const Settings& s) { return number_text(static_cast<double>(s.interval)); }},
+        {"holiday_view", [](const Settings& s) { return flag_text(s.holiday_view); }},
+        {"before_view", [](const Settings& s) { return flag_text(s.before_view); }},
+        {"after_view", [](const Settings& s) { return flag_text(s.after_view); }},
+    };
+    return texts.at(key)(p);
+}
+
+// A file read and every key written back, each through ini_put, is the
+// same file to the byte: the typed values lose nothing the file says.
+TEST(FileBytes, EveryKeyWrittenBackLeavesTheFileAsItWas) {
+    ScratchDir made;
+    std::ostringstream ignored;
+    ASSERT_TRUE(create_default_settings(made / "ひなたま.ini", "IPAPGothic", PixelArea{0, 0, 1920, 1080}, ignored));
+    const std::optional<std::string> first_start = read_bytes(made / "ひなたま.ini");
+    ASSERT_TRUE(first_start);
+
+    struct Fixture {
+        const char* what;
+        std::string bytes;
+    };
+    const Fixture fixtures[] = {
+        {"a first start's file", *first_start},
+        {"the companion's file, with a flag neither -1 nor 0",
+         typical_file({{"left", "37"}, {"top", "-36"}, {"fontsize", "10"}, {"suncolor", "65280"},
+                       {"satcolor", "16711680"}, {"fontbold", "1"}, {"before_font", "0.1"}, {"month_font", "3"}})},
+        {"the pixel comparison's file",
+         "[calendar]\r\ncountry=Japan\r\nleft=300\r\ntop=80\r\nnow_width=330\r\nnow_height=270\r\n"
+         "fontname=IPAPGothic\r\nfontsize=11\r\nfontitalic=0\r\nfontbold=-1\r\nfontcolor=16777215\r\n"
+         "suncolor=8421631\r\nsatcolor=16752768\r\nweekcolor=12632256\r\ntodaycolor=65535\r\n"
+         "before_font=0.7\r\nafter_font=0.7\r\nweek_font=0.8\r\nmonth_font=1.2\r\ninterval=0\r\n"
+         "holiday_view=-1\r\nbefore_view=-1\r\nafter_view=0\r\n[data]\r\ndir=/tmp/x/\r\n"},
+        {"the companion's own keys around ours, line feeds only",
+         "[app]\ndir=C:\\ZETTAMO\\\n[calendar]\nfilename=C:\\ZETTAMO\\DATA.DAT\nfilename_back=\ncountry=English\n"
+         "left=-1200\ntop=0\nnow_width=1000\nnow_height=10\nfontname=" + ms_p_gothic_sjis + "\nfontsize=200\n"
+         "fontitalic=-1\nfontbold=0\nfontcolor=0\nsuncolor=255\nsatcolor=16711680\nweekcolor=8421504\n"
+         "todaycolor=65280\nbefore_font=1.5\nafter_font=0.3\nweek_font=1\nmonth_font=2.5\ninterval=120\n"
+         "holiday_view=0\nbefore_view=0\nafter_view=-1\n[data]\ndir=C:\\ZETTAMO\\\n[load]\napp=zettamo\n"},
+    };
+    for (const Fixture& f : fixtures) {
+        SCOPED_TRACE(f.what);
+        ScratchDir dir;
+        Settings p;
+        p.ini_path = dir / "ひなたま.ini";
+        write_bytes(p.ini_path, f.bytes);
+        std::ostringstream warn;
+        read_settings(p, warn);
+        EXPECT_EQ(warn.str(), "");
+        ASSERT_TRUE(ini_put("data", "dir", written_text(p, "dir"), p.ini_path).ok);
+        for (const std::string& key : calendar_keys)
+            ASSERT_TRUE(ini_put("calendar", key, written_text(p, key), p.ini_path).ok) << key;
+        EXPECT_EQ(read_bytes(p.ini_path), f.bytes);
+    }
 }
 
 }  // namespace

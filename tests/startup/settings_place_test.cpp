@@ -179,7 +179,7 @@ TEST(SettingsPlace, SecondStartKeepsTheUsersFile) {
     std::ostringstream first, second;
     const std::string mine = choose_and_ready(dir, font, QRect(0, 0, 1024, 768), first);
     ASSERT_EQ(mine, dir.config + "/hinatama");
-    ASSERT_EQ(ini_put("calendar", "interval", "120", settings_path(mine)), "1");
+    ASSERT_TRUE(ini_put("calendar", "interval", "120", settings_path(mine)).ok);
     EXPECT_EQ(choose_and_ready(dir, font, QRect(0, 0, 1024, 768), second), mine);
     EXPECT_EQ(first.str(), second.str());
     EXPECT_EQ(ini_get("calendar", "interval", settings_path(mine)), "120");

@@ -286,21 +286,21 @@ struct FakePlatform {
         p.now_height = 300;
         p.fontname = "IPAGothic";
         p.fontsize = 12;
-        p.fontitalic = 0;
-        p.fontbold = 0;
-        p.fontcolor = "16777215";  // white
-        p.suncolor = "255";        // red
-        p.satcolor = "16711680";   // blue
-        p.weekcolor = "65535";     // yellow
-        p.todaycolor = "65280";    // green
+        p.fontitalic = Flag{0};
+        p.fontbold = Flag{0};
+        p.fontcolor = Colour{16777215};  // white
+        p.suncolor = Colour{255};        // red
+        p.satcolor = Colour{16711680};   // blue
+        p.weekcolor = Colour{65535};     // yellow
+        p.todaycolor = Colour{65280};    // green
         p.before_font = 0.7f;
         p.after_font = 0.7f;
         p.week_font = 0.8f;
         p.month_font = 1.2f;
         p.interval = 30;
-        p.holiday_view = -1;
-        p.before_view = -1;
-        p.after_view = -1;
+        p.holiday_view = Flag{-1};
+        p.before_view = Flag{-1};
+        p.after_view = Flag{-1};
     }
 };
 

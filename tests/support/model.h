@@ -37,8 +37,8 @@ struct ModelCalendar {
 
     // The now panel shows (year, month) as after a navigation step.
     void show_month(int year, int month) {
-        p.shown_year = static_cast<int16_t>(year);
-        p.shown_month = static_cast<int16_t>(month);
+        p.shown_year = year;
+        p.shown_month = month;
         fill_and_mark_all(p);
     }
 
@@ -64,7 +64,7 @@ struct ModelCalendar {
     // (panel, caption) of every visible cell in the today colour.
     std::vector<std::pair<int, std::string>> today_marks() {
         std::vector<std::pair<int, std::string>> out;
-        const uint32_t today = colour_value(p.todaycolor);
+        const uint32_t today = p.todaycolor.value;
         for (int n = 1; n <= 3; ++n)
             for (size_t i = 1; i < panel(n).size(); ++i)
                 if (panel(n)[i].visible && panel(n)[i].color == today) out.emplace_back(n, panel(n)[i].caption);

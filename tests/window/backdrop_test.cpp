@@ -89,10 +89,10 @@ TEST_F(Backdrop, NoCaptureGivesAnEmptyPicture) {
 // --- the timer ---------------------------------------------------------------
 
 struct TimerCase {
-    int16_t interval;
+    int interval;
     int ticks;
     int captures;
-    int16_t count;
+    int count;
 };
 
 TEST_F(Backdrop, TimerCounting) {

@@ -67,8 +67,8 @@ TEST(Fonts, OnePerDistinctFontShownSharedByItsCells) {
 
     struct Case {
         const char* what;
-        int16_t bold, italic, size;
-        int16_t before_view, after_view;
+        int bold, italic, size;
+        int before_view, after_view;
     };
     const Case cases[] = {
         {"bold", -1, 0, 12, -1, -1},
@@ -79,11 +79,11 @@ TEST(Fonts, OnePerDistinctFontShownSharedByItsCells) {
     };
     for (const Case& c : cases) {
         ModelCalendar n;
-        n.p.fontbold = c.bold;
-        n.p.fontitalic = c.italic;
+        n.p.fontbold = Flag{c.bold};
+        n.p.fontitalic = Flag{c.italic};
         n.p.fontsize = c.size;
-        n.p.before_view = c.before_view;
-        n.p.after_view = c.after_view;
+        n.p.before_view = Flag{c.before_view};
+        n.p.after_view = Flag{c.after_view};
         n.build();
         expect_shared(n.p, c.what);
     }
@@ -107,7 +107,7 @@ TEST(Fonts, ANewSizeGetsItsFontAndOldOnesDoNotPileUp) {
     m.build();
     // Sizes changed without a new form (as a settings change between two
     // loads of the form would): the cells follow, the table stays bounded.
-    for (int16_t size = 6; size <= 60; ++size) {
+    for (int size = 6; size <= 60; ++size) {
         m.p.fontsize = size;
         layout_calendar(m.p);
         refresh_calendar(m.p);
@@ -130,7 +130,7 @@ TEST(Fonts, ACellWhoseFontChangedUnsharedStillGetsItsOwn) {
     m.build();
     Cell& day = m.panel(2)[m.cell_of_day(2, 13)];
     const int shared = day.font;
-    set_font(day, "IPAGothic", 30, "255", -1, 0);  // not shared yet
+    set_font(day, "IPAGothic", 30, Colour{255}, Flag{-1}, Flag{0});  // not shared yet
     const int index = font_index(m.p.form, day);
     EXPECT_NE(index, shared);
     const FontKey& key = m.p.form.fonts[static_cast<size_t>(index)].first;

@@ -1,6 +1,7 @@
 // Holidays in the Sunday colour and the popup that names them.
 #include <gtest/gtest.h>
 
+#include "settings/keys.h"
 #include "support/model.h"
 
 namespace hinatama {
@@ -34,13 +35,13 @@ TEST(Holidays, SundayHolidayPassesNothingOn) {
     };
     for (const Case& c : cases) {
         ModelCalendar m;
-        m.p.fontcolor = c.fontcolor;
+        m.p.fontcolor = colour_from_text(c.fontcolor);
         m.build();
         m.show_month(c.year, c.month);
         const int k = m.cell_of_day(2, c.holiday);
         const int next = m.cell_of_day(2, c.next);
         const int column = (next - 1) % 7;
-        const uint32_t column_colour = column == 0 ? red : column == 6 ? blue : colour_value(c.fontcolor);
+        const uint32_t column_colour = column == 0 ? red : column == 6 ? blue : colour_from_text(c.fontcolor).value;
         EXPECT_EQ(m.panel(2)[k].color, red) << c.year << "/" << c.month << "/" << c.holiday;
         EXPECT_EQ(m.panel(2)[next].color, column_colour) << c.year << "/" << c.month << "/" << c.next;
     }
@@ -76,6 +77,36 @@ TEST(Holidays, TodayWinsOverAHoliday) {
     m.build();
     EXPECT_EQ(m.panel(2)[m.cell_of_day(2, 6)].color, green);
     EXPECT_EQ(m.panel(2)[m.cell_of_day(2, 5)].color, red);
+}
+
+TEST(Holidays, EachDayKeepsItsKindWhateverTheColours) {
+    // Five colours alike: the cells still know which day is which, and the
+    // popup names only a holiday, also once its panel has moved.
+    ModelCalendar m({2026, 5, 6});
+    m.p.fontcolor = m.p.suncolor = m.p.satcolor = m.p.weekcolor = m.p.todaycolor = Colour{red};
+    m.build();
+    const struct {
+        int day;
+        CellKind kind;
+    } days[] = {
+        {1, CellKind::weekday}, {2, CellKind::saturday}, {3, CellKind::holiday}, {4, CellKind::holiday},
+        {6, CellKind::today},   {7, CellKind::weekday},  {10, CellKind::sunday},
+    };
+    for (const auto& d : days) {
+        const Cell& c = m.panel(2)[m.cell_of_day(2, d.day)];
+        EXPECT_EQ(c.kind, d.kind) << d.day;
+        EXPECT_EQ(c.color, red) << d.day;
+    }
+    EXPECT_EQ(m.panel(2)[0].kind, CellKind::title);
+    EXPECT_EQ(m.p.form.N_week[1].kind, CellKind::sunday);
+    EXPECT_EQ(m.p.form.N_week[2].kind, CellKind::weekday_header);
+
+    hover_cell(m.p, 2, m.cell_of_day(2, 7));
+    EXPECT_FALSE(m.fake.popup.visible);
+    before_label_mouse_up(m.p, 1, 2);  // April shown, May moves into the after panel
+    hover_cell(m.p, 3, m.cell_of_day(3, 5));
+    EXPECT_TRUE(m.fake.popup.visible);
+    EXPECT_EQ(m.fake.popup.text, "こどもの日");
 }
 
 // --- the hover popup -----------------------------------------------------------
@@ -185,8 +216,8 @@ TEST_F(Hover, DecidedOncePerCell) {
 }
 
 TEST_F(Hover, PopupSwitchedOff) {
-    for (int16_t view : {0, 1}) {
-        m.p.holiday_view = view;
+    for (int view : {0, 1}) {
+        m.p.holiday_view = Flag{view};
         hover_off(m.p);
         const int k = cell(2, 3);
         hover_cell(m.p, 2, k);
@@ -199,7 +230,7 @@ TEST_F(Hover, PopupSwitchedOff) {
 
 TEST_F(Hover, MonthTitleHasNoName) {
     for (const char* fontcolor : {"255", "65280", "16777215"}) {
-        m.p.fontcolor = fontcolor;  // a title in the Sunday or today colour reaches the lookup
+        m.p.fontcolor = colour_from_text(fontcolor);  // a title in the Sunday or today colour reaches the lookup
         m.show_month(2026, 5);
         hover_cell(m.p, 2, cell(2, 3));
         ASSERT_TRUE(m.fake.popup.visible);

@@ -1,6 +1,7 @@
 // The window's design, its place, its cells and the twip arithmetic.
 #include <gtest/gtest.h>
 
+#include "settings/keys.h"
 #include "support/model.h"
 
 namespace hinatama {
@@ -24,20 +25,20 @@ struct LayoutCase {
     const char* name;
     int W, H, S;
     float before, after, week, month;
-    int16_t before_view, after_view;
+    int before_view, after_view;
 };
 
 void laid_out(ModelCalendar& m, const LayoutCase& c) {
     Program& p = m.p;
-    p.now_width = static_cast<int16_t>(c.W);
-    p.now_height = static_cast<int16_t>(c.H);
-    p.fontsize = static_cast<int16_t>(c.S);
+    p.now_width = c.W;
+    p.now_height = c.H;
+    p.fontsize = c.S;
     p.before_font = c.before;
     p.after_font = c.after;
     p.week_font = c.week;
     p.month_font = c.month;
-    p.before_view = c.before_view;
-    p.after_view = c.after_view;
+    p.before_view = Flag{c.before_view};
+    p.after_view = Flag{c.after_view};
     load_calendar_form(p);
     place_calendar(p);
     load_cells(p);
@@ -136,8 +137,8 @@ TEST(Layout, WideCellsStayInRange) {
 
 TEST(Layout, WeekdayHeaders) {
     ModelCalendar m;
-    m.p.fontitalic = -1;
-    m.p.fontbold = 0;
+    m.p.fontitalic = Flag{-1};
+    m.p.fontbold = Flag{0};
     laid_out(m, {"headers", 400, 300, 12, 1, 1, 0.8f, 1, -1, -1});
     const CalendarForm& f = m.p.form;
     const char* captions[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
@@ -195,7 +196,7 @@ TEST(Layout, DesignAndLoadedCells) {
 TEST(Layout, PlaceFollowsTwipsPerPixel) {
     struct Case {
         double per_pixel;
-        int16_t left, top;
+        int left, top;
         int want_left, want_top;
     };
     const Case cases[] = {
@@ -229,16 +230,16 @@ TEST(Layout, ColourValueAndFont) {
         {"", 0},               {"red", 0},          {"-5", 0},              {"16777216", 0},
         {"12.5", 12},          {"12.6", 13},
     };
-    for (const Case& c : cases) EXPECT_EQ(colour_value(c.text), c.want) << '"' << c.text << '"';
+    for (const Case& c : cases) EXPECT_EQ(colour_from_text(c.text).value, c.want) << '"' << c.text << '"';
 
     Cell cell;
-    set_font(cell, "IPAGothic", 14, "65280", 1, -1);
+    set_font(cell, "IPAGothic", 14, Colour{65280}, Flag{1}, Flag{-1});
     EXPECT_EQ(cell.font_name, "IPAGothic");
     EXPECT_EQ(cell.font_size, 14);
     EXPECT_EQ(cell.color, 65280u);
     EXPECT_TRUE(cell.italic);  // any non-zero flag is on
     EXPECT_TRUE(cell.bold);
-    set_font(cell, "IPAGothic", 14, "x", 0, 0);
+    set_font(cell, "IPAGothic", 14, colour_from_text("x"), Flag{0}, Flag{0});
     EXPECT_EQ(cell.color, 0u);
     EXPECT_FALSE(cell.italic);
     EXPECT_FALSE(cell.bold);

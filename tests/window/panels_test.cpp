@@ -76,7 +76,7 @@ TEST(Panels, ThirteenthOfMarch1998) {
 
 TEST(Panels, FontsOfTitlesAndDays) {
     ModelCalendar m;  // fontsize 12, month_font 1.2, side factors 0.7
-    m.p.fontbold = -1;
+    m.p.fontbold = Flag{-1};
     m.build();
     struct Expect {
         int panel;
@@ -130,7 +130,7 @@ TEST(Panels, MonthsAtTheYearsEdges) {
 
 TEST(Panels, SwitchedOffSidePanelStaysAsDesigned) {
     ModelCalendar m;
-    m.p.before_view = 0;
+    m.p.before_view = Flag{0};
     m.build();
     auto& before = m.panel(1);
     EXPECT_TRUE(m.visible_days(1).empty());
@@ -171,7 +171,7 @@ TEST(Panels, OtherPanelNumbersDoNothing) {
     ModelCalendar m;
     m.build();
     const auto before = m.p.form;
-    for (int16_t panel : {0, 4, -1}) {
+    for (int panel : {0, 4, -1}) {
         fill_panel(m.p, 1999, 7, panel);
         mark_today(m.p, 1998, 3, 1, panel);
         mark_holidays(m.p, 1999, 7, panel);
@@ -231,7 +231,7 @@ TEST(Mouse, TitleOpensTheMenusAtThePointer) {
     for (const Case& c : cases) {
         ModelCalendar m;
         m.fake.screen.tw = {c.per_pixel, c.per_pixel};
-        m.p.before_view = 0;
+        m.p.before_view = Flag{0};
         m.build();
         now_label_mouse_down(m.p, 0, c.button, c.x, c.y);
         ASSERT_EQ(m.fake.menus.opened.size(), 1u) << c.x;
@@ -258,7 +258,7 @@ TEST(Mouse, MenusOpenFromWhereTheWindowReallyIs) {
     for (const Case& c : cases) {
         ModelCalendar m;
         m.fake.screen.tw = {c.per_pixel, c.per_pixel};
-        m.p.before_view = 0;
+        m.p.before_view = Flag{0};
         m.build();
         m.fake.window.placed = QRect(c.placed, QSize(300, 200));
         for (int button : {1, 2}) {
@@ -355,7 +355,7 @@ TEST(Mouse, TodayFollowsThePanels) {
 
 TEST(Mouse, MovesCopyWhateverTheSidePanelSettings) {
     ModelCalendar m;
-    m.p.after_view = 0;
+    m.p.after_view = Flag{0};
     m.build();
     const auto now = face(m.panel(2));
     before_label_mouse_up(m.p, 5, 2);

@@ -36,7 +36,7 @@ struct PlaceCase {
     const char* what;
     std::vector<QRect> screens;
     double per_pixel;
-    int16_t left, top;  // stored, pixels
+    int left, top;  // stored, pixels
     // Where the window must end up: the stored place when it meets a
     // screen, else inside the screen of this index, at the nearest place.
     int screen = -1;
@@ -126,8 +126,8 @@ TEST(Reachable, TheTitleOfAWindowTallerThanTheScreenIsOnIt) {
         m.fake.screen.screens = {screen};
         m.p.now_width = m.p.now_height = 1000;
         m.p.before_font = m.p.after_font = m.p.week_font = m.p.month_font = 3.0f;
-        m.p.left = static_cast<int16_t>(at.x());
-        m.p.top = static_cast<int16_t>(at.y());
+        m.p.left = at.x();
+        m.p.top = at.y();
         m.build();
         const QRect window = window_px(m.p, m.fake.screen.tw);
         ASSERT_GT(window.height(), 5 * screen.height());

@@ -56,7 +56,7 @@ int days_in_month(const Date& d) {
 }
 
 struct SoakCase {
-    int16_t interval;
+    int interval;
     sys_days first_day;  // where the run starts, at first_minute of it
     int first_minute;
     int days;            // how many days of minute ticks

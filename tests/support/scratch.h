@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -35,12 +36,16 @@ public:
         if (made) path_ = made;
     }
     ~ScratchDir() {
-        if (!path_.empty()) {
-            chmod(path_.c_str(), 0700);
-            std::string cmd = "chmod -R u+rwx '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'";
-            if (std::system(cmd.c_str()) != 0) {
-            }
-        }
+        if (path_.empty()) return;
+        namespace fs = std::filesystem;
+        // Tests take rights away inside; folders get theirs back before
+        // they are entered, so that everything can go.
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (fs::recursive_directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec))
+            if (std::error_code kind; it->is_directory(kind) && !it->is_symlink(kind))
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, kind);
+        fs::remove_all(path_, ec);
     }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;

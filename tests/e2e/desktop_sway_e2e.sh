@@ -71,6 +71,15 @@ wl_check_calendar_look workspace2
 [ "$(e2e_count "$E2E_WORK/workspace2.png" 300 200 400 300 0 0 0 8)" -lt 100 ] ||
   e2e_fail "the terminal of workspace 1 still shows on workspace 2"
 wl_check_menus
+e2e_log "a click on the calendar beside its menu"
+wl_click "$wl_title_x" "$wl_title_y"
+sleep 1
+shot menu-again
+[ "$(wl_light "$E2E_WORK/menu-again.png" 235 235 60 60)" -gt 1000 ] || e2e_fail "the second click on the title opened no menu"
+wl_click 212 330
+sleep 1
+shot menu-closed
+[ "$(wl_light "$E2E_WORK/menu-closed.png" 235 235 60 60)" -lt 200 ] || e2e_fail "a click on the calendar left its menu open"
 wl_check_popup
 
 e2e_log "output scale 2"

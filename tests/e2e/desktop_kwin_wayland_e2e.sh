@@ -190,6 +190,7 @@ sleep 1
 [ -z "$(x_shown | awk '$4 > 60 && $5 > 60')" ] || e2e_fail "a click on the calendar left its menu open"
 check_popup "after a menu closed by a click on the calendar"
 
+wl_check_place_dialog no-shots
 wl_check_appearance_dialog
 
 e2e_log "KWin goes away"

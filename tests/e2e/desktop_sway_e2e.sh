@@ -81,6 +81,7 @@ sleep 1
 shot menu-closed
 [ "$(wl_light "$E2E_WORK/menu-closed.png" 235 235 60 60)" -lt 200 ] || e2e_fail "a click on the calendar left its menu open"
 wl_check_popup
+wl_check_place_dialog
 
 e2e_log "output scale 2"
 sm output HEADLESS-1 resolution 2048x1536 scale 2

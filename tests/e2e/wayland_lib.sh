@@ -193,9 +193,9 @@ wl_check_popup() {
     e2e_fail "the holiday name stayed after the pointer left"
 }
 
-# ｲﾒｰｼﾞ… from the options menu opens the appearance dialog.
-wl_check_appearance_dialog() {
-  e2e_log "appearance dialog"
+# An item of the options menu's ｵﾌﾟｼｮﾝ submenu, DY below the click on the
+# title, opens the dialog titled NAME. Usage: wl_open_option_dialog DY NAME
+wl_open_option_dialog() {
   wl_click "$wl_title_x" "$wl_title_y" right
   sleep 1
   # Along ｵﾌﾟｼｮﾝ into its submenu, step by step as a hand would.
@@ -206,13 +206,46 @@ wl_check_appearance_dialog() {
   done
   wl_feed move $((wl_title_x + wl_opt_image_dx)) $((wl_title_y + wl_opt_options))
   sleep 0.5
-  wl_feed move $((wl_title_x + wl_opt_image_dx)) $((wl_title_y + wl_opt_image_dy))
+  wl_feed move $((wl_title_x + wl_opt_image_dx)) $((wl_title_y + $1))
   sleep 0.5
-  wl_click $((wl_title_x + wl_opt_image_dx)) $((wl_title_y + wl_opt_image_dy))
-  dialog_up() { wl_as_user DISPLAY="$DISPLAY" xwininfo -name "ｲﾒｰｼﾞ" 2>/dev/null | grep -q IsViewable; }
-  e2e_wait 10 dialog_up || { shot no-dialog; e2e_fail "ｲﾒｰｼﾞ… opened no dialog"; }
+  wl_click $((wl_title_x + wl_opt_image_dx)) $((wl_title_y + $1))
+  wl_dialog=$2
+  dialog_up() { wl_as_user DISPLAY="$DISPLAY" xwininfo -name "$wl_dialog" 2>/dev/null | grep -q IsViewable; }
+  e2e_wait 10 dialog_up || { shot no-dialog; e2e_fail "the options menu opened no $2 dialog"; }
   sleep 1
+}
+
+# ｲﾒｰｼﾞ… from the options menu opens the appearance dialog.
+wl_check_appearance_dialog() {
+  e2e_log "appearance dialog"
+  wl_open_option_dialog "$wl_opt_image_dy" "ｲﾒｰｼﾞ"
   shot dialog
+}
+
+# 位置… opens the position dialog; with no capture of the screen its
+# thumbnail is a plain desktop (#404850), not black. ｷｬﾝｾﾙ closes it.
+# Usage: wl_check_place_dialog [NO_SHOTS]: only that it opens and closes
+# where the compositor takes no screenshot.
+wl_check_place_dialog() {
+  e2e_log "position dialog"
+  wl_open_option_dialog "$wl_opt_options" "表示位置"
+  local info dx dy n
+  info=$(wl_as_user DISPLAY="$DISPLAY" xwininfo -name "表示位置")
+  dx=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+  dy=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  if [ -z "${1:-}" ]; then
+    shot place-dialog
+    # The thumbnail: 4092 x 3072 twips from 60,60, some 272 x 204 pixels.
+    n=$(e2e_count "$E2E_WORK/place-dialog.png" $((dx + 10)) $((dy + 10)) 250 180 64 72 80 3)
+    e2e_log "position dialog at $dx,$dy: $n pixels of plain desktop in its thumbnail"
+    [ "$n" -gt 30000 ] || e2e_fail "the position dialog's thumbnail is not a plain desktop ($n pixels)"
+    [ "$(e2e_count "$E2E_WORK/place-dialog.png" $((dx + 10)) $((dy + 10)) 250 180 0 0 0 8)" -lt 2000 ] ||
+      e2e_fail "the position dialog's thumbnail is black"
+  fi
+  # ｷｬﾝｾﾙ: 4200,2760 twips, 792 x 372, at 15 twips a pixel.
+  wl_click $((dx + 306)) $((dy + 196))
+  dialog_gone() { ! wl_as_user DISPLAY="$DISPLAY" xwininfo -name "表示位置" 2>/dev/null | grep -q IsViewable; }
+  e2e_wait 10 dialog_gone || { shot place-dialog-left; e2e_fail "ｷｬﾝｾﾙ did not close the position dialog"; }
 }
 
 # Drawn at the output's scale: a frame drawn at one pixel a pixel and

@@ -38,18 +38,7 @@ output * bg #204060 solid_color
 xwayland enable
 for_window [title="^Wayland Terminal$"] floating enable, resize set 400 300
 EOT
-e2e_start "${wl_user[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  sway -c "$E2E_WORK/sway.config" >"$E2E_WORK/sway.out" 2>&1
-sway_pid=$E2E_LAST_PID
-sway_up() { ls "$wl_rt" 2>/dev/null | grep -q '^sway-ipc' && [ -S "$wl_rt/wayland-1" ]; }
-e2e_wait 20 sway_up || { echo "skipped: sway did not start ($(tail -1 "$E2E_WORK/sway.out"))"; exit 77; }
-export SWAYSOCK="$wl_rt/$(ls "$wl_rt" | grep '^sway-ipc' | head -1)"
-export WAYLAND_DISPLAY="$wl_rt/wayland-1"
-x_up() { ls /tmp/.X11-unix 2>/dev/null | grep -q '^X'; }
-e2e_wait 10 x_up || { echo "skipped: sway made no XWayland display"; exit 77; }
-export DISPLAY=":$(ls /tmp/.X11-unix | sed -n 's/^X//p' | head -1)"
-sm() { wl_as_user SWAYSOCK="$SWAYSOCK" swaymsg "$@" >/dev/null; }
-shot() { wl_as_user WAYLAND_DISPLAY="$WAYLAND_DISPLAY" grim "$E2E_WORK/$1.png"; }
+wl_start_sway sway
 wl_start_feed "$feed" 1024 768
 # The pointer away from everything the checks look at.
 wl_feed move 700 600

@@ -34,6 +34,37 @@ wl_prepare_user() {
     DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-disabled:}")
 }
 
+# Sway as that user, headless unless ENV says otherwise, with the
+# configuration in $E2E_WORK/NAME.config (its log in NAME.out); sets
+# sway_pid, SWAYSOCK and WAYLAND_DISPLAY to this sway's, DISPLAY to its
+# XWayland where the configuration enables it, and gives sm (a sway
+# command) and shot NAME [OUTPUT] (grim: the whole layout, or one output
+# at its own scale). Usage: wl_start_sway NAME [ENV=VALUE...]
+wl_start_sway() {
+  local name=$1 ipc_before wl_before
+  shift
+  ipc_before=$(ls "$wl_rt" | grep -c '^sway-ipc' || true)
+  wl_before=$(ls "$wl_rt" | grep -c '^wayland-[0-9]*$' || true)
+  e2e_start "${wl_user[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman "$@" \
+    sway -c "$E2E_WORK/$name.config" >"$E2E_WORK/$name.out" 2>&1
+  sway_pid=$E2E_LAST_PID
+  sway_up() {
+    [ "$(ls "$wl_rt" | grep -c '^sway-ipc' || true)" -gt "$ipc_before" ] &&
+      [ "$(ls "$wl_rt" | grep -c '^wayland-[0-9]*$' || true)" -gt "$wl_before" ]
+  }
+  e2e_wait 20 sway_up || { echo "skipped: sway did not start ($(tail -1 "$E2E_WORK/$name.out"))"; exit 77; }
+  # The newest of each: this sway's.
+  export SWAYSOCK="$wl_rt/$(ls -t "$wl_rt" | grep '^sway-ipc' | head -1)"
+  export WAYLAND_DISPLAY="$wl_rt/wayland-$((wl_before + 1))"
+  if grep -q '^xwayland enable' "$E2E_WORK/$name.config"; then
+    x_up() { ls /tmp/.X11-unix 2>/dev/null | grep -q '^X'; }
+    e2e_wait 10 x_up || { echo "skipped: sway made no XWayland display"; exit 77; }
+    export DISPLAY=":$(ls /tmp/.X11-unix | sed -n 's/^X//p' | head -1)"
+  fi
+  sm() { wl_as_user SWAYSOCK="$SWAYSOCK" swaymsg "$@" >/dev/null; }
+  shot() { wl_as_user WAYLAND_DISPLAY="$WAYLAND_DISPLAY" grim ${2:+-o "$2"} "$E2E_WORK/$1.png"; }
+}
+
 # A command as that user: setpriv and env each become the next, so the
 # process e2e_start records is the program itself, ended by e2e_cleanup.
 wl_as_user() { "${wl_user[@]}" "$@"; }

@@ -13,21 +13,11 @@ set -euo pipefail
 bin=$1
 E2E_WORK=$2
 feed=${3:-}
-if [ "${DESK_IN_NAMESPACE:-}" != 1 ]; then
-  rm -rf "$E2E_WORK"
-  mkdir -p "$E2E_WORK"
-  for p in kwin_wayland dbus-daemon dbus-send Xwayland xwininfo weston-terminal unshare setpriv; do
-    command -v "$p" >/dev/null 2>&1 || { echo "skipped: $p is not installed"; exit 77; }
-  done
-  [ -x "$feed" ] || { echo "skipped: no virtual pointer helper (built with libwayland-client)"; exit 77; }
-  unshare --mount --net --fork true 2>/dev/null || { echo "skipped: no mount and network namespaces here"; exit 77; }
-  DESK_IN_NAMESPACE=1 exec unshare --mount --net --fork bash "$0" "$@"
-fi
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/desktop_lib.sh"
 . "$(dirname "$0")/wayland_lib.sh"
-trap e2e_cleanup EXIT
-mount -t tmpfs tmpfs /tmp/.X11-unix 2>/dev/null || { echo "skipped: cannot mount a private /tmp/.X11-unix"; exit 77; }
+[ -x "$feed" ] || { echo "skipped: no virtual pointer helper (built with libwayland-client)"; exit 77; }
+wl_namespaces "$0" "$@" -- kwin_wayland dbus-daemon dbus-send Xwayland xwininfo weston-terminal unshare setpriv
 desk_prepare
 cp "$(command -v kwin_wayland)" "$E2E_WORK/kwin_wayland"
 wl_prepare_user

@@ -1,7 +1,7 @@
 # The calendar on a Wayland compositor's bottom layer: the checks a user
 # would make, shared by the compositors' scripts. Sourced after lib.sh and
-# desktop_lib.sh, with bin, E2E_WORK and desk_prepare's settings (the window
-# at 200,100, today 13 March 1998). The script gives shot NAME (a
+# desktop_lib.sh, with bin and E2E_WORK set; the checks want desk_prepare's
+# settings (the window at 200,100, today 13 March 1998). The script gives shot NAME (a
 # screenshot of the whole layout in $E2E_WORK/NAME.png), starts the
 # compositor and sets WAYLAND_DISPLAY and DISPLAY.
 #
@@ -21,6 +21,32 @@ wl_opt_options=34 wl_opt_image_dx=170 wl_opt_image_dy=56
 
 wl_bg_r=32 wl_bg_g=64 wl_bg_b=96  # the wallpaper, #204060
 wl_uid=65534  # nobody: sway refuses root, and the compositor's files are its own
+
+# The run in mount and network namespaces of its own, so that the
+# compositor's sockets and the XWayland display it starts (which may take
+# :0) are the run's alone; the programs the run needs are checked first.
+# Inside, the exit trap ends what the run started and /tmp/.X11-unix is
+# private. Usage, first thing: wl_namespaces "$0" "$@" -- PROGRAM...
+wl_namespaces() {
+  local script=$1 args=() p
+  shift
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    args+=("$1")
+    shift
+  done
+  shift
+  if [ "${DESK_IN_NAMESPACE:-}" != 1 ]; then
+    rm -rf "$E2E_WORK"
+    mkdir -p "$E2E_WORK"
+    for p in "$@"; do
+      command -v "$p" >/dev/null 2>&1 || { echo "skipped: $p is not installed"; exit 77; }
+    done
+    unshare --mount --net --fork true 2>/dev/null || { echo "skipped: no mount and network namespaces here"; exit 77; }
+    DESK_IN_NAMESPACE=1 exec unshare --mount --net --fork bash "$script" "${args[@]}"
+  fi
+  trap e2e_cleanup EXIT
+  mount -t tmpfs tmpfs /tmp/.X11-unix 2>/dev/null || { echo "skipped: cannot mount a private /tmp/.X11-unix"; exit 77; }
+}
 
 # The scratch folder becomes the unprivileged user's, with a runtime folder.
 wl_prepare_user() {

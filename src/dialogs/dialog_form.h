@@ -84,6 +84,12 @@ private:
     bool centred_framed_ = false;
 };
 
+// What the dialogs' desktop pictures show where no capture of the screen
+// exists (Wayland keeps the screen from its clients): a plain desktop, a
+// dark neutral grey that each of the calendar's usual colours stands out
+// on, not a black one.
+inline QColor plain_desktop_colour() { return QColor(64, 72, 80); }
+
 // "ﾒｯｾｰｼﾞ", exclamation, OK only.
 void show_exclamation(Program& p, const std::string& text);
 

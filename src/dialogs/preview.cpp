@@ -30,7 +30,8 @@ PreviewBox::PreviewBox(QWidget* parent, const std::array<Sample, 19>& samples, T
 void PreviewBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setClipRect(rect());
-    painter.fillRect(rect(), palette().color(QPalette::Window));
+    // Without a capture, the samples stand on a plain desktop.
+    painter.fillRect(rect(), desktop.isNull() ? plain_desktop_colour() : palette().color(QPalette::Window));
     if (!desktop.isNull()) painter.drawImage(QPointF(0, 0), desktop);
     const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
     for (const Sample& s : ex_) {

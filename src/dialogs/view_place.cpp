@@ -122,17 +122,24 @@ ThumbnailBox::ThumbnailBox(QWidget* parent, ViewPlace& dialog) : QWidget(parent)
 void ThumbnailBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setClipRect(rect());
+    auto on_thumbnail = [&](const QRect& m) {
+        return QRectF(tw.to_px_x(m.x() * scale), tw.to_px_y(m.y() * scale), tw.to_px_x(m.width() * scale),
+                      tw.to_px_y(m.height() * scale));
+    };
     if (!picture.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF target(0, 0, tw.to_px_x(picture.width() * scale), tw.to_px_y(picture.height() * scale));
         painter.drawImage(target, picture);
+    } else {
+        // No capture: each monitor a plain desktop, the footprint and the
+        // outlines over it as over a picture.
+        for (const QRect& m : monitors) painter.fillRect(on_thumbnail(m), plain_desktop_colour());
     }
     // Each monitor's outline, so that the parts of the picture no monitor
     // shows are told from the desktop: dark under light, seen on any
     // wallpaper.
     for (const QRect& m : monitors) {
-        const QRectF outline(tw.to_px_x(m.x() * scale), tw.to_px_y(m.y() * scale), tw.to_px_x(m.width() * scale),
-                             tw.to_px_y(m.height() * scale));
+        const QRectF outline = on_thumbnail(m);
         painter.setPen(QPen(QColor(0, 0, 0), 3));
         painter.drawRect(outline.adjusted(1, 1, -1, -1));
         painter.setPen(QPen(QColor(255, 255, 255), 1));

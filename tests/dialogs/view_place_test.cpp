@@ -357,6 +357,38 @@ TEST_F(PlaceTest, TheThumbnailOutlinesEachMonitor) {
     EXPECT_EQ(QColor(shot.pixel(px(2500, 200))), QColor(0, 128, 0));
 }
 
+// Where no capture exists (Wayland), the thumbnail is a plain desktop:
+// each monitor in the desktop colour and outlined, the band no monitor
+// shows left as it is, the footprint at the calendar's place over it.
+TEST_F(PlaceTest, WithoutACaptureTheThumbnailIsAPlainDesktop) {
+    write_settings_file();
+    fake.screen.desktop = QRect(0, 0, 3200, 1176);
+    fake.screen.screens = {QRect(0, 0, 1920, 1080), QRect(1920, 456, 1280, 720)};
+    fake.capture.fail = true;
+    put_window(2400, 600);
+    ViewPlace d(p);
+    ASSERT_TRUE(d.Image1->picture.isNull());
+    const QImage shot = d.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const Twips tw = fake.screen.tw;
+    const QPoint thumb = d.Image1->geometry().topLeft();
+    auto px = [&](double screen_x, double screen_y) {
+        return thumb + QPoint(static_cast<int>(tw.to_px_x(screen_x * d.scale())),
+                              static_cast<int>(tw.to_px_y(screen_y * d.scale())));
+    };
+    const QColor plain = plain_desktop_colour();
+    EXPECT_EQ(QColor(shot.pixel(px(900, 500))), plain);
+    EXPECT_EQ(QColor(shot.pixel(px(2200, 1000))), plain);
+    EXPECT_NE(QColor(shot.pixel(px(2500, 200))), plain);
+    EXPECT_EQ(QColor(shot.pixel(px(2500, 456) + QPoint(0, 1))), QColor(255, 255, 255));
+    // The footprint's blue edge where the calendar stands, the desktop
+    // inside it.
+    const QRect footprint = d.Shape1->geometry();
+    EXPECT_LE((footprint.topLeft() - px(2400, 600)).manhattanLength(), 2);
+    EXPECT_EQ(QColor(shot.pixel(footprint.topLeft() + QPoint(footprint.width() / 2, 0))), QColor(0, 0, 255));
+    EXPECT_EQ(QColor(shot.pixel(footprint.center())), plain);
+}
+
 TEST_F(PlaceTest, MousePressOnTheThumbnailReachesTheHandler) {
     use_desktop(1024, 768);
     ViewPlace d(p);

@@ -461,7 +461,10 @@ TEST_F(ViewTest, AFailedCaptureStillOpens) {
     fake.capture.fail = true;
     ViewView d(p);
     EXPECT_TRUE(d.Picture1->desktop.isNull());
-    EXPECT_FALSE(d.Picture1->grab().isNull());
+    const QImage shown = d.Picture1->grab().toImage();
+    ASSERT_FALSE(shown.isNull());
+    // The samples on a plain desktop, not on black.
+    EXPECT_EQ(QColor(shown.pixel(shown.width() - 3, shown.height() - 3)), plain_desktop_colour());
 }
 
 }  // namespace

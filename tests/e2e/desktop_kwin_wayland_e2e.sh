@@ -13,21 +13,11 @@ set -euo pipefail
 bin=$1
 E2E_WORK=$2
 feed=${3:-}
-if [ "${DESK_IN_NAMESPACE:-}" != 1 ]; then
-  rm -rf "$E2E_WORK"
-  mkdir -p "$E2E_WORK"
-  for p in kwin_wayland dbus-daemon dbus-send Xwayland xwininfo weston-terminal unshare setpriv; do
-    command -v "$p" >/dev/null 2>&1 || { echo "skipped: $p is not installed"; exit 77; }
-  done
-  [ -x "$feed" ] || { echo "skipped: no virtual pointer helper (built with libwayland-client)"; exit 77; }
-  unshare --mount --net --fork true 2>/dev/null || { echo "skipped: no mount and network namespaces here"; exit 77; }
-  DESK_IN_NAMESPACE=1 exec unshare --mount --net --fork bash "$0" "$@"
-fi
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/desktop_lib.sh"
 . "$(dirname "$0")/wayland_lib.sh"
-trap e2e_cleanup EXIT
-mount -t tmpfs tmpfs /tmp/.X11-unix 2>/dev/null || { echo "skipped: cannot mount a private /tmp/.X11-unix"; exit 77; }
+[ -x "$feed" ] || { echo "skipped: no virtual pointer helper (built with libwayland-client)"; exit 77; }
+wl_namespaces "$0" "$@" -- kwin_wayland dbus-daemon dbus-send Xwayland xwininfo weston-terminal unshare setpriv
 desk_prepare
 cp "$(command -v kwin_wayland)" "$E2E_WORK/kwin_wayland"
 wl_prepare_user
@@ -118,32 +108,37 @@ read -r _ x y w h all layer < <(calendar_line)
 [ "$layer" -lt 2 ] || e2e_fail "the calendar is in KWin's layer $layer, not below the windows"
 grep -q 'create_buffer(.*, 0)' "$E2E_WORK/hinatama.out" || e2e_fail "the calendar's buffer has no alpha (ARGB8888)"
 
-e2e_log "hover popup"
-# 21 March, 春分の日: its name beside the cell, gone when the pointer leaves.
+# 21 March, 春分の日: its name beside the cell, gone when the pointer
+# leaves. Usage: check_popup WHEN
 kwin_popup() { x_shown | awk '$4 > 10 && $4 < 200 && $5 > 5 && $5 < 40' | head -1; }
-wl_feed move "$wl_holiday_x" "$wl_holiday_y"
-wl_feed move $((wl_holiday_x + 1)) "$wl_holiday_y"
-sleep 1
-popup=$(kwin_popup)
-[ -n "$popup" ] || e2e_fail "no holiday name beside 21 March (shown: $(x_shown | tr "\n" ";"))"
-read -r _ px py _ ph <<<"$popup"
-[ "$px" -ge 405 ] && [ "$px" -le 420 ] && [ $((py + ph / 2 - wl_holiday_y)) -ge -8 ] &&
-  [ $((py + ph / 2 - wl_holiday_y)) -le 8 ] || e2e_fail "the holiday name is at $px,$py, not beside its cell"
-wl_feed move 700 600
-sleep 1
-[ -z "$(kwin_popup)" ] || e2e_fail "the holiday name stayed after the pointer left"
+check_popup() {
+  e2e_log "hover popup $1"
+  wl_feed move "$wl_holiday_x" "$wl_holiday_y"
+  wl_feed move $((wl_holiday_x + 1)) "$wl_holiday_y"
+  sleep 1
+  popup=$(kwin_popup)
+  [ -n "$popup" ] || e2e_fail "$1: no holiday name beside 21 March (shown: $(x_shown | tr "\n" ";"))"
+  read -r _ px py _ ph <<<"$popup"
+  [ "$px" -ge 405 ] && [ "$px" -le 420 ] && [ $((py + ph / 2 - wl_holiday_y)) -ge -8 ] &&
+    [ $((py + ph / 2 - wl_holiday_y)) -le 8 ] || e2e_fail "$1: the holiday name is at $px,$py, not beside its cell"
+  wl_feed move 700 600
+  sleep 1
+  [ -z "$(kwin_popup)" ] || e2e_fail "$1: the holiday name stayed after the pointer left"
+}
+check_popup "at the start"
 
 e2e_log "below weston-terminal"
 e2e_start "${wl_user[@]}" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" weston-terminal >"$E2E_WORK/weston-terminal.out" 2>&1
 terminal() { kwin_windows | grep -a '^Wayland Terminal|' | head -1; }
-# Over the calendar's right part, its title left free.
+# Usage: place_terminal X Y; first over the calendar's right part, its
+# title left free.
 place_terminal() {
-  kwin_js 'var all = workspace.clientList();
+  kwin_js "var all = workspace.clientList();
 for (var i = 0; i < all.length; i++)
-  if (all[i].caption == "Wayland Terminal") all[i].frameGeometry = {x: 300, y: 200, width: 400, height: 300};' >/dev/null
-  terminal | grep -q ' 300 200 '
+  if (all[i].caption == 'Wayland Terminal') all[i].frameGeometry = {x: $1, y: $2, width: 400, height: 300};" >/dev/null
+  terminal | grep -q " $1 $2 "
 }
-wl_wait 20 place_terminal || { echo "skipped: weston-terminal showed no window"; exit 77; }
+wl_wait 20 place_terminal 300 200 || { echo "skipped: weston-terminal showed no window"; exit 77; }
 read -r _ _ tx ty tw th _ tlayer < <(terminal | sed 's/^Wayland Terminal|/T /')
 [ "$tlayer" -gt "$layer" ] || e2e_fail "the terminal (layer $tlayer) is not above the calendar (layer $layer)"
 wl_click "$wl_title_x" "$wl_title_y"
@@ -152,6 +147,8 @@ wl_click $((wl_title_x + 30)) $((wl_title_y + wl_nav_today))
 sleep 1
 read -r _ _ _ _ _ _ layer2 < <(calendar_line)
 [ "$layer2" = "$layer" ] || e2e_fail "after a click on its title the calendar moved to layer $layer2"
+# Off the calendar now: its cells are the pointer's again.
+wl_wait 10 place_terminal 600 450 || e2e_fail "the terminal could not be moved off the calendar"
 
 e2e_log "navigation menu"
 wl_click "$wl_title_x" "$wl_title_y"
@@ -169,12 +166,21 @@ wl_opt_options=$(scaled "$wl_opt_options") wl_opt_image_dx=$(scaled "$wl_opt_ima
 wl_opt_image_dy=$(scaled "$wl_opt_image_dy")
 [ $((mx - wl_title_x)) -ge -3 ] && [ $((mx - wl_title_x)) -le 3 ] && [ $((my - wl_title_y)) -ge -3 ] &&
   [ $((my - wl_title_y)) -le 3 ] || e2e_fail "the menu opened at $mx,$my, not at the click $wl_title_x,$wl_title_y"
-# Closed through its first item (今日). 来月 and the hover after a menu are
-# checked on sway: on KWin the holiday name did not show after a menu had
-# been open, which is left for later.
+# Closed through its first item (今日); the pointer then comes back
+# onto the calendar's cells.
 wl_click $((wl_title_x + 30)) $((wl_title_y + wl_nav_today))
 sleep 1
+check_popup "after a menu"
+# A click on the calendar beside an open menu closes the menu, as on X11.
+wl_click "$wl_title_x" "$wl_title_y"
+sleep 1
+[ -n "$(x_shown | awk '$4 > 60 && $5 > 60')" ] || e2e_fail "the second click on the title opened no menu"
+wl_click 212 330
+sleep 1
+[ -z "$(x_shown | awk '$4 > 60 && $5 > 60')" ] || e2e_fail "a click on the calendar left its menu open"
+check_popup "after a menu closed by a click on the calendar"
 
+wl_check_place_dialog no-shots
 wl_check_appearance_dialog
 
 e2e_log "KWin goes away"

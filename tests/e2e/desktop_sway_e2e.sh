@@ -13,21 +13,11 @@ set -euo pipefail
 bin=$1
 E2E_WORK=$2
 feed=${3:-}
-if [ "${DESK_IN_NAMESPACE:-}" != 1 ]; then
-  rm -rf "$E2E_WORK"
-  mkdir -p "$E2E_WORK"
-  for p in sway swaymsg swaybg grim Xwayland xwininfo weston-terminal unshare setpriv convert; do
-    command -v "$p" >/dev/null 2>&1 || { echo "skipped: $p is not installed"; exit 77; }
-  done
-  [ -x "$feed" ] || { echo "skipped: no virtual pointer helper (built with libwayland-client)"; exit 77; }
-  unshare --mount --net --fork true 2>/dev/null || { echo "skipped: no mount and network namespaces here"; exit 77; }
-  DESK_IN_NAMESPACE=1 exec unshare --mount --net --fork bash "$0" "$@"
-fi
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/desktop_lib.sh"
 . "$(dirname "$0")/wayland_lib.sh"
-trap e2e_cleanup EXIT
-mount -t tmpfs tmpfs /tmp/.X11-unix 2>/dev/null || { echo "skipped: cannot mount a private /tmp/.X11-unix"; exit 77; }
+[ -x "$feed" ] || { echo "skipped: no virtual pointer helper (built with libwayland-client)"; exit 77; }
+wl_namespaces "$0" "$@" -- sway swaymsg swaybg grim Xwayland xwininfo weston-terminal unshare setpriv convert
 desk_prepare
 wl_prepare_user
 
@@ -38,18 +28,7 @@ output * bg #204060 solid_color
 xwayland enable
 for_window [title="^Wayland Terminal$"] floating enable, resize set 400 300
 EOT
-e2e_start "${wl_user[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  sway -c "$E2E_WORK/sway.config" >"$E2E_WORK/sway.out" 2>&1
-sway_pid=$E2E_LAST_PID
-sway_up() { ls "$wl_rt" 2>/dev/null | grep -q '^sway-ipc' && [ -S "$wl_rt/wayland-1" ]; }
-e2e_wait 20 sway_up || { echo "skipped: sway did not start ($(tail -1 "$E2E_WORK/sway.out"))"; exit 77; }
-export SWAYSOCK="$wl_rt/$(ls "$wl_rt" | grep '^sway-ipc' | head -1)"
-export WAYLAND_DISPLAY="$wl_rt/wayland-1"
-x_up() { ls /tmp/.X11-unix 2>/dev/null | grep -q '^X'; }
-e2e_wait 10 x_up || { echo "skipped: sway made no XWayland display"; exit 77; }
-export DISPLAY=":$(ls /tmp/.X11-unix | sed -n 's/^X//p' | head -1)"
-sm() { wl_as_user SWAYSOCK="$SWAYSOCK" swaymsg "$@" >/dev/null; }
-shot() { wl_as_user WAYLAND_DISPLAY="$WAYLAND_DISPLAY" grim "$E2E_WORK/$1.png"; }
+wl_start_sway sway
 wl_start_feed "$feed" 1024 768
 # The pointer away from everything the checks look at.
 wl_feed move 700 600
@@ -71,7 +50,17 @@ wl_check_calendar_look workspace2
 [ "$(e2e_count "$E2E_WORK/workspace2.png" 300 200 400 300 0 0 0 8)" -lt 100 ] ||
   e2e_fail "the terminal of workspace 1 still shows on workspace 2"
 wl_check_menus
+e2e_log "a click on the calendar beside its menu"
+wl_click "$wl_title_x" "$wl_title_y"
+sleep 1
+shot menu-again
+[ "$(wl_light "$E2E_WORK/menu-again.png" 235 235 60 60)" -gt 1000 ] || e2e_fail "the second click on the title opened no menu"
+wl_click 212 330
+sleep 1
+shot menu-closed
+[ "$(wl_light "$E2E_WORK/menu-closed.png" 235 235 60 60)" -lt 200 ] || e2e_fail "a click on the calendar left its menu open"
 wl_check_popup
+wl_check_place_dialog
 
 e2e_log "output scale 2"
 sm output HEADLESS-1 resolution 2048x1536 scale 2

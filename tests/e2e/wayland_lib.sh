@@ -1,7 +1,7 @@
 # The calendar on a Wayland compositor's bottom layer: the checks a user
 # would make, shared by the compositors' scripts. Sourced after lib.sh and
-# desktop_lib.sh, with bin, E2E_WORK and desk_prepare's settings (the window
-# at 200,100, today 13 March 1998). The script gives shot NAME (a
+# desktop_lib.sh, with bin and E2E_WORK set; the checks want desk_prepare's
+# settings (the window at 200,100, today 13 March 1998). The script gives shot NAME (a
 # screenshot of the whole layout in $E2E_WORK/NAME.png), starts the
 # compositor and sets WAYLAND_DISPLAY and DISPLAY.
 #
@@ -22,6 +22,32 @@ wl_opt_options=34 wl_opt_image_dx=170 wl_opt_image_dy=56
 wl_bg_r=32 wl_bg_g=64 wl_bg_b=96  # the wallpaper, #204060
 wl_uid=65534  # nobody: sway refuses root, and the compositor's files are its own
 
+# The run in mount and network namespaces of its own, so that the
+# compositor's sockets and the XWayland display it starts (which may take
+# :0) are the run's alone; the programs the run needs are checked first.
+# Inside, the exit trap ends what the run started and /tmp/.X11-unix is
+# private. Usage, first thing: wl_namespaces "$0" "$@" -- PROGRAM...
+wl_namespaces() {
+  local script=$1 args=() p
+  shift
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    args+=("$1")
+    shift
+  done
+  shift
+  if [ "${DESK_IN_NAMESPACE:-}" != 1 ]; then
+    rm -rf "$E2E_WORK"
+    mkdir -p "$E2E_WORK"
+    for p in "$@"; do
+      command -v "$p" >/dev/null 2>&1 || { echo "skipped: $p is not installed"; exit 77; }
+    done
+    unshare --mount --net --fork true 2>/dev/null || { echo "skipped: no mount and network namespaces here"; exit 77; }
+    DESK_IN_NAMESPACE=1 exec unshare --mount --net --fork bash "$script" "${args[@]}"
+  fi
+  trap e2e_cleanup EXIT
+  mount -t tmpfs tmpfs /tmp/.X11-unix 2>/dev/null || { echo "skipped: cannot mount a private /tmp/.X11-unix"; exit 77; }
+}
+
 # The scratch folder becomes the unprivileged user's, with a runtime folder.
 wl_prepare_user() {
   wl_rt="$E2E_WORK/wlrt"
@@ -32,6 +58,37 @@ wl_prepare_user() {
   wl_user=(setpriv --reuid="$wl_uid" --regid="$wl_uid" --clear-groups
     env HOME="$wl_rt" XDG_RUNTIME_DIR="$wl_rt" FONTCONFIG_FILE="$FONTCONFIG_FILE"
     DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-disabled:}")
+}
+
+# Sway as that user, headless unless ENV says otherwise, with the
+# configuration in $E2E_WORK/NAME.config (its log in NAME.out); sets
+# sway_pid, SWAYSOCK and WAYLAND_DISPLAY to this sway's, DISPLAY to its
+# XWayland where the configuration enables it, and gives sm (a sway
+# command) and shot NAME [OUTPUT] (grim: the whole layout, or one output
+# at its own scale). Usage: wl_start_sway NAME [ENV=VALUE...]
+wl_start_sway() {
+  local name=$1 ipc_before wl_before
+  shift
+  ipc_before=$(ls "$wl_rt" | grep -c '^sway-ipc' || true)
+  wl_before=$(ls "$wl_rt" | grep -c '^wayland-[0-9]*$' || true)
+  e2e_start "${wl_user[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman "$@" \
+    sway -c "$E2E_WORK/$name.config" >"$E2E_WORK/$name.out" 2>&1
+  sway_pid=$E2E_LAST_PID
+  sway_up() {
+    [ "$(ls "$wl_rt" | grep -c '^sway-ipc' || true)" -gt "$ipc_before" ] &&
+      [ "$(ls "$wl_rt" | grep -c '^wayland-[0-9]*$' || true)" -gt "$wl_before" ]
+  }
+  e2e_wait 20 sway_up || { echo "skipped: sway did not start ($(tail -1 "$E2E_WORK/$name.out"))"; exit 77; }
+  # The newest of each: this sway's.
+  export SWAYSOCK="$wl_rt/$(ls -t "$wl_rt" | grep '^sway-ipc' | head -1)"
+  export WAYLAND_DISPLAY="$wl_rt/wayland-$((wl_before + 1))"
+  if grep -q '^xwayland enable' "$E2E_WORK/$name.config"; then
+    x_up() { ls /tmp/.X11-unix 2>/dev/null | grep -q '^X'; }
+    e2e_wait 10 x_up || { echo "skipped: sway made no XWayland display"; exit 77; }
+    export DISPLAY=":$(ls /tmp/.X11-unix | sed -n 's/^X//p' | head -1)"
+  fi
+  sm() { wl_as_user SWAYSOCK="$SWAYSOCK" swaymsg "$@" >/dev/null; }
+  shot() { wl_as_user WAYLAND_DISPLAY="$WAYLAND_DISPLAY" grim ${2:+-o "$2"} "$E2E_WORK/$1.png"; }
 }
 
 # A command as that user: setpriv and env each become the next, so the
@@ -193,9 +250,9 @@ wl_check_popup() {
     e2e_fail "the holiday name stayed after the pointer left"
 }
 
-# ｲﾒｰｼﾞ… from the options menu opens the appearance dialog.
-wl_check_appearance_dialog() {
-  e2e_log "appearance dialog"
+# An item of the options menu's ｵﾌﾟｼｮﾝ submenu, DY below the click on the
+# title, opens the dialog titled NAME. Usage: wl_open_option_dialog DY NAME
+wl_open_option_dialog() {
   wl_click "$wl_title_x" "$wl_title_y" right
   sleep 1
   # Along ｵﾌﾟｼｮﾝ into its submenu, step by step as a hand would.
@@ -206,13 +263,46 @@ wl_check_appearance_dialog() {
   done
   wl_feed move $((wl_title_x + wl_opt_image_dx)) $((wl_title_y + wl_opt_options))
   sleep 0.5
-  wl_feed move $((wl_title_x + wl_opt_image_dx)) $((wl_title_y + wl_opt_image_dy))
+  wl_feed move $((wl_title_x + wl_opt_image_dx)) $((wl_title_y + $1))
   sleep 0.5
-  wl_click $((wl_title_x + wl_opt_image_dx)) $((wl_title_y + wl_opt_image_dy))
-  dialog_up() { wl_as_user DISPLAY="$DISPLAY" xwininfo -name "ｲﾒｰｼﾞ" 2>/dev/null | grep -q IsViewable; }
-  e2e_wait 10 dialog_up || { shot no-dialog; e2e_fail "ｲﾒｰｼﾞ… opened no dialog"; }
+  wl_click $((wl_title_x + wl_opt_image_dx)) $((wl_title_y + $1))
+  wl_dialog=$2
+  dialog_up() { wl_as_user DISPLAY="$DISPLAY" xwininfo -name "$wl_dialog" 2>/dev/null | grep -q IsViewable; }
+  e2e_wait 10 dialog_up || { shot no-dialog; e2e_fail "the options menu opened no $2 dialog"; }
   sleep 1
+}
+
+# ｲﾒｰｼﾞ… from the options menu opens the appearance dialog.
+wl_check_appearance_dialog() {
+  e2e_log "appearance dialog"
+  wl_open_option_dialog "$wl_opt_image_dy" "ｲﾒｰｼﾞ"
   shot dialog
+}
+
+# 位置… opens the position dialog; with no capture of the screen its
+# thumbnail is a plain desktop (#404850), not black. ｷｬﾝｾﾙ closes it.
+# Usage: wl_check_place_dialog [NO_SHOTS]: only that it opens and closes
+# where the compositor takes no screenshot.
+wl_check_place_dialog() {
+  e2e_log "position dialog"
+  wl_open_option_dialog "$wl_opt_options" "表示位置"
+  local info dx dy n
+  info=$(wl_as_user DISPLAY="$DISPLAY" xwininfo -name "表示位置")
+  dx=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+  dy=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  if [ -z "${1:-}" ]; then
+    shot place-dialog
+    # The thumbnail: 4092 x 3072 twips from 60,60, some 272 x 204 pixels.
+    n=$(e2e_count "$E2E_WORK/place-dialog.png" $((dx + 10)) $((dy + 10)) 250 180 64 72 80 3)
+    e2e_log "position dialog at $dx,$dy: $n pixels of plain desktop in its thumbnail"
+    [ "$n" -gt 30000 ] || e2e_fail "the position dialog's thumbnail is not a plain desktop ($n pixels)"
+    [ "$(e2e_count "$E2E_WORK/place-dialog.png" $((dx + 10)) $((dy + 10)) 250 180 0 0 0 8)" -lt 2000 ] ||
+      e2e_fail "the position dialog's thumbnail is black"
+  fi
+  # ｷｬﾝｾﾙ: 4200,2760 twips, 792 x 372, at 15 twips a pixel.
+  wl_click $((dx + 306)) $((dy + 196))
+  dialog_gone() { ! wl_as_user DISPLAY="$DISPLAY" xwininfo -name "表示位置" 2>/dev/null | grep -q IsViewable; }
+  e2e_wait 10 dialog_gone || { shot place-dialog-left; e2e_fail "ｷｬﾝｾﾙ did not close the position dialog"; }
 }
 
 # Drawn at the output's scale: a frame drawn at one pixel a pixel and

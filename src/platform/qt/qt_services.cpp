@@ -137,8 +137,9 @@ QRect to_device(const QRect& rect, qreal ratio) {
 }  // namespace
 
 QImage QtScreenCapture::grab(const QRect& rect) {
-    // Wayland keeps the screen from its clients.
-    if (rect.isEmpty() || on_wayland()) return {};
+    // Wayland keeps the screen from its clients; XWayland's root window
+    // holds none of it either, only black.
+    if (rect.isEmpty() || on_wayland() || x11::xwayland()) return {};
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return {};
     // Only what lies on a screen can be read: reading past the root

@@ -1,5 +1,6 @@
 #include "platform/wayland/layer_shell.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QGuiApplication>
@@ -166,6 +167,15 @@ public:
             return;
         }
         buttons_ |= button;
+        // A press outside an open menu closes it, as Qt does where its
+        // menu grabs the pointer; here the press comes past the grab,
+        // which is XWayland's alone. The press then goes on, as Qt
+        // replays it on X11.
+        for (int guard = 0; guard < 8; ++guard) {
+            QWidget* menu = QApplication::activePopupWidget();
+            if (!menu) break;
+            menu->close();
+        }
         // A second press of the same button, soon and near, is a double
         // click, as Qt would make it from its own window's events.
         const QStyleHints* hints = QGuiApplication::styleHints();

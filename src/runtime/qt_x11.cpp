@@ -76,6 +76,74 @@ void learn_atoms(Display* d) {
     XInternAtoms(d, names, static_cast<int>(std::size(names)), False, atoms);
 }
 
+// The application's connection as xcb sees it, for questions asked all at
+// once rather than one round trip each.
+xcb_connection_t* connection() {
+    if (!qGuiApp) return nullptr;
+    auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return native ? native->connection() : nullptr;
+}
+
+// The questions the window's kind, its backdrop and its watch begin with,
+// sent together when the display is first used and each answered where it
+// is asked (some nine round trips before the window maps otherwise); what
+// is not asked for in that turn of the event loop is dropped, so that no
+// answer is ever older than the turn.
+struct Ahead {
+    xcb_connection_t* c = nullptr;
+    std::optional<xcb_query_extension_cookie_t> xwayland;
+    std::optional<xcb_get_selection_owner_cookie_t> compositor, manager;
+    std::optional<xcb_get_property_cookie_t> supporting;
+    std::optional<xcb_get_geometry_cookie_t> root_geometry;
+    std::optional<xcb_get_property_cookie_t> pixmap_names[2];
+
+    void drop() {
+        if (!c) return;
+        const auto discard = [this](auto& cookie) {
+            if (cookie) xcb_discard_reply(c, cookie->sequence);
+            cookie.reset();
+        };
+        discard(xwayland);
+        discard(compositor);
+        discard(manager);
+        discard(supporting);
+        discard(root_geometry);
+        for (auto& name : pixmap_names) discard(name);
+    }
+};
+
+Ahead& ahead() {
+    static Ahead questions;
+    return questions;
+}
+
+// The cookie of a question asked ahead, once; none when it was not.
+template <class Cookie>
+std::optional<Cookie> taken(std::optional<Cookie>& cookie) {
+    std::optional<Cookie> was = cookie;
+    cookie.reset();
+    return was;
+}
+
+void ask_ahead(Display* d) {
+    xcb_connection_t* c = connection();
+    if (!c || !qGuiApp) return;
+    Ahead& a = ahead();
+    a.c = c;
+    const auto root = static_cast<xcb_window_t>(DefaultRootWindow(d));
+    const auto atom = [d](const char* name) { return static_cast<xcb_atom_t>(XInternAtom(d, name, False)); };
+    char name[32];
+    std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(d));
+    a.compositor = xcb_get_selection_owner(c, atom(name));
+    std::snprintf(name, sizeof name, "WM_S%d", DefaultScreen(d));
+    a.manager = xcb_get_selection_owner(c, atom(name));
+    a.supporting = xcb_get_property(c, 0, root, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
+    a.root_geometry = xcb_get_geometry(c, root);
+    a.pixmap_names[0] = xcb_get_property(c, 0, root, atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 0, 1);
+    a.pixmap_names[1] = xcb_get_property(c, 0, root, atom("ESETROOT_PMAP_ID"), XCB_ATOM_PIXMAP, 0, 1);
+    QTimer::singleShot(0, qGuiApp, [] { ahead().drop(); });
+}
+
 Display* display() {
     if (!qGuiApp) return nullptr;
     auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -83,18 +151,18 @@ Display* display() {
     // One application, one display: learnt once.
     static Display* learnt = nullptr;
     if (d && d != learnt) {
-        learn_atoms(d);
         learnt = d;
+        // Answered with the atoms' round trip.
+        if (xcb_connection_t* c = connection()) {
+            constexpr char xwayland[] = "XWAYLAND";
+            ahead().drop();
+            ahead().c = c;
+            ahead().xwayland = xcb_query_extension(c, sizeof xwayland - 1, xwayland);
+        }
+        learn_atoms(d);
+        ask_ahead(d);
     }
     return d;
-}
-
-// The application's connection as xcb sees it, for questions asked all at
-// once rather than one round trip each.
-xcb_connection_t* connection() {
-    if (!qGuiApp) return nullptr;
-    auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return native ? native->connection() : nullptr;
 }
 
 // A window that vanished under us (a window manager's frame) is no error
@@ -292,9 +360,16 @@ RootPixmap find_root_pixmap(Display* d) {
     constexpr int names = 2;
     const xcb_atom_t name_atoms[names] = {static_cast<xcb_atom_t>(XInternAtom(d, "_XROOTPMAP_ID", False)),
                                           static_cast<xcb_atom_t>(XInternAtom(d, "ESETROOT_PMAP_ID", False))};
-    const xcb_get_geometry_cookie_t root_asked = xcb_get_geometry(c, root);
+    Ahead& a = ahead();
+    const std::optional<xcb_get_geometry_cookie_t> root_ahead = taken(a.root_geometry);
+    const xcb_get_geometry_cookie_t root_asked = root_ahead ? *root_ahead : xcb_get_geometry(c, root);
     xcb_get_property_cookie_t named[names];
-    for (int i = 0; i < names; ++i) named[i] = xcb_get_property(c, 0, root, name_atoms[i], XCB_ATOM_PIXMAP, 0, 1);
+    for (int i = 0; i < names; ++i) {
+        if (const auto cookie = taken(a.pixmap_names[i]))
+            named[i] = *cookie;
+        else
+            named[i] = xcb_get_property(c, 0, root, name_atoms[i], XCB_ATOM_PIXMAP, 0, 1);
+    }
     const Answer<xcb_get_geometry_reply_t> screen = take(c, root_asked, xcb_get_geometry_reply);
     xcb_pixmap_t pixmaps[names] = {};
     for (int i = 0; i < names; ++i) pixmaps[i] = pixmap_in(take(c, named[i], xcb_get_property_reply).get());
@@ -365,8 +440,13 @@ bool xwayland() {
     static Display* asked = nullptr;
     static bool answer = false;
     if (d != asked) {
-        int opcode = 0, event = 0, error = 0;
-        answer = XQueryExtension(d, "XWAYLAND", &opcode, &event, &error);
+        if (const auto cookie = taken(ahead().xwayland)) {
+            const auto reply = take(ahead().c, *cookie, xcb_query_extension_reply);
+            answer = reply && reply->present;
+        } else {
+            int opcode = 0, event = 0, error = 0;
+            answer = XQueryExtension(d, "XWAYLAND", &opcode, &event, &error);
+        }
         // XWayland before 23.1 has no extension of its own; its outputs
         // are named XWAYLAND0, XWAYLAND1, ... (Qt's screens carry the
         // output names).
@@ -442,7 +522,12 @@ double xft_dpi() {
 
 unsigned long window_manager() {
     Display* d = display();
-    return d ? selection_owner(d, "WM_S") : 0;
+    if (!d) return 0;
+    if (const auto cookie = taken(ahead().manager)) {
+        const auto reply = take(ahead().c, *cookie, xcb_get_selection_owner_reply);
+        return reply ? reply->owner : 0;
+    }
+    return selection_owner(d, "WM_S");
 }
 
 bool viewable(unsigned long window) {
@@ -477,7 +562,12 @@ void set_input_shape(unsigned long window, const std::vector<QRect>& rects) {
 
 bool compositor_running() {
     Display* d = display();
-    return d && selection_owner(d, "_NET_WM_CM_S") != 0;
+    if (!d) return false;
+    if (const auto cookie = taken(ahead().compositor)) {
+        const auto reply = take(ahead().c, *cookie, xcb_get_selection_owner_reply);
+        return reply && reply->owner != 0;
+    }
+    return selection_owner(d, "_NET_WM_CM_S") != 0;
 }
 
 void add_window_states(unsigned long window, std::initializer_list<const char*> names) {
@@ -554,7 +644,14 @@ namespace {
 std::string ask_window_manager_name(Display* d) {
     QuietErrors quiet;
     const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    const std::vector<unsigned long> owner = property_items(d, DefaultRootWindow(d), check, XA_WINDOW, 1);
+    std::vector<unsigned long> owner;
+    if (const auto cookie = taken(ahead().supporting)) {
+        const auto reply = take(ahead().c, *cookie, xcb_get_property_reply);
+        if (reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 4)
+            owner.push_back(*static_cast<const uint32_t*>(xcb_get_property_value(reply.get())));
+    } else {
+        owner = property_items(d, DefaultRootWindow(d), check, XA_WINDOW, 1);
+    }
     if (owner.size() != 1) return {};
     // The check window names itself too, or it is a stale one.
     if (property_items(d, owner[0], check, XA_WINDOW, 1) != owner) return {};

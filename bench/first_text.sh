@@ -129,6 +129,8 @@ $(for name in cal first earlier; do
   [ -n "${maps[$name]:-}" ] || continue
   echo "| $label | $(paired - "%+.1f" "${maps[$name]}" "${maps[line]}") ms | $(paired / "%.3f" "${texts[$name]}" "${texts[line]}") | $(paired / "%.3f" "${polled[$name]}" "${polled[line]}") |"
 done)
+$(if [ -n "$earlier" ]; then echo "
+Round by round against the earlier build: map $(paired - "%+.1f" "${maps[cal]}" "${maps[earlier]}") ms, first text $(paired / "%.3f" "${texts[cal]}" "${texts[earlier]}") × (polling watcher $(paired / "%.3f" "${polled[cal]}" "${polled[earlier]}") ×)."; fi)
 
 Instructions over the one-line window: hinatama $(mi $(( ${instructions[cal]} - ${instructions[line]} ))), at a first start $(mi $(( ${instructions[first]} - ${instructions[line]} )))$(if [ -n "$earlier" ]; then echo ", earlier build $(mi $(( ${instructions[earlier]} - ${instructions[line]} )))"; fi).
 EOT

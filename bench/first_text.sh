@@ -14,9 +14,14 @@
 # Usage: bash bench/first_text.sh [rounds] [program] [earlier program]
 # (default 21 rounds and the hinatama of the benchmark build; an earlier
 # build, when given, runs in the same rounds with a settings file; prints a
-# Markdown table)
+# Markdown table, then the round-by-round comparison with the one-line
+# window as median and interquartile range). FIRST_TEXT_CPUS=LIST runs the
+# whole benchmark (X server, watcher, programs) on those cores (taskset).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ -n "${FIRST_TEXT_CPUS:-}" ] && [ -z "${FIRST_TEXT_PINNED:-}" ]; then
+  FIRST_TEXT_PINNED=1 exec taskset -c "$FIRST_TEXT_CPUS" bash "$0" "$@"
+fi
 rounds="${1:-21}"
 root="$PWD"
 build="$root/build/bench"
@@ -83,6 +88,14 @@ for name in "${names[@]}"; do
   poll_med[$name]=$(echo "${polled[$name]}" | bench_median)
 done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
+# Round by round against the one-line window of the same round: the median
+# and the interquartile range of A - B (op "-") or A / B (op "/").
+paired() {  # OP FORMAT LIST_A LIST_B
+  paste -d' ' <(echo "$3" | tr ' ' '\n' | awk NF) <(echo "$4" | tr ' ' '\n' | awk NF) |
+    awk -v op="$1" '$1+0 == $1 && $2+0 == $2 && $2 != 0 {print (op == "-" ? $1 - $2 : $1 / $2)}' | sort -g |
+    awk -v f="$2" 'function at(p, h, lo) {h = (NR - 1) * p + 1; lo = int(h); return a[lo] + (h - lo) * (a[lo + 1] - a[lo])}
+      {a[NR] = $1} END {if (!NR) {print "n/a"; exit}; printf f " [" f " to " f "]", at(0.5), at(0.25), at(0.75)}'
+}
 minus() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%+.1f", a - b}'; }
 
 # Instructions of one start up to its first text, under callgrind (which
@@ -106,6 +119,18 @@ Machine: $cpu, $(nproc) CPUs, $(uname -sr), Xvfb 1920x1080x24, $rounds alternate
 | hinatama, settings file present | ${map_med[cal]} ms | $(minus "${map_med[cal]}" "${map_med[line]}") ms | ${text_med[cal]} ms | $(ratio "${text_med[cal]}" "${text_med[empty]}") | $(ratio "${text_med[cal]}" "${text_med[line]}") | ${poll_med[cal]} ms, $(ratio "${poll_med[cal]}" "${poll_med[line]}") | $(mi "${instructions[cal]}") |
 | hinatama, first start (no settings file) | ${map_med[first]} ms | $(minus "${map_med[first]}" "${map_med[line]}") ms | ${text_med[first]} ms | $(ratio "${text_med[first]}" "${text_med[empty]}") | $(ratio "${text_med[first]}" "${text_med[line]}") | ${poll_med[first]} ms, $(ratio "${poll_med[first]}" "${poll_med[line]}") | $(mi "${instructions[first]}") |
 $(if [ -n "$earlier" ]; then echo "| hinatama, earlier build, settings file present | ${map_med[earlier]} ms | $(minus "${map_med[earlier]}" "${map_med[line]}") ms | ${text_med[earlier]} ms | $(ratio "${text_med[earlier]}" "${text_med[empty]}") | $(ratio "${text_med[earlier]}" "${text_med[line]}") | ${poll_med[earlier]} ms, $(ratio "${poll_med[earlier]}" "${poll_med[line]}") | $(mi "${instructions[earlier]}") |"; fi)
+
+Round by round against the one-line window, median [interquartile range] of $rounds rounds:
+
+| Program | map − one-line window's | first text / one-line window | polling watcher |
+|---|---|---|---|
+$(for name in cal first earlier; do
+  case $name in cal) label="hinatama, settings file present" ;; first) label="hinatama, first start" ;; earlier) label="hinatama, earlier build" ;; esac
+  [ -n "${maps[$name]:-}" ] || continue
+  echo "| $label | $(paired - "%+.1f" "${maps[$name]}" "${maps[line]}") ms | $(paired / "%.3f" "${texts[$name]}" "${texts[line]}") | $(paired / "%.3f" "${polled[$name]}" "${polled[line]}") |"
+done)
+$(if [ -n "$earlier" ]; then echo "
+Round by round against the earlier build: map $(paired - "%+.1f" "${maps[cal]}" "${maps[earlier]}") ms, first text $(paired / "%.3f" "${texts[cal]}" "${texts[earlier]}") × (polling watcher $(paired / "%.3f" "${polled[cal]}" "${polled[earlier]}") ×)."; fi)
 
 Instructions over the one-line window: hinatama $(mi $(( ${instructions[cal]} - ${instructions[line]} ))), at a first start $(mi $(( ${instructions[first]} - ${instructions[line]} )))$(if [ -n "$earlier" ]; then echo ", earlier build $(mi $(( ${instructions[earlier]} - ${instructions[line]} )))"; fi).
 EOT

@@ -121,6 +121,9 @@ CalendarWindow::CalendarWindow(Program& p, std::optional<x11::WindowKind> chosen
         notes.window_manager = [this] { check_desktop(); };
         notes.framed = [this] { follow_frame(); };
         desktop_ = std::make_unique<x11::DesktopWatch>(std::move(notes));
+        // Its own connection is opened once the first frame is up; a
+        // window that is never painted gets it all the same.
+        QTimer::singleShot(after_frame_fallback_ms, this, [this] { start_watch(); });
     }
     if (qGuiApp) {
         for (QScreen* screen : QGuiApplication::screens()) watch_screen(screen);
@@ -505,6 +508,7 @@ void CalendarWindow::paintEvent(QPaintEvent*) {
     trace_event(painted_once_ ? "nav-painted" : "first-paint");
     // Posted: the frame reaches the screen when this handler returns.
     if (!painted_once_ && after_frame_) QTimer::singleShot(0, this, [this] { run_after_frame(); });
+    if (!painted_once_ && desktop_) QTimer::singleShot(0, this, [this] { start_watch(); });
     painted_once_ = true;
 }
 
@@ -517,6 +521,10 @@ void CalendarWindow::after_first_frame(std::function<void()> work) {
     // A window that is never painted (a desktop that keeps it unmapped)
     // still gets its work done.
     QTimer::singleShot(after_frame_fallback_ms, this, [this] { run_after_frame(); });
+}
+
+void CalendarWindow::start_watch() {
+    if (!retired_ && desktop_) desktop_->start();
 }
 
 void CalendarWindow::run_after_frame() {

@@ -116,6 +116,8 @@ private:
     // A frame round the managed window: the states asked for, no shadow,
     // and the input shape on the frame too.
     void follow_frame();
+    // The desktop's watch begun, after the first frame.
+    void start_watch();
 
     Program& p_;
     QTimer timer_;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #ifdef HINATAMA_HAVE_X11
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 #endif
 
 namespace hinatama {
@@ -21,10 +21,13 @@ bool set(const char* value) { return value && *value; }
 bool x_display_answers(const char* display) {
 #ifdef HINATAMA_HAVE_X11
     if (!set(display)) return false;
-    Display* opened = XOpenDisplay(display);
-    if (!opened) return false;
-    XCloseDisplay(opened);
-    return true;
+    // The connection's handshake (the server there, and letting us in) is
+    // the whole question: a bare connection answers it several times
+    // faster than Xlib's, which then sets itself up for use.
+    xcb_connection_t* opened = xcb_connect(display, nullptr);
+    const bool answers = xcb_connection_has_error(opened) == 0;
+    xcb_disconnect(opened);
+    return answers;
 #else
     (void)display;
     return false;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <unistd.h>
@@ -68,9 +69,79 @@ void learn_atoms(Display* d) {
                      const_cast<char*>("_MOTIF_WM_HINTS"),
                      const_cast<char*>("_NET_SUPPORTING_WM_CHECK"),
                      const_cast<char*>("_NET_WM_NAME"),
-                     const_cast<char*>("UTF8_STRING")};
+                     const_cast<char*>("UTF8_STRING"),
+                     const_cast<char*>("_NET_CLIENT_LIST"),
+                     const_cast<char*>("_NET_WM_WINDOW_TYPE_DESKTOP")};
     Atom atoms[std::size(names)];
     XInternAtoms(d, names, static_cast<int>(std::size(names)), False, atoms);
+}
+
+// The application's connection as xcb sees it, for questions asked all at
+// once rather than one round trip each.
+xcb_connection_t* connection() {
+    if (!qGuiApp) return nullptr;
+    auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return native ? native->connection() : nullptr;
+}
+
+// The questions the window's kind, its backdrop and its watch begin with,
+// sent together when the display is first used and each answered where it
+// is asked (some nine round trips before the window maps otherwise); what
+// is not asked for in that turn of the event loop is dropped, so that no
+// answer is ever older than the turn.
+struct Ahead {
+    xcb_connection_t* c = nullptr;
+    std::optional<xcb_query_extension_cookie_t> xwayland;
+    std::optional<xcb_get_selection_owner_cookie_t> compositor, manager;
+    std::optional<xcb_get_property_cookie_t> supporting;
+    std::optional<xcb_get_geometry_cookie_t> root_geometry;
+    std::optional<xcb_get_property_cookie_t> pixmap_names[2];
+
+    void drop() {
+        if (!c) return;
+        const auto discard = [this](auto& cookie) {
+            if (cookie) xcb_discard_reply(c, cookie->sequence);
+            cookie.reset();
+        };
+        discard(xwayland);
+        discard(compositor);
+        discard(manager);
+        discard(supporting);
+        discard(root_geometry);
+        for (auto& name : pixmap_names) discard(name);
+    }
+};
+
+Ahead& ahead() {
+    static Ahead questions;
+    return questions;
+}
+
+// The cookie of a question asked ahead, once; none when it was not.
+template <class Cookie>
+std::optional<Cookie> taken(std::optional<Cookie>& cookie) {
+    std::optional<Cookie> was = cookie;
+    cookie.reset();
+    return was;
+}
+
+void ask_ahead(Display* d) {
+    xcb_connection_t* c = connection();
+    if (!c || !qGuiApp) return;
+    Ahead& a = ahead();
+    a.c = c;
+    const auto root = static_cast<xcb_window_t>(DefaultRootWindow(d));
+    const auto atom = [d](const char* name) { return static_cast<xcb_atom_t>(XInternAtom(d, name, False)); };
+    char name[32];
+    std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(d));
+    a.compositor = xcb_get_selection_owner(c, atom(name));
+    std::snprintf(name, sizeof name, "WM_S%d", DefaultScreen(d));
+    a.manager = xcb_get_selection_owner(c, atom(name));
+    a.supporting = xcb_get_property(c, 0, root, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
+    a.root_geometry = xcb_get_geometry(c, root);
+    a.pixmap_names[0] = xcb_get_property(c, 0, root, atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 0, 1);
+    a.pixmap_names[1] = xcb_get_property(c, 0, root, atom("ESETROOT_PMAP_ID"), XCB_ATOM_PIXMAP, 0, 1);
+    QTimer::singleShot(0, qGuiApp, [] { ahead().drop(); });
 }
 
 Display* display() {
@@ -80,8 +151,16 @@ Display* display() {
     // One application, one display: learnt once.
     static Display* learnt = nullptr;
     if (d && d != learnt) {
-        learn_atoms(d);
         learnt = d;
+        // Answered with the atoms' round trip.
+        if (xcb_connection_t* c = connection()) {
+            constexpr char xwayland[] = "XWAYLAND";
+            ahead().drop();
+            ahead().c = c;
+            ahead().xwayland = xcb_query_extension(c, sizeof xwayland - 1, xwayland);
+        }
+        learn_atoms(d);
+        ask_ahead(d);
     }
     return d;
 }
@@ -149,11 +228,26 @@ std::vector<unsigned long> property_items(Display* d, Window window, Atom proper
     return items;
 }
 
+// An answer of xcb's, freed with its scope; null when the request failed
+// (the error, taken along, is dropped: a pixmap or window gone is no fault).
+struct FreeAnswer {
+    void operator()(void* answer) const { std::free(answer); }
+};
+template <class Reply>
+using Answer = std::unique_ptr<Reply, FreeAnswer>;
+template <class Reply, class Cookie>
+Answer<Reply> take(xcb_connection_t* c, Cookie cookie, Reply* (*reply)(xcb_connection_t*, Cookie, xcb_generic_error_t**)) {
+    xcb_generic_error_t* error = nullptr;
+    Reply* answer = reply(c, cookie, &error);
+    std::free(error);
+    return Answer<Reply>(answer);
+}
+
 // The one pixmap id in a root window property, 0 when it names none.
-Pixmap pixmap_property(Display* d, const char* name) {
-    const std::vector<unsigned long> items =
-        property_items(d, DefaultRootWindow(d), XInternAtom(d, name, False), XA_PIXMAP, 1);
-    return items.size() == 1 ? items[0] : 0;
+xcb_pixmap_t pixmap_in(const xcb_get_property_reply_t* reply) {
+    if (!reply || reply->type != XCB_ATOM_PIXMAP || reply->format != 32 || xcb_get_property_value_length(reply) != 4)
+        return 0;
+    return *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(reply));
 }
 
 // The wallpaper's pixmap that a setter left on the root window, with its
@@ -164,38 +258,91 @@ struct RootPixmap {
     QSize size;
 };
 
-// One pixel of a drawable as the server holds it; none when it cannot be read.
-std::optional<unsigned long> pixel_of(Display* d, Drawable drawable, int x, int y) {
-    XImage* image = XGetImage(d, drawable, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return std::nullopt;
-    const unsigned long pixel = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return pixel;
-}
-
 // False when the root window shows something else than the pixmap where
 // its own background can be seen: a setter that paints the root without
 // naming a new pixmap (xsetroot -solid) leaves the old id behind, and no
 // event says so. Points of a grid under no window are compared, the first
 // two found; with none of them bare (a desktop window over the whole
-// screen) the pixmap is trusted.
-bool pixmap_shows(Display* d, Window root, Pixmap pixmap, QSize screen) {
-    constexpr int grid = 5, wanted = 2;
+// screen) the pixmap is trusted. The questions go out together: the grid's
+// with the pixmaps' own (Grid), then the pixels of the points wanted (again
+// only where a pixel cannot be read); the bits beyond the depth read as 0.
+class Grid {
+public:
+    static constexpr int size = 5;
+    struct Point {
+        int16_t x, y;
+    };
+
+    // Which window lies under each point, asked now, answered by bare().
+    Grid(xcb_connection_t* c, xcb_window_t root, QSize screen) : c_(c) {
+        for (int k = 0; k < size * size; ++k) {
+            // The middle first, then scattered over the screen: bare points
+            // are found early wherever the windows lie.
+            const int row = (k * 3 + 2) % size, column = (k * 2 + k / size + 2) % size;
+            points_[k] = {static_cast<int16_t>((column + 0.5) * screen.width() / size),
+                          static_cast<int16_t>((row + 0.5) * screen.height() / size)};
+            under_[k] = xcb_translate_coordinates(c, root, root, points_[k].x, points_[k].y);
+        }
+    }
+    ~Grid() {
+        if (!taken_)
+            for (const xcb_translate_coordinates_cookie_t& cookie : under_) xcb_discard_reply(c_, cookie.sequence);
+    }
+    Grid(const Grid&) = delete;
+    Grid& operator=(const Grid&) = delete;
+
+    // The points under no window, in the grid's order.
+    std::vector<Point> bare() {
+        std::vector<Point> found;
+        if (taken_) return found;
+        taken_ = true;
+        for (int k = 0; k < size * size; ++k) {
+            const Answer<xcb_translate_coordinates_reply_t> at = take(c_, under_[k], xcb_translate_coordinates_reply);
+            if (at && at->child == XCB_NONE) found.push_back(points_[k]);
+        }
+        return found;
+    }
+
+private:
+    xcb_connection_t* c_;
+    Point points_[size * size];
+    xcb_translate_coordinates_cookie_t under_[size * size];
+    bool taken_ = false;
+};
+
+bool pixmap_shows(xcb_connection_t* c, xcb_window_t root, xcb_pixmap_t pixmap, Grid& grid, int depth) {
+    constexpr int wanted = 2;
+    using Point = Grid::Point;
+    const std::vector<Point> bare = grid.bare();
+    const uint32_t planes = depth >= 32 ? 0xffffffffu : (1u << depth) - 1u;
     int compared = 0;
-    for (int k = 0; k < grid * grid && compared < wanted; ++k) {
-        // The middle first, then scattered over the screen: bare points are
-        // found early wherever the windows lie.
-        const int row = (k * 3 + 2) % grid, column = (k * 2 + k / grid + 2) % grid;
-        const int x = static_cast<int>((column + 0.5) * screen.width() / grid);
-        const int y = static_cast<int>((row + 0.5) * screen.height() / grid);
-        int rx = 0, ry = 0;
-        Window child = 0;
-        if (!XTranslateCoordinates(d, root, root, x, y, &rx, &ry, &child) || child != 0) continue;
-        const std::optional<unsigned long> shown = pixel_of(d, root, x, y);
-        const std::optional<unsigned long> own = pixel_of(d, pixmap, x, y);
-        if (!shown || !own) continue;
-        if (*shown != *own) return false;
-        ++compared;
+    size_t next = 0;
+    while (compared < wanted && next < bare.size()) {
+        struct Read {
+            xcb_get_image_cookie_t shown, own;
+        };
+        std::vector<Read> reads;
+        for (; next < bare.size() && static_cast<int>(reads.size()) < wanted - compared; ++next) {
+            const Point at = bare[next];
+            reads.push_back({xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, at.x, at.y, 1, 1, planes),
+                             xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, at.x, at.y, 1, 1, planes)});
+        }
+        // Every answer is taken, in order, before any is judged.
+        bool differs = false;
+        for (const Read& read : reads) {
+            const Answer<xcb_get_image_reply_t> shown = take(c, read.shown, xcb_get_image_reply);
+            const Answer<xcb_get_image_reply_t> own = take(c, read.own, xcb_get_image_reply);
+            if (differs || !shown || !own) continue;
+            const int length = xcb_get_image_data_length(shown.get());
+            if (length != xcb_get_image_data_length(own.get()) ||
+                std::memcmp(xcb_get_image_data(shown.get()), xcb_get_image_data(own.get()),
+                            static_cast<size_t>(length)) != 0) {
+                differs = true;
+                continue;
+            }
+            ++compared;
+        }
+        if (differs) return false;
     }
     return true;
 }
@@ -203,32 +350,72 @@ bool pixmap_shows(Display* d, Window root, Pixmap pixmap, QSize screen) {
 // The pixmap the root shows: named by a setter, still there, a pixmap (not
 // a window), of the screen's depth, at least as large as the screen, and
 // the picture the root window still shows. Id 0 otherwise: the backdrop is
-// then read from the screen.
+// then read from the screen. The root's size and both names are asked at
+// once, then both pixmaps' sizes, whether they are windows, and what lies
+// under the points of the grid.
 RootPixmap find_root_pixmap(Display* d) {
-    QuietErrors quiet;
-    const Window root = DefaultRootWindow(d);
-    Window back = 0;
-    int rx = 0, ry = 0;
-    unsigned int rw = 0, rh = 0, rborder = 0, rdepth = 0;
-    if (!XGetGeometry(d, root, &back, &rx, &ry, &rw, &rh, &rborder, &rdepth)) return {};
-    const QSize screen(static_cast<int>(rw), static_cast<int>(rh));
-    for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
-        const Pixmap pixmap = pixmap_property(d, name);
-        if (!pixmap) continue;
-        Window owner = 0;
-        int x = 0, y = 0;
-        unsigned int w = 0, h = 0, border = 0, depth = 0;
-        if (!XGetGeometry(d, pixmap, &owner, &x, &y, &w, &h, &border, &depth) || w == 0 || h == 0) continue;
+    xcb_connection_t* c = connection();
+    if (!c) return {};
+    const auto root = static_cast<xcb_window_t>(DefaultRootWindow(d));
+    constexpr int names = 2;
+    const xcb_atom_t name_atoms[names] = {static_cast<xcb_atom_t>(XInternAtom(d, "_XROOTPMAP_ID", False)),
+                                          static_cast<xcb_atom_t>(XInternAtom(d, "ESETROOT_PMAP_ID", False))};
+    Ahead& a = ahead();
+    const std::optional<xcb_get_geometry_cookie_t> root_ahead = taken(a.root_geometry);
+    const xcb_get_geometry_cookie_t root_asked = root_ahead ? *root_ahead : xcb_get_geometry(c, root);
+    xcb_get_property_cookie_t named[names];
+    for (int i = 0; i < names; ++i) {
+        if (const auto cookie = taken(a.pixmap_names[i]))
+            named[i] = *cookie;
+        else
+            named[i] = xcb_get_property(c, 0, root, name_atoms[i], XCB_ATOM_PIXMAP, 0, 1);
+    }
+    const Answer<xcb_get_geometry_reply_t> screen = take(c, root_asked, xcb_get_geometry_reply);
+    xcb_pixmap_t pixmaps[names] = {};
+    for (int i = 0; i < names; ++i) pixmaps[i] = pixmap_in(take(c, named[i], xcb_get_property_reply).get());
+    if (!screen) return {};
+    std::optional<Grid> grid;
+    if (pixmaps[0] || pixmaps[1]) grid.emplace(c, root, QSize(screen->width, screen->height));
+    xcb_get_geometry_cookie_t sizes_asked[names] = {};
+    xcb_get_window_attributes_cookie_t windows_asked[names] = {};
+    for (int i = 0; i < names; ++i) {
+        if (!pixmaps[i]) continue;
+        sizes_asked[i] = xcb_get_geometry(c, pixmaps[i]);
         // A window answers the geometry request too.
-        XWindowAttributes window{};
-        if (XGetWindowAttributes(d, pixmap, &window)) continue;
+        windows_asked[i] = xcb_get_window_attributes(c, pixmaps[i]);
+    }
+    Answer<xcb_get_geometry_reply_t> sizes[names];
+    bool window[names] = {};
+    for (int i = 0; i < names; ++i) {
+        if (!pixmaps[i]) continue;
+        sizes[i] = take(c, sizes_asked[i], xcb_get_geometry_reply);
+        window[i] = take(c, windows_asked[i], xcb_get_window_attributes_reply) != nullptr;
+    }
+    for (int i = 0; i < names; ++i) {
+        const xcb_get_geometry_reply_t* size = sizes[i].get();
+        if (!pixmaps[i] || !size || size->width == 0 || size->height == 0 || window[i]) continue;
         // Another depth is no picture the root can show; a smaller one
         // leaves part of the screen to a tiling or a colour of the root.
-        if (depth != rdepth || w < rw || h < rh) continue;
-        if (!pixmap_shows(d, root, pixmap, screen)) return {};
-        return {pixmap, QSize(static_cast<int>(w), static_cast<int>(h))};
+        if (size->depth != screen->depth || size->width < screen->width || size->height < screen->height) continue;
+        if (!pixmap_shows(c, root, pixmaps[i], *grid, screen->depth)) return {};
+        return {pixmaps[i], QSize(size->width, size->height)};
     }
     return {};
+}
+
+// The root's pixmap as last found, until the event loop next runs: the
+// choice of the backdrop and the read of its picture ask one after the
+// other (at the start, between the window's map and its first frame), and
+// the look is a dozen round trips. A wallpaper set in between is told by
+// its property's event, which comes in a later turn of the loop.
+RootPixmap found_root_pixmap(Display* d) {
+    static Display* found_on = nullptr;
+    static RootPixmap found;
+    if (found_on == d && d) return found;
+    found = find_root_pixmap(d);
+    found_on = d;
+    if (qGuiApp) QTimer::singleShot(0, qGuiApp, [] { found_on = nullptr; });
+    return found;
 }
 
 // A channel of an X pixel by its mask, as 8 bits.
@@ -253,8 +440,13 @@ bool xwayland() {
     static Display* asked = nullptr;
     static bool answer = false;
     if (d != asked) {
-        int opcode = 0, event = 0, error = 0;
-        answer = XQueryExtension(d, "XWAYLAND", &opcode, &event, &error);
+        if (const auto cookie = taken(ahead().xwayland)) {
+            const auto reply = take(ahead().c, *cookie, xcb_query_extension_reply);
+            answer = reply && reply->present;
+        } else {
+            int opcode = 0, event = 0, error = 0;
+            answer = XQueryExtension(d, "XWAYLAND", &opcode, &event, &error);
+        }
         // XWayland before 23.1 has no extension of its own; its outputs
         // are named XWAYLAND0, XWAYLAND1, ... (Qt's screens carry the
         // output names).
@@ -268,13 +460,13 @@ bool xwayland() {
 unsigned long root_pixmap() {
     Display* d = display();
     if (!d) return 0;
-    return find_root_pixmap(d).id;
+    return found_root_pixmap(d).id;
 }
 
 QImage read_root_pixmap(const QRect& rect) {
     Display* d = display();
     if (!d || rect.isEmpty()) return {};
-    const RootPixmap pixmap = find_root_pixmap(d);
+    const RootPixmap pixmap = found_root_pixmap(d);
     if (!pixmap.id) return {};
     QuietErrors quiet;
     QImage out(rect.size(), QImage::Format_RGB32);
@@ -330,7 +522,12 @@ double xft_dpi() {
 
 unsigned long window_manager() {
     Display* d = display();
-    return d ? selection_owner(d, "WM_S") : 0;
+    if (!d) return 0;
+    if (const auto cookie = taken(ahead().manager)) {
+        const auto reply = take(ahead().c, *cookie, xcb_get_selection_owner_reply);
+        return reply ? reply->owner : 0;
+    }
+    return selection_owner(d, "WM_S");
 }
 
 bool viewable(unsigned long window) {
@@ -365,7 +562,12 @@ void set_input_shape(unsigned long window, const std::vector<QRect>& rects) {
 
 bool compositor_running() {
     Display* d = display();
-    return d && selection_owner(d, "_NET_WM_CM_S") != 0;
+    if (!d) return false;
+    if (const auto cookie = taken(ahead().compositor)) {
+        const auto reply = take(ahead().c, *cookie, xcb_get_selection_owner_reply);
+        return reply && reply->owner != 0;
+    }
+    return selection_owner(d, "_NET_WM_CM_S") != 0;
 }
 
 void add_window_states(unsigned long window, std::initializer_list<const char*> names) {
@@ -437,12 +639,19 @@ WindowKind window_kind() {
     return row ? row->kind : WindowKind::unmanaged;
 }
 
-std::string window_manager_name() {
-    Display* d = display();
-    if (!d) return {};
+namespace {
+
+std::string ask_window_manager_name(Display* d) {
     QuietErrors quiet;
     const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    const std::vector<unsigned long> owner = property_items(d, DefaultRootWindow(d), check, XA_WINDOW, 1);
+    std::vector<unsigned long> owner;
+    if (const auto cookie = taken(ahead().supporting)) {
+        const auto reply = take(ahead().c, *cookie, xcb_get_property_reply);
+        if (reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 4)
+            owner.push_back(*static_cast<const uint32_t*>(xcb_get_property_value(reply.get())));
+    } else {
+        owner = property_items(d, DefaultRootWindow(d), check, XA_WINDOW, 1);
+    }
     if (owner.size() != 1) return {};
     // The check window names itself too, or it is a stale one.
     if (property_items(d, owner[0], check, XA_WINDOW, 1) != owner) return {};
@@ -457,6 +666,22 @@ std::string window_manager_name() {
         if (format == 8) name.assign(reinterpret_cast<const char*>(data), count);
         XFree(data);
     }
+    return name;
+}
+
+}  // namespace
+
+// Kept until the event loop next runs, as the root's pixmap: the window's
+// kind and its hints ask one after the other, just before its map.
+std::string window_manager_name() {
+    Display* d = display();
+    if (!d) return {};
+    static Display* asked_on = nullptr;
+    static std::string name;
+    if (asked_on == d) return name;
+    name = ask_window_manager_name(d);
+    asked_on = d;
+    if (qGuiApp) QTimer::singleShot(0, qGuiApp, [] { asked_on = nullptr; });
     return name;
 }
 
@@ -582,19 +807,40 @@ void wait_until_off_screen(unsigned long window, int budget_ms) {
 
 class DesktopWatch::Impl {
 public:
-    Impl(Display* qt, Notes notes) : qt_(qt), notes_(std::move(notes)) {
-        own_ = XOpenDisplay(DisplayString(qt));
-        if (!own_) return;
-        root_ = DefaultRootWindow(own_);
+    // The atoms are the server's, the same on every connection; the
+    // application's has learnt them already.
+    Impl(Display* qt, xcb_connection_t* connection, Notes notes) : qt_(qt), notes_(std::move(notes)) {
+        root_ = DefaultRootWindow(qt);
         char name[32];
-        std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(own_));
-        compositor_ = XInternAtom(own_, name, False);
-        std::snprintf(name, sizeof name, "WM_S%d", DefaultScreen(own_));
-        manager_ = XInternAtom(own_, name, False);
-        supporting_ = XInternAtom(own_, "_NET_SUPPORTING_WM_CHECK", False);
-        client_list_ = XInternAtom(own_, "_NET_CLIENT_LIST", False);
-        window_type_ = XInternAtom(own_, "_NET_WM_WINDOW_TYPE", False);
-        type_desktop_ = XInternAtom(own_, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+        std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(qt));
+        compositor_ = XInternAtom(qt, name, False);
+        std::snprintf(name, sizeof name, "WM_S%d", DefaultScreen(qt));
+        manager_ = XInternAtom(qt, name, False);
+        supporting_ = XInternAtom(qt, "_NET_SUPPORTING_WM_CHECK", False);
+        client_list_ = XInternAtom(qt, "_NET_CLIENT_LIST", False);
+        window_type_ = XInternAtom(qt, "_NET_WM_WINDOW_TYPE", False);
+        type_desktop_ = XInternAtom(qt, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+        // The desktop as the window is made for it, to compare with at the
+        // start: three questions, one round trip.
+        if (connection) {
+            const xcb_get_selection_owner_cookie_t cm = xcb_get_selection_owner(connection, compositor_);
+            const xcb_get_selection_owner_cookie_t wm = xcb_get_selection_owner(connection, manager_);
+            const xcb_get_property_cookie_t check =
+                xcb_get_property(connection, 0, static_cast<xcb_window_t>(root_), supporting_, XCB_ATOM_WINDOW, 0, 1);
+            if (const auto owner = take(connection, cm, xcb_get_selection_owner_reply)) seen_.compositor = owner->owner;
+            if (const auto owner = take(connection, wm, xcb_get_selection_owner_reply)) seen_.manager = owner->owner;
+            const auto named = take(connection, check, xcb_get_property_reply);
+            if (named && named->type == XCB_ATOM_WINDOW && named->format == 32 &&
+                xcb_get_property_value_length(named.get()) == 4)
+                seen_.supporting = *static_cast<const uint32_t*>(xcb_get_property_value(named.get()));
+        }
+    }
+
+    void start() {
+        if (started_) return;
+        started_ = true;
+        own_ = XOpenDisplay(DisplayString(qt_));
+        if (!own_) return;
         // The top-level windows' stacking, and the root's properties that
         // name the window manager and its clients.
         XSelectInput(own_, root_, SubstructureNotifyMask | PropertyChangeMask);
@@ -610,10 +856,25 @@ public:
             fixes_event_ = -1;
         }
 #endif
-        find_desktops();
+        find_desktops(own_);
         XFlush(own_);
         notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(own_), QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { take_events(); });
+        // Followed from here on; what came before is asked, once.
+        bool compositor = false, manager = false, framed = false;
+        {
+            QuietErrors quiet;
+            compositor = XGetSelectionOwner(own_, compositor_) != seen_.compositor;
+            const std::vector<unsigned long> check = property_items(own_, root_, supporting_, XA_WINDOW, 1);
+            manager = XGetSelectionOwner(own_, manager_) != seen_.manager ||
+                      (check.size() == 1 ? check[0] : 0) != seen_.supporting;
+            framed = framed_ && top_level_of(own_, framed_) != framed_;
+            if (kept_) restack(own_);
+        }
+        take_events();
+        if (compositor && notes_.compositor) notes_.compositor();
+        if (manager && notes_.window_manager) notes_.window_manager();
+        if (framed && notes_.framed) notes_.framed();
     }
 
     ~Impl() {
@@ -625,14 +886,24 @@ public:
 
     void keep_at_bottom(unsigned long window) {
         kept_ = window;
-        if (!own_ || !kept_) return;
+        if (!kept_) return;
+        if (!own_) {
+            // Not started: on the connection that made the window and will
+            // map it, whose requests the server takes in order, so that
+            // nothing needs waiting for.
+            QuietErrors quiet;
+            find_desktops(qt_);
+            restack(qt_);
+            XFlush(qt_);
+            return;
+        }
         {
             QuietErrors quiet;
             // The window was made on Qt's connection: the server knows it
             // once that connection is synced, before it is restacked from
             // this one.
             XSync(qt_, False);
-            restack();
+            restack(own_);
             // Done before Qt's map request reaches the server: mapped, the
             // window appears where it now lies, never on top for a moment.
             XSync(own_, False);
@@ -673,7 +944,7 @@ private:
                     case PropertyNotify:
                         if (event.xproperty.window != root_) break;
                         if (event.xproperty.atom == client_list_) {
-                            find_desktops();
+                            find_desktops(own_);
                             stacking = true;
                         } else if (event.xproperty.atom == supporting_) {
                             manager = true;
@@ -695,7 +966,7 @@ private:
             stacking = false;
             // Its own restack comes back as one more note, which finds the
             // window in place.
-            restack();
+            restack(own_);
         }
         quiet.reset();
         taking_ = false;
@@ -705,23 +976,25 @@ private:
     }
 
     // The top-level windows of type desktop, from the manager's client list.
-    void find_desktops() {
+    void find_desktops(Display* d) {
         desktops_.clear();
         QuietErrors quiet;
-        for (const unsigned long client : property_items(own_, root_, client_list_, XA_WINDOW, 4096)) {
-            const std::vector<unsigned long> types = property_items(own_, client, window_type_, XA_ATOM, 16);
+        for (const unsigned long client : property_items(d, root_, client_list_, XA_WINDOW, 4096)) {
+            const std::vector<unsigned long> types = property_items(d, client, window_type_, XA_ATOM, 16);
             if (std::find(types.begin(), types.end(), type_desktop_) != types.end())
-                desktops_.push_back(top_level_of(own_, client));
+                desktops_.push_back(top_level_of(d, client));
         }
     }
 
-    void restack() {
+    // On the watch's own connection the restack is waited for; on the
+    // application's, the map that follows comes after it anyway.
+    void restack(Display* d) {
         if (!kept_) return;
         QuietErrors quiet;
         Window root = 0, parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
-        if (!XQueryTree(own_, root_, &root, &parent, &children, &count) || !children) return;
+        if (!XQueryTree(d, root_, &root, &parent, &children, &count) || !children) return;
         // Bottom first.
         long mine = -1, desktop = -1;
         for (unsigned int i = 0; i < count; ++i) {
@@ -743,12 +1016,18 @@ private:
             XWindowChanges changes{};
             changes.sibling = below;
             changes.stack_mode = Above;
-            XConfigureWindow(own_, kept_, CWSibling | CWStackMode, &changes);
+            XConfigureWindow(d, kept_, CWSibling | CWStackMode, &changes);
         } else {
-            XLowerWindow(own_, kept_);
+            XLowerWindow(d, kept_);
         }
-        XSync(own_, False);
+        if (d == own_) XSync(d, False);
     }
+
+    // Who owns the compositor's and the window manager's selections, and
+    // the window the root names as the manager's check.
+    struct Owners {
+        unsigned long compositor = 0, manager = 0, supporting = 0;
+    };
 
     Display* qt_;
     Display* own_ = nullptr;
@@ -756,6 +1035,8 @@ private:
     Window root_ = 0;
     Atom compositor_ = 0, manager_ = 0, supporting_ = 0, client_list_ = 0, window_type_ = 0, type_desktop_ = 0;
     int fixes_event_ = -1;
+    bool started_ = false;
+    Owners seen_;
     std::vector<Window> desktops_;
     Window kept_ = 0;
     Window framed_ = 0;
@@ -769,7 +1050,11 @@ private:
 DesktopWatch::DesktopWatch(Notes notes) {
     Display* d = display();
     if (!d) return;
-    impl_ = std::make_unique<Impl>(d, std::move(notes));
+    impl_ = std::make_unique<Impl>(d, connection(), std::move(notes));
+}
+
+void DesktopWatch::start() {
+    if (impl_) impl_->start();
 }
 
 DesktopWatch::~DesktopWatch() = default;
@@ -839,6 +1124,7 @@ class DesktopWatch::Impl {};
 
 DesktopWatch::DesktopWatch(Notes) {}
 DesktopWatch::~DesktopWatch() = default;
+void DesktopWatch::start() {}
 void DesktopWatch::keep_at_bottom(unsigned long) {}
 void DesktopWatch::watch_frame(unsigned long) {}
 int DesktopWatch::restacks() const { return 0; }

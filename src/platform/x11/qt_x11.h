@@ -128,11 +128,19 @@ public:
     DesktopWatch(const DesktopWatch&) = delete;
     DesktopWatch& operator=(const DesktopWatch&) = delete;
 
+    // Opens the watch's connection and begins following: meant for once
+    // the window's first frame is up, since the opening and its questions
+    // would hold the map back. What changed since the watch was made (a
+    // compositor or window manager come or gone, another stacking, a
+    // frame) is told then, once. Later calls do nothing.
+    void start();
+
     // Keeps this top-level window directly above the desktop's own window
     // (a window of type desktop, as file managers and Plasma draw the
     // wallpaper in), or at the bottom of the stack when there is none;
-    // restacks it at once (mapped or not) and again whenever another
-    // window's stacking changes. 0: keeps none.
+    // restacks it at once (mapped or not; before the start, on the
+    // application's own connection) and again whenever another window's
+    // stacking changes. 0: keeps none.
     void keep_at_bottom(unsigned long window);
 
     // Notes when a window manager takes this window into a frame of its

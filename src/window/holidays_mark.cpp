@@ -25,12 +25,16 @@ void mark_holidays(Program& p, int year, int month, int panel) {
 
 namespace {
 
-// The cells whose holiday name the popup may show: a holiday, a Sunday (the
-// name's lookup knows an equinox day on either of its two candidate days),
-// and in the now panel today's cell, a holiday or not.
-bool may_be_named(const Cell& cell, int panel) {
-    return cell.kind == CellKind::holiday || cell.kind == CellKind::sunday ||
-           (panel == panel_now && cell.kind == CellKind::today);
+// The cells whose holiday name the popup may show: those drawn in the
+// Sunday colour, and in the now panel those drawn in today's. That is the
+// holidays and Sundays (the lookup also knows an equinox day on either of
+// its two candidate days) and today, and besides them whatever cells a
+// user's own colours make look the same: the popup follows what is seen.
+// A title holds a month, never a day.
+bool may_be_named(const Cell& cell, int panel, const Settings& s) {
+    if (cell.kind == CellKind::title) return false;
+    const Colour drawn = kind_colour(cell.kind, s);
+    return drawn == s.suncolor || (panel == panel_now && drawn == s.todaycolor);
 }
 
 }  // namespace
@@ -45,7 +49,7 @@ void hover_cell(Program& p, int panel, int index) {
     p.hover_index = index;
     const Cell& cell = cells[index];
     const YearMonth month = panel_month(p.shown_year, p.shown_month, panel);
-    const std::string name = p.holiday_view.on() && may_be_named(cell, panel)
+    const std::string name = p.holiday_view.on() && may_be_named(cell, panel, p)
                                  ? holiday_name(month.year, month.month, std::string_view(cell.caption))
                                  : std::string();
     if (!p.show_up) return;

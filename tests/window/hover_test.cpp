@@ -109,6 +109,33 @@ TEST(Holidays, EachDayKeepsItsKindWhateverTheColours) {
     EXPECT_EQ(m.fake.popup.text, "こどもの日");
 }
 
+TEST(Holidays, TodayInASidePanelIsNamedOnlyInTheSundayColour) {
+    // The popup follows the colour a cell is drawn in: today's cell, a
+    // holiday, is named in the now panel; in a side panel only where the
+    // user's today colour is the Sunday colour.
+    const struct {
+        bool today_as_sunday, to_april;
+        int panel;
+        bool named;
+    } cases[] = {
+        {false, false, 2, true},
+        {false, true, 3, false},
+        {true, true, 3, true},
+    };
+    for (const auto& c : cases) {
+        ModelCalendar m({2026, 5, 6});  // today the substitute holiday
+        if (c.today_as_sunday) m.p.todaycolor = m.p.suncolor;
+        m.build();
+        if (c.to_april) before_label_mouse_up(m.p, 1, 2);
+        hover_cell(m.p, c.panel, m.cell_of_day(c.panel, 6));
+        const std::string what = "panel " + std::to_string(c.panel) + ", today red " + std::to_string(c.today_as_sunday);
+        EXPECT_EQ(m.fake.popup.visible, c.named) << what;
+        if (c.named) {
+            EXPECT_FALSE(m.fake.popup.text.empty()) << what;
+        }
+    }
+}
+
 // --- the hover popup -----------------------------------------------------------
 
 struct Hover : ::testing::Test {

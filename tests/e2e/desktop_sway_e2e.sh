@@ -55,6 +55,13 @@ wl_click "$wl_title_x" "$wl_title_y"
 sleep 1
 shot menu-again
 [ "$(wl_light "$E2E_WORK/menu-again.png" 235 235 60 60)" -gt 1000 ] || e2e_fail "the second click on the title opened no menu"
+e2e_log "a holiday under the pointer beside the open menu"
+wl_feed move "$wl_holiday_x" "$wl_holiday_y"
+wl_feed move $((wl_holiday_x + 1)) "$wl_holiday_y"
+sleep 1
+shot menu-hover
+[ "$(e2e_count "$E2E_WORK/menu-hover.png" 408 $((wl_holiday_y - 15)) 120 30 255 255 128 8)" -lt 20 ] ||
+  e2e_fail "a holiday was named while the menu was open"
 wl_click 212 330
 sleep 1
 shot menu-closed

@@ -141,7 +141,7 @@ public:
         pointer_ = QPointF(x, y);
         QEnterEvent enter(pointer_, pointer_, global(pointer_));
         QCoreApplication::sendEvent(&window_, &enter);
-        send_mouse(QEvent::MouseMove, Qt::NoButton);
+        if (!menu_open()) send_mouse(QEvent::MouseMove, Qt::NoButton);
     }
     void pointer_leave() {
         buttons_ = Qt::NoButton;
@@ -153,7 +153,7 @@ public:
     }
     void pointer_motion(double x, double y) {
         pointer_ = QPointF(x, y);
-        send_mouse(QEvent::MouseMove, Qt::NoButton);
+        if (!menu_open()) send_mouse(QEvent::MouseMove, Qt::NoButton);
     }
     void pointer_button(uint32_t time, uint32_t code, bool pressed) {
         const Qt::MouseButton button = code == BTN_LEFT     ? Qt::LeftButton
@@ -203,6 +203,10 @@ public:
 
 private:
     QPointF global(QPointF local) const { return QPointF(placed_at_) + local; }
+
+    // While one of the calendar's menus is open the pointer's moves are the
+    // menu's, as its grab makes them on X11: no holiday is named beside it.
+    static bool menu_open() { return QApplication::activePopupWidget() != nullptr; }
 
     void send_mouse(QEvent::Type type, Qt::MouseButton button) {
         QMouseEvent event(type, pointer_, global(pointer_), button, buttons_, Qt::NoModifier);

@@ -185,25 +185,26 @@ void QtDesktop::tell_limits(std::ostream& out) const {
                                            "other windows; the stored place is not used\n"));
 }
 
-// --- MessageBox -----------------------------------------------------------
+// --- MessageBox, and the frame of Qt's own dialogs -------------------------
 
 namespace {
 
-// A message box with a title and a close-less frame only, as the calendar's
-// dialogs have: the window manager reads the hints when the box is mapped,
-// just after its show event.
-class HintedMessageBox final : public QMessageBox {
+// Qt's own dialog with the frame of the calendar's dialogs: a title and a
+// border, no minimise, maximise or close. The window manager reads the
+// hints when the dialog is mapped, just after its show event.
+template <class Dialog>
+class Hinted final : public Dialog {
 public:
-    using QMessageBox::QMessageBox;
+    using Dialog::Dialog;
 
 protected:
     void showEvent(QShowEvent* e) override {
-        if (!e->spontaneous()) x11::set_dialog_hints(winId());
-        QMessageBox::showEvent(e);
+        if (!e->spontaneous()) x11::set_dialog_hints(this->winId());
+        Dialog::showEvent(e);
     }
     void changeEvent(QEvent* e) override {
         undo_minimise(*this, *e);
-        QMessageBox::changeEvent(e);
+        Dialog::changeEvent(e);
     }
 };
 
@@ -214,7 +215,7 @@ void QtMessageBox::show(const std::string& text, const std::string& title, Messa
         style == MessageStyle::critical ? QMessageBox::Critical : QMessageBox::Warning;
     // Over the dialog that refuses (the jump dialog's era-year messages), as
     // its own child: no task-bar entry of its own.
-    HintedMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok,
+    Hinted<QMessageBox> box(icon, QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok,
                          QApplication::activeModalWidget());
     box.exec();
 }
@@ -227,30 +228,9 @@ int QtModalRunner::run(QDialog& dialog) { return dialog.exec(); }
 
 // --- ColorDialog, FontDialog ----------------------------------------------
 
-namespace {
-
-// Qt's colour dialog with the frame of the calendar's own dialogs: a title
-// and a border, no minimise or maximise.
-class HintedColorDialog final : public QColorDialog {
-public:
-    using QColorDialog::QColorDialog;
-
-protected:
-    void showEvent(QShowEvent* e) override {
-        if (!e->spontaneous()) x11::set_dialog_hints(winId());
-        QColorDialog::showEvent(e);
-    }
-    void changeEvent(QEvent* e) override {
-        undo_minimise(*this, *e);
-        QColorDialog::changeEvent(e);
-    }
-};
-
-}  // namespace
-
 std::optional<uint32_t> QtColorDialog::choose(uint32_t initial) {
     // Over the dialog that asks, as its own child: no task-bar entry of its own.
-    HintedColorDialog dialog(qcolor_from_value(initial), QApplication::activeModalWidget());
+    Hinted<QColorDialog> dialog(qcolor_from_value(initial), QApplication::activeModalWidget());
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QColor chosen = dialog.selectedColor();
     if (!chosen.isValid()) return std::nullopt;

@@ -183,12 +183,7 @@ check_popup "after a menu closed by a click on the calendar"
 wl_check_place_dialog no-shots
 wl_check_appearance_dialog
 
-e2e_log "KWin goes away"
-kill "$kwin_pid"
-e2e_wait 10 wl_calendar_ended || e2e_fail "the program kept running after KWin went"
-if grep -aq 'runtime error\|Sanitizer\|Segmentation\|core dumped' "$E2E_WORK/hinatama.out"; then
-  e2e_fail "the program did not end cleanly: $(grep -a -m3 'runtime error\|Sanitizer\|Segmentation\|core dumped' "$E2E_WORK/hinatama.out")"
-fi
+wl_check_ends_with KWin "$kwin_pid"
 
 e2e_log "output scale 2"
 rm -f "$E2E_WORK/pointer.in"

@@ -77,10 +77,5 @@ wl_check_sharp "$E2E_WORK/scale2.png" 2
 # The dialogs on XWayland, with the layout unchanged by the scale.
 wl_check_appearance_dialog
 
-e2e_log "sway goes away"
-kill "$sway_pid"
-e2e_wait 10 wl_calendar_ended || e2e_fail "the program kept running after sway went"
-if grep -q 'runtime error\|Sanitizer\|Segmentation\|core dumped' "$E2E_WORK/hinatama.out"; then
-  e2e_fail "the program did not end cleanly: $(tail -3 "$E2E_WORK/hinatama.out")"
-fi
+wl_check_ends_with sway "$sway_pid"
 e2e_log "all checks passed; screenshots in $E2E_WORK"

@@ -105,10 +105,5 @@ sm create_output
 wl_wait 10 drawn_at plugged WL-3 200 100 ||
   e2e_fail "the calendar did not come back to 1224,100 on the new output (drawn at $drawn_x,$drawn_y there)"
 
-e2e_log "sway goes away"
-kill "$sway_pid"
-e2e_wait 10 wl_calendar_ended || e2e_fail "the program kept running after sway went"
-if grep -aq 'runtime error\|Sanitizer\|Segmentation\|core dumped' "$E2E_WORK/hinatama.out"; then
-  e2e_fail "the program did not end cleanly: $(grep -a -m3 'runtime error\|Sanitizer\|Segmentation\|core dumped' "$E2E_WORK/hinatama.out")"
-fi
+wl_check_ends_with sway "$sway_pid"
 e2e_log "all checks passed; screenshots in $E2E_WORK"

@@ -335,3 +335,14 @@ wl_check_sharp() {
   [ "$nb" -eq 0 ] && [ "$mp" -lt $((sp / 4)) ] || e2e_fail "the sharpness count cannot tell a blown-up frame"
   [ "$sp" -gt 100 ] && [ "$sb" -gt 1000 ] || e2e_fail "at scale $s the calendar is not drawn at the output's pixels"
 }
+
+# The compositor NAME (process PID) goes away: the program ends with it,
+# cleanly. Usage: wl_check_ends_with NAME PID
+wl_check_ends_with() {
+  e2e_log "$1 goes away"
+  kill "$2"
+  e2e_wait 10 wl_calendar_ended || e2e_fail "the program kept running after $1 went"
+  if grep -aq 'runtime error\|Sanitizer\|Segmentation\|core dumped' "$E2E_WORK/hinatama.out"; then
+    e2e_fail "the program did not end cleanly: $(grep -a -m3 'runtime error\|Sanitizer\|Segmentation\|core dumped' "$E2E_WORK/hinatama.out")"
+  fi
+}

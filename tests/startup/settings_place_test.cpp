@@ -33,6 +33,15 @@ std::string choose_and_ready(const ProgramDirectory& dir, const std::function<st
 
 using testing::ScratchDir;
 
+// The program's folder in the scratch folder, read-only unless it is to be
+// writable, and the user's configuration folder beside it, not yet made.
+void program_folders(const ScratchDir& scratch, testing::FakeProgramDirectory& dir, bool program_writable = false) {
+    dir.program = scratch / "bin";
+    ASSERT_EQ(mkdir(dir.program.c_str(), 0755), 0);
+    if (!program_writable) dir.read_only.insert(dir.program);
+    dir.config = scratch / "config";
+}
+
 enum class Home { usable, unset, a_file, read_only };
 enum class Shipped { none, with_dir, without_dir };
 
@@ -171,10 +180,7 @@ TEST(SettingsPlace, BesideTheProgramOrInTheUsersFolder) {
 TEST(SettingsPlace, SecondStartKeepsTheUsersFile) {
     ScratchDir scratch;
     testing::FakeProgramDirectory dir;
-    dir.program = scratch / "bin";
-    ASSERT_EQ(mkdir(dir.program.c_str(), 0755), 0);
-    dir.read_only.insert(dir.program);
-    dir.config = scratch / "config";
+    ASSERT_NO_FATAL_FAILURE(program_folders(scratch, dir));
     auto font = [] { return std::string("IPAGothic"); };
     std::ostringstream first, second;
     const std::string mine = choose_and_ready(dir, font, QRect(0, 0, 1024, 768), first);
@@ -257,10 +263,7 @@ TEST(SettingsPlace, EarlySettingsLockFirstAndReadyOnlyAFileThere) {
         SCOPED_TRACE(c.what);
         ScratchDir scratch;
         testing::FakeProgramDirectory dir;
-        dir.program = scratch / "bin";
-        ASSERT_EQ(mkdir(dir.program.c_str(), 0755), 0);
-        dir.read_only.insert(dir.program);
-        dir.config = scratch / "config";
+        ASSERT_NO_FATAL_FAILURE(program_folders(scratch, dir));
         const std::string mine = dir.config + "/hinatama";
         const std::string ini = settings_path(mine);
         if (c.file_there) {
@@ -342,10 +345,7 @@ TEST(SettingsPlace, TheUsersFileIsCheckedLikeOneBesideTheProgram) {
         SCOPED_TRACE(c.what);
         ScratchDir scratch;
         testing::FakeProgramDirectory dir;
-        dir.program = scratch / "bin";
-        ASSERT_EQ(mkdir(dir.program.c_str(), 0755), 0);
-        dir.read_only.insert(dir.program);
-        dir.config = scratch / "config";
+        ASSERT_NO_FATAL_FAILURE(program_folders(scratch, dir));
         const std::string mine = dir.config + "/hinatama";
         ASSERT_EQ(system(("mkdir -p '" + mine + "'").c_str()), 0);
         const std::string ini = settings_path(mine);
@@ -374,10 +374,7 @@ TEST(SettingsPlace, TheFirstStartPlaceReachesEitherFolder) {
         SCOPED_TRACE(program_writable ? "beside the program" : "in the user's folder");
         ScratchDir scratch;
         testing::FakeProgramDirectory dir;
-        dir.program = scratch / "bin";
-        ASSERT_EQ(mkdir(dir.program.c_str(), 0755), 0);
-        if (!program_writable) dir.read_only.insert(dir.program);
-        dir.config = scratch / "config";
+        ASSERT_NO_FATAL_FAILURE(program_folders(scratch, dir, program_writable));
         std::ostringstream warn;
         const std::string chosen =
             choose_and_ready(dir, [] { return std::string("IPAGothic"); }, primary, warn);

@@ -57,11 +57,13 @@ int main(int argc, char** argv) {
     // On a Wayland session: the compositor's bottom layer, XWayland or
     // native Wayland, chosen before Qt picks its platform.
     WindowWayStart window_way(command_line.window_way, std::cerr);
+    trace_event("window-way");
     // Without a display Qt would abort; say what was tried, touch nothing.
     if (const std::string problem = display_problem(); !problem.empty()) {
         std::cerr << problem << '\n';
         return 1;
     }
+    trace_event("display-checked");
 
     // Begun next, on a thread of its own while the application connects to
     // the display: the settings file's folder, chosen before any settings
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
     // And the fonts, found while the application connects and the window
     // is built.
     FontStart fonts;
+    trace_event("threads-begun");
     // On a Wayland session with XWayland the calendar runs as an X client
     // unless the user names a platform.
     std::string platform = chosen_platform(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),

@@ -1,5 +1,7 @@
 #include "startup/start_up_place.h"
 
+#include "runtime/trace.h"
+
 #include <sys/stat.h>
 
 #include <fstream>
@@ -104,6 +106,7 @@ EarlySettings early_settings(const ProgramDirectory& dir, std::ostream& warn) {
     ready_settings_file(dir, early.choice, [] { return std::string(); }, QRect(), warn);
     early.ready = true;
     early.read = read_settings_file(settings_path(early.choice.folder), warn);
+    trace_event("settings-thread-done");
     return early;
 }
 

@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShowEvent>
 
 #include <algorithm>
 #include <tuple>
@@ -290,9 +291,6 @@ void CalendarWindow::show_window() {
         return;
     }
     x11::set_desktop_hints(winId());
-    // Put at the bottom before it is mapped, so that it never shows on
-    // top for a moment; kept there from now on.
-    if (desktop_ && kind_ == x11::WindowKind::unmanaged) desktop_->keep_at_bottom(winId());
     show();
     update_input_shape();
     // Mapped again, a managed window comes back on top of the others unless
@@ -376,6 +374,15 @@ void CalendarWindow::set_backdrop_for(const QImage& picture, QPoint place_px) {
         const std::optional<QRect> placed = placed_px();
         if (placed && placed->topLeft() != *backdrop_at_) note_moved();
     });
+}
+
+void CalendarWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Put at the bottom before it is mapped, so that it never shows on top
+    // for a moment; kept there from now on. Qt raises a tool window as it
+    // shows it, just before this event, and maps it just after.
+    if (!event->spontaneous() && desktop_ && kind_ == x11::WindowKind::unmanaged && !surface_)
+        desktop_->keep_at_bottom(winId());
 }
 
 void CalendarWindow::moveEvent(QMoveEvent* event) {

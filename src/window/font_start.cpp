@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include "runtime/trace.h"
+
 // fontconfig comes with the toolkit's own libraries; called through a weak
 // reference, it is not linked a second time into the program (whose every
 // symbol lookup at load time would then pass through it too). Without it
@@ -16,8 +18,11 @@ namespace hinatama {
 // once; it needs the application, so that part waits for it.
 FontStart::FontStart()
     : thread_([application = application_.get_future()]() mutable {
+          trace_event("font-thread");
           if (FcInit) (void)FcInit();
+          trace_event("fontconfig-ready");
           if (application.get()) (void)QFontDatabase::families();
+          trace_event("font-database-ready");
       }) {}
 
 FontStart::~FontStart() { wait(); }

@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 cmake -S "$source" -B "$scratch/without" -DHINATAMA_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON \
     >"$scratch/out" 2>&1 && fail "configured without Xlib: $(tail -3 "$scratch/out")"
-grep -q 'libx11-dev' "$scratch/out" && grep -q 'libxext-dev' "$scratch/out" ||
+grep -q 'libx11-dev' "$scratch/out" && grep -q 'libxcb-shape0-dev' "$scratch/out" ||
     fail "the message does not name the packages: $(cat "$scratch/out")"
 grep -q 'HINATAMA_X11=OFF' "$scratch/out" || fail "the message does not name the option"
 

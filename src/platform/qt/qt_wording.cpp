@@ -4,13 +4,24 @@
 
 namespace hinatama {
 
-QtWording::QtWording(const QLocale& locale) {
-    loaded_ = texts_.load(locale, QStringLiteral("hinatama"), QStringLiteral("_"), QStringLiteral(":/i18n"));
+QtWording::QtWording(const QLocale& locale) : locale_(locale) {}
+
+void QtWording::load() const {
+    std::call_once(once_, [this] {
+        texts_.emplace();
+        loaded_ = texts_->load(locale_.value_or(QLocale()), QStringLiteral("hinatama"), QStringLiteral("_"), QStringLiteral(":/i18n"));
+    });
+}
+
+bool QtWording::loaded() const {
+    load();
+    return loaded_;
 }
 
 std::string QtWording::translate(const char* english) const {
+    load();
     if (!loaded_) return english;
-    const QString text = texts_.translate("hinatama", english);
+    const QString text = texts_->translate("hinatama", english);
     return text.isEmpty() ? std::string(english) : text.toStdString();
 }
 

@@ -8,20 +8,30 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <mutex>
+#include <optional>
+
 #include "runtime/wording.h"
 
 namespace hinatama {
 
 class QtWording final : public Wording {
 public:
-    // Loads the texts of the locale's language; English where none are found.
-    explicit QtWording(const QLocale& locale = QLocale());
+    // The texts of the locale's language, English where none are found;
+    // loaded when first asked for (most starts print nothing), from any
+    // thread.
+    QtWording() = default;  // the system's locale
+    explicit QtWording(const QLocale& locale);
     std::string translate(const char* english) const override;
-    bool loaded() const { return loaded_; }
+    bool loaded() const;
 
 private:
-    QTranslator texts_;
-    bool loaded_ = false;
+    void load() const;
+
+    std::optional<QLocale> locale_;
+    mutable std::once_flag once_;
+    mutable std::optional<QTranslator> texts_;
+    mutable bool loaded_ = false;
 };
 
 }  // namespace hinatama

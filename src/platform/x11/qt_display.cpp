@@ -8,6 +8,8 @@
 
 #ifdef HINATAMA_HAVE_X11
 #include <xcb/xcb.h>
+
+#include "platform/x11/xcb_look.h"
 #endif
 
 namespace hinatama {
@@ -23,11 +25,16 @@ bool x_display_answers(const char* display) {
     if (!set(display)) return false;
     // The connection's handshake (the server there, and letting us in) is
     // the whole question: a bare connection answers it several times
-    // faster than Xlib's, which then sets itself up for use.
-    xcb_connection_t* opened = xcb_connect(display, nullptr);
-    const bool answers = xcb_connection_has_error(opened) == 0;
-    xcb_disconnect(opened);
-    return answers;
+    // faster than Xlib's, which then sets itself up for use. Open, it then
+    // takes the desktop's first look while Qt starts.
+    int screen = 0;
+    xcb_connection_t* opened = xcb_connect(display, &screen);
+    if (xcb_connection_has_error(opened) != 0) {
+        xcb_disconnect(opened);
+        return false;
+    }
+    x11::begin_first_look(opened, screen);
+    return true;
 #else
     (void)display;
     return false;

@@ -22,7 +22,8 @@ std::string display_problem();
 std::string chosen_platform(const char* qt_platform, const char* display, const char* wayland_display,
                             const std::function<bool()>& x_answers);
 
-// True when the X display of that name opens.
+// True when the X display of that name opens; its connection then goes on
+// to take the desktop's first look (once a program) while Qt starts.
 bool x_display_answers(const char* display);
 
 }  // namespace hinatama

@@ -23,18 +23,17 @@
 #if defined(HINATAMA_HAVE_X11) && QT_CONFIG(xcb)
 #define HINATAMA_X11_HINTS 1
 // Qt hands X11 events to native filters as xcb events.
+#include <xcb/shape.h>
+#include <xcb/xfixes.h>
 #include <xcb/xproto.h>
+
+#include "platform/x11/xcb_look.h"
 // Xlib's macros (None, Bool, Status ...) clash with Qt's names: included
 // last, and only here.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#ifdef HINATAMA_HAVE_XSHAPE
-#include <X11/extensions/shape.h>
-#endif
-#ifdef HINATAMA_HAVE_XFIXES
-#include <X11/extensions/Xfixes.h>
-#endif
+#include <X11/Xlib-xcb.h>
 #endif
 
 namespace hinatama::x11 {
@@ -42,39 +41,6 @@ namespace hinatama::x11 {
 #ifdef HINATAMA_X11_HINTS
 
 namespace {
-
-// Every atom these helpers name, asked for in one round trip the first
-// time the display is used: Xlib keeps what it learns, so each later
-// XInternAtom of these names is answered without asking the server (some
-// fifteen round trips before the window maps otherwise).
-void learn_atoms(Display* d) {
-    char compositor[32], window_manager[32];
-    std::snprintf(compositor, sizeof compositor, "_NET_WM_CM_S%d", DefaultScreen(d));
-    std::snprintf(window_manager, sizeof window_manager, "WM_S%d", DefaultScreen(d));
-    char* names[] = {compositor,
-                     window_manager,
-                     const_cast<char*>("_XROOTPMAP_ID"),
-                     const_cast<char*>("ESETROOT_PMAP_ID"),
-                     const_cast<char*>("_XSETROOT_ID"),
-                     const_cast<char*>("_NET_WM_STATE"),
-                     const_cast<char*>("_NET_WM_STATE_SKIP_TASKBAR"),
-                     const_cast<char*>("_NET_WM_STATE_SKIP_PAGER"),
-                     const_cast<char*>("_NET_WM_STATE_STICKY"),
-                     const_cast<char*>("_NET_WM_STATE_BELOW"),
-                     const_cast<char*>("_NET_WM_WINDOW_TYPE"),
-                     const_cast<char*>("_NET_WM_WINDOW_TYPE_SPLASH"),
-                     const_cast<char*>("_NET_WM_WINDOW_TYPE_UTILITY"),
-                     const_cast<char*>("_NET_WM_DESKTOP"),
-                     const_cast<char*>("_COMPTON_SHADOW"),
-                     const_cast<char*>("_MOTIF_WM_HINTS"),
-                     const_cast<char*>("_NET_SUPPORTING_WM_CHECK"),
-                     const_cast<char*>("_NET_WM_NAME"),
-                     const_cast<char*>("UTF8_STRING"),
-                     const_cast<char*>("_NET_CLIENT_LIST"),
-                     const_cast<char*>("_NET_WM_WINDOW_TYPE_DESKTOP")};
-    Atom atoms[std::size(names)];
-    XInternAtoms(d, names, static_cast<int>(std::size(names)), False, atoms);
-}
 
 // The application's connection as xcb sees it, for questions asked all at
 // once rather than one round trip each.
@@ -84,65 +50,35 @@ xcb_connection_t* connection() {
     return native ? native->connection() : nullptr;
 }
 
-// The questions the window's kind, its backdrop and its watch begin with,
-// sent together when the display is first used and each answered where it
-// is asked (some nine round trips before the window maps otherwise); what
-// is not asked for in that turn of the event loop is dropped, so that no
-// answer is ever older than the turn.
-struct Ahead {
-    xcb_connection_t* c = nullptr;
-    std::optional<xcb_query_extension_cookie_t> xwayland;
-    std::optional<xcb_get_selection_owner_cookie_t> compositor, manager;
-    std::optional<xcb_get_property_cookie_t> supporting;
-    std::optional<xcb_get_geometry_cookie_t> root_geometry;
-    std::optional<xcb_get_property_cookie_t> pixmap_names[2];
-
-    void drop() {
-        if (!c) return;
-        const auto discard = [this](auto& cookie) {
-            if (cookie) xcb_discard_reply(c, cookie->sequence);
-            cookie.reset();
-        };
-        discard(xwayland);
-        discard(compositor);
-        discard(manager);
-        discard(supporting);
-        discard(root_geometry);
-        for (auto& name : pixmap_names) discard(name);
-    }
-};
-
-Ahead& ahead() {
-    static Ahead questions;
-    return questions;
+// Every atom these helpers name, asked for in one round trip the first
+// time the display is used where the program's first look at the desktop
+// did not learn them already: Xlib keeps what it learns, so each later
+// XInternAtom of these names is answered without asking the server.
+void learn_atoms(Display* d) {
+    char compositor[32], window_manager[32];
+    std::snprintf(compositor, sizeof compositor, "_NET_WM_CM_S%d", DefaultScreen(d));
+    std::snprintf(window_manager, sizeof window_manager, "WM_S%d", DefaultScreen(d));
+    std::vector<char*> names;
+    for (int k = 0; k < first_look_atom_count; ++k) names.push_back(const_cast<char*>(first_look_atoms[k]));
+    names.push_back(compositor);
+    names.push_back(window_manager);
+    std::vector<Atom> atoms(names.size());
+    XInternAtoms(d, names.data(), static_cast<int>(names.size()), False, atoms.data());
 }
 
-// The cookie of a question asked ahead, once; none when it was not.
-template <class Cookie>
-std::optional<Cookie> taken(std::optional<Cookie>& cookie) {
-    std::optional<Cookie> was = cookie;
-    cookie.reset();
-    return was;
+// The atom of that name: the first look's, else Xlib's (which asks the
+// server only for a name it has not learnt).
+Atom atom_named(Display* d, const char* name) {
+    if (const xcb_atom_t known = known_atom(name)) return known;
+    return atom_named(d, name);
 }
 
-void ask_ahead(Display* d) {
-    xcb_connection_t* c = connection();
-    if (!c || !qGuiApp) return;
-    Ahead& a = ahead();
-    a.c = c;
-    const auto root = static_cast<xcb_window_t>(DefaultRootWindow(d));
-    const auto atom = [d](const char* name) { return static_cast<xcb_atom_t>(XInternAtom(d, name, False)); };
-    char name[32];
-    std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(d));
-    a.compositor = xcb_get_selection_owner(c, atom(name));
-    std::snprintf(name, sizeof name, "WM_S%d", DefaultScreen(d));
-    a.manager = xcb_get_selection_owner(c, atom(name));
-    a.supporting = xcb_get_property(c, 0, root, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
-    a.root_geometry = xcb_get_geometry(c, root);
-    a.pixmap_names[0] = xcb_get_property(c, 0, root, atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 0, 1);
-    a.pixmap_names[1] = xcb_get_property(c, 0, root, atom("ESETROOT_PMAP_ID"), XCB_ATOM_PIXMAP, 0, 1);
-    QTimer::singleShot(0, qGuiApp, [] { ahead().drop(); });
-}
+// The first look at the desktop, taken while the toolkit started, tells
+// the desktop's state until the event loop first runs: the window's kind,
+// its hints, its backdrop and its watch ask for it one after the other
+// before the window is mapped (some dozen round trips otherwise, each
+// waiting for the server). Later questions go to the server.
+const FirstLook* looked() { return qGuiApp ? first_look() : nullptr; }
 
 Display* display() {
     if (!qGuiApp) return nullptr;
@@ -152,15 +88,8 @@ Display* display() {
     static Display* learnt = nullptr;
     if (d && d != learnt) {
         learnt = d;
-        // Answered with the atoms' round trip.
-        if (xcb_connection_t* c = connection()) {
-            constexpr char xwayland[] = "XWAYLAND";
-            ahead().drop();
-            ahead().c = c;
-            ahead().xwayland = xcb_query_extension(c, sizeof xwayland - 1, xwayland);
-        }
-        learn_atoms(d);
-        ask_ahead(d);
+        if (!first_look()) learn_atoms(d);
+        QTimer::singleShot(0, qGuiApp, [] { let_go_first_look(); });
     }
     return d;
 }
@@ -180,20 +109,8 @@ private:
     int (*old_)(Display*, XErrorEvent*);
 };
 
-// The ancestor of window that is a child of the root: the window itself,
-// or the frame a reparenting window manager made for it.
 Window top_level_of(Display* d, Window window) {
-    Window current = window;
-    for (int depth = 0; depth < 16; ++depth) {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(d, current, &root, &parent, &children, &count)) break;
-        if (children) XFree(children);
-        if (parent == 0 || parent == root) break;
-        current = parent;
-    }
-    return current;
+    return x11::top_level_of(XGetXCBConnection(d), static_cast<xcb_window_t>(window));
 }
 
 bool viewable(Display* d, Window window) {
@@ -205,7 +122,7 @@ bool viewable(Display* d, Window window) {
 Window selection_owner(Display* d, const char* prefix) {
     char name[32];
     std::snprintf(name, sizeof name, "%s%d", prefix, DefaultScreen(d));
-    return XGetSelectionOwner(d, XInternAtom(d, name, False));
+    return XGetSelectionOwner(d, atom_named(d, name));
 }
 
 // The 32-bit items of a window property of this type (up to most of
@@ -228,191 +145,25 @@ std::vector<unsigned long> property_items(Display* d, Window window, Atom proper
     return items;
 }
 
-// An answer of xcb's, freed with its scope; null when the request failed
-// (the error, taken along, is dropped: a pixmap or window gone is no fault).
-struct FreeAnswer {
-    void operator()(void* answer) const { std::free(answer); }
-};
-template <class Reply>
-using Answer = std::unique_ptr<Reply, FreeAnswer>;
-template <class Reply, class Cookie>
-Answer<Reply> take(xcb_connection_t* c, Cookie cookie, Reply* (*reply)(xcb_connection_t*, Cookie, xcb_generic_error_t**)) {
-    xcb_generic_error_t* error = nullptr;
-    Reply* answer = reply(c, cookie, &error);
-    std::free(error);
-    return Answer<Reply>(answer);
-}
-
-// The one pixmap id in a root window property, 0 when it names none.
-xcb_pixmap_t pixmap_in(const xcb_get_property_reply_t* reply) {
-    if (!reply || reply->type != XCB_ATOM_PIXMAP || reply->format != 32 || xcb_get_property_value_length(reply) != 4)
-        return 0;
-    return *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(reply));
-}
-
-// The wallpaper's pixmap that a setter left on the root window, with its
-// size; id 0 when there is none, or when the setter that exited took its
-// pixmap along.
-struct RootPixmap {
-    Pixmap id = 0;
-    QSize size;
-};
-
-// False when the root window shows something else than the pixmap where
-// its own background can be seen: a setter that paints the root without
-// naming a new pixmap (xsetroot -solid) leaves the old id behind, and no
-// event says so. Points of a grid under no window are compared, the first
-// two found; with none of them bare (a desktop window over the whole
-// screen) the pixmap is trusted. The questions go out together: the grid's
-// with the pixmaps' own (Grid), then the pixels of the points wanted (again
-// only where a pixel cannot be read); the bits beyond the depth read as 0.
-class Grid {
-public:
-    static constexpr int size = 5;
-    struct Point {
-        int16_t x, y;
-    };
-
-    // Which window lies under each point, asked now, answered by bare().
-    Grid(xcb_connection_t* c, xcb_window_t root, QSize screen) : c_(c) {
-        for (int k = 0; k < size * size; ++k) {
-            // The middle first, then scattered over the screen: bare points
-            // are found early wherever the windows lie.
-            const int row = (k * 3 + 2) % size, column = (k * 2 + k / size + 2) % size;
-            points_[k] = {static_cast<int16_t>((column + 0.5) * screen.width() / size),
-                          static_cast<int16_t>((row + 0.5) * screen.height() / size)};
-            under_[k] = xcb_translate_coordinates(c, root, root, points_[k].x, points_[k].y);
-        }
-    }
-    ~Grid() {
-        if (!taken_)
-            for (const xcb_translate_coordinates_cookie_t& cookie : under_) xcb_discard_reply(c_, cookie.sequence);
-    }
-    Grid(const Grid&) = delete;
-    Grid& operator=(const Grid&) = delete;
-
-    // The points under no window, in the grid's order.
-    std::vector<Point> bare() {
-        std::vector<Point> found;
-        if (taken_) return found;
-        taken_ = true;
-        for (int k = 0; k < size * size; ++k) {
-            const Answer<xcb_translate_coordinates_reply_t> at = take(c_, under_[k], xcb_translate_coordinates_reply);
-            if (at && at->child == XCB_NONE) found.push_back(points_[k]);
-        }
-        return found;
-    }
-
-private:
-    xcb_connection_t* c_;
-    Point points_[size * size];
-    xcb_translate_coordinates_cookie_t under_[size * size];
-    bool taken_ = false;
-};
-
-bool pixmap_shows(xcb_connection_t* c, xcb_window_t root, xcb_pixmap_t pixmap, Grid& grid, int depth) {
-    constexpr int wanted = 2;
-    using Point = Grid::Point;
-    const std::vector<Point> bare = grid.bare();
-    const uint32_t planes = depth >= 32 ? 0xffffffffu : (1u << depth) - 1u;
-    int compared = 0;
-    size_t next = 0;
-    while (compared < wanted && next < bare.size()) {
-        struct Read {
-            xcb_get_image_cookie_t shown, own;
-        };
-        std::vector<Read> reads;
-        for (; next < bare.size() && static_cast<int>(reads.size()) < wanted - compared; ++next) {
-            const Point at = bare[next];
-            reads.push_back({xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, at.x, at.y, 1, 1, planes),
-                             xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, at.x, at.y, 1, 1, planes)});
-        }
-        // Every answer is taken, in order, before any is judged.
-        bool differs = false;
-        for (const Read& read : reads) {
-            const Answer<xcb_get_image_reply_t> shown = take(c, read.shown, xcb_get_image_reply);
-            const Answer<xcb_get_image_reply_t> own = take(c, read.own, xcb_get_image_reply);
-            if (differs || !shown || !own) continue;
-            const int length = xcb_get_image_data_length(shown.get());
-            if (length != xcb_get_image_data_length(own.get()) ||
-                std::memcmp(xcb_get_image_data(shown.get()), xcb_get_image_data(own.get()),
-                            static_cast<size_t>(length)) != 0) {
-                differs = true;
-                continue;
-            }
-            ++compared;
-        }
-        if (differs) return false;
-    }
-    return true;
-}
-
-// The pixmap the root shows: named by a setter, still there, a pixmap (not
-// a window), of the screen's depth, at least as large as the screen, and
-// the picture the root window still shows. Id 0 otherwise: the backdrop is
-// then read from the screen. The root's size and both names are asked at
-// once, then both pixmaps' sizes, whether they are windows, and what lies
-// under the points of the grid.
-RootPixmap find_root_pixmap(Display* d) {
-    xcb_connection_t* c = connection();
-    if (!c) return {};
-    const auto root = static_cast<xcb_window_t>(DefaultRootWindow(d));
-    constexpr int names = 2;
-    const xcb_atom_t name_atoms[names] = {static_cast<xcb_atom_t>(XInternAtom(d, "_XROOTPMAP_ID", False)),
-                                          static_cast<xcb_atom_t>(XInternAtom(d, "ESETROOT_PMAP_ID", False))};
-    Ahead& a = ahead();
-    const std::optional<xcb_get_geometry_cookie_t> root_ahead = taken(a.root_geometry);
-    const xcb_get_geometry_cookie_t root_asked = root_ahead ? *root_ahead : xcb_get_geometry(c, root);
-    xcb_get_property_cookie_t named[names];
-    for (int i = 0; i < names; ++i) {
-        if (const auto cookie = taken(a.pixmap_names[i]))
-            named[i] = *cookie;
-        else
-            named[i] = xcb_get_property(c, 0, root, name_atoms[i], XCB_ATOM_PIXMAP, 0, 1);
-    }
-    const Answer<xcb_get_geometry_reply_t> screen = take(c, root_asked, xcb_get_geometry_reply);
-    xcb_pixmap_t pixmaps[names] = {};
-    for (int i = 0; i < names; ++i) pixmaps[i] = pixmap_in(take(c, named[i], xcb_get_property_reply).get());
-    if (!screen) return {};
-    std::optional<Grid> grid;
-    if (pixmaps[0] || pixmaps[1]) grid.emplace(c, root, QSize(screen->width, screen->height));
-    xcb_get_geometry_cookie_t sizes_asked[names] = {};
-    xcb_get_window_attributes_cookie_t windows_asked[names] = {};
-    for (int i = 0; i < names; ++i) {
-        if (!pixmaps[i]) continue;
-        sizes_asked[i] = xcb_get_geometry(c, pixmaps[i]);
-        // A window answers the geometry request too.
-        windows_asked[i] = xcb_get_window_attributes(c, pixmaps[i]);
-    }
-    Answer<xcb_get_geometry_reply_t> sizes[names];
-    bool window[names] = {};
-    for (int i = 0; i < names; ++i) {
-        if (!pixmaps[i]) continue;
-        sizes[i] = take(c, sizes_asked[i], xcb_get_geometry_reply);
-        window[i] = take(c, windows_asked[i], xcb_get_window_attributes_reply) != nullptr;
-    }
-    for (int i = 0; i < names; ++i) {
-        const xcb_get_geometry_reply_t* size = sizes[i].get();
-        if (!pixmaps[i] || !size || size->width == 0 || size->height == 0 || window[i]) continue;
-        // Another depth is no picture the root can show; a smaller one
-        // leaves part of the screen to a tiling or a colour of the root.
-        if (size->depth != screen->depth || size->width < screen->width || size->height < screen->height) continue;
-        if (!pixmap_shows(c, root, pixmaps[i], *grid, screen->depth)) return {};
-        return {pixmaps[i], QSize(size->width, size->height)};
-    }
-    return {};
-}
-
 // The root's pixmap as last found, until the event loop next runs: the
 // choice of the backdrop and the read of its picture ask one after the
 // other (at the start, between the window's map and its first frame), and
-// the look is a dozen round trips. A wallpaper set in between is told by
+// the look is a few round trips. A wallpaper set in between is told by
 // its property's event, which comes in a later turn of the loop.
 RootPixmap found_root_pixmap(Display* d) {
     static Display* found_on = nullptr;
     static RootPixmap found;
     if (found_on == d && d) return found;
-    found = find_root_pixmap(d);
+    if (const FirstLook* look = looked()) {
+        found = look->pixmap;
+    } else {
+        xcb_connection_t* c = connection();
+        if (!c) return {};
+        const auto root = static_cast<xcb_window_t>(DefaultRootWindow(d));
+        const xcb_atom_t names[2] = {static_cast<xcb_atom_t>(atom_named(d, "_XROOTPMAP_ID")),
+                                     static_cast<xcb_atom_t>(atom_named(d, "ESETROOT_PMAP_ID"))};
+        found = find_root_pixmap(c, root, ask_root_pixmap(c, root, names));
+    }
     found_on = d;
     if (qGuiApp) QTimer::singleShot(0, qGuiApp, [] { found_on = nullptr; });
     return found;
@@ -440,9 +191,8 @@ bool xwayland() {
     static Display* asked = nullptr;
     static bool answer = false;
     if (d != asked) {
-        if (const auto cookie = taken(ahead().xwayland)) {
-            const auto reply = take(ahead().c, *cookie, xcb_query_extension_reply);
-            answer = reply && reply->present;
+        if (const FirstLook* look = looked()) {
+            answer = look->xwayland;
         } else {
             int opcode = 0, event = 0, error = 0;
             answer = XQueryExtension(d, "XWAYLAND", &opcode, &event, &error);
@@ -472,7 +222,7 @@ QImage read_root_pixmap(const QRect& rect) {
     QImage out(rect.size(), QImage::Format_RGB32);
     out.fill(Qt::black);
     // Reading past the pixmap's edge is an error, not black.
-    const QRect part = rect.intersected(QRect(QPoint(0, 0), pixmap.size));
+    const QRect part = rect.intersected(QRect(0, 0, pixmap.width, pixmap.height));
     if (part.isEmpty()) return out;
     XImage* image = XGetImage(d, pixmap.id, part.x(), part.y(), static_cast<unsigned int>(part.width()),
                               static_cast<unsigned int>(part.height()), AllPlanes, ZPixmap);
@@ -523,10 +273,7 @@ double xft_dpi() {
 unsigned long window_manager() {
     Display* d = display();
     if (!d) return 0;
-    if (const auto cookie = taken(ahead().manager)) {
-        const auto reply = take(ahead().c, *cookie, xcb_get_selection_owner_reply);
-        return reply ? reply->owner : 0;
-    }
+    if (const FirstLook* look = looked()) return look->manager;
     return selection_owner(d, "WM_S");
 }
 
@@ -538,35 +285,27 @@ bool viewable(unsigned long window) {
 }
 
 void set_input_shape(unsigned long window, const std::vector<QRect>& rects) {
-#ifndef HINATAMA_HAVE_XSHAPE
-    (void)window;
-    (void)rects;
-#else
-    Display* d = display();
-    if (!d || !window) return;
-    int event = 0, error = 0;
-    if (!XShapeQueryExtension(d, &event, &error)) return;
-    std::vector<XRectangle> shape;
-    shape.reserve(rects.size());
+    xcb_connection_t* c = display() ? connection() : nullptr;
+    if (!c || !window) return;
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    if (!shape || !shape->present) return;
+    std::vector<xcb_rectangle_t> kept;
+    kept.reserve(rects.size());
     for (const QRect& r : rects) {
         if (r.isEmpty()) continue;
-        shape.push_back(XRectangle{static_cast<short>(r.x()), static_cast<short>(r.y()),
-                                   static_cast<unsigned short>(r.width()), static_cast<unsigned short>(r.height())});
+        kept.push_back(xcb_rectangle_t{static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
+                                       static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
     }
-    QuietErrors quiet;
-    XShapeCombineRectangles(d, window, ShapeInput, 0, 0, shape.data(), static_cast<int>(shape.size()), ShapeSet,
-                            Unsorted);
-    XFlush(d);
-#endif
+    // Unchecked: a window gone meanwhile is no error worth telling.
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                         static_cast<xcb_window_t>(window), 0, 0, static_cast<uint32_t>(kept.size()), kept.data());
+    xcb_flush(c);
 }
 
 bool compositor_running() {
     Display* d = display();
     if (!d) return false;
-    if (const auto cookie = taken(ahead().compositor)) {
-        const auto reply = take(ahead().c, *cookie, xcb_get_selection_owner_reply);
-        return reply && reply->owner != 0;
-    }
+    if (const FirstLook* look = looked()) return look->compositor != 0;
     return selection_owner(d, "_NET_WM_CM_S") != 0;
 }
 
@@ -574,12 +313,12 @@ void add_window_states(unsigned long window, std::initializer_list<const char*> 
     Display* d = display();
     if (!d || !window) return;
     QuietErrors quiet;
-    const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    const Atom state = atom_named(d, "_NET_WM_STATE");
     // Keep what Qt or anyone else put there (a dialog's modal state among
     // them).
     std::vector<unsigned long> atoms = property_items(d, window, state, XA_ATOM, 1024);
     for (const char* name : names) {
-        const Atom atom = XInternAtom(d, name, False);
+        const Atom atom = atom_named(d, name);
         if (std::find(atoms.begin(), atoms.end(), atom) == atoms.end()) atoms.push_back(atom);
     }
     XChangeProperty(d, window, state, XA_ATOM, 32, PropModeReplace,
@@ -597,7 +336,7 @@ void set_dialog_hints(unsigned long window) {
     constexpr unsigned long hint_functions = 1, hint_decorations = 2;
     constexpr unsigned long function_move = 4;
     constexpr unsigned long decor_border = 2, decor_title = 8;
-    const Atom motif = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+    const Atom motif = atom_named(d, "_MOTIF_WM_HINTS");
     const unsigned long hints[5] = {hint_functions | hint_decorations, function_move, decor_border | decor_title, 0,
                                     0};
     XChangeProperty(d, window, motif, motif, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
@@ -642,31 +381,16 @@ WindowKind window_kind() {
 namespace {
 
 std::string ask_window_manager_name(Display* d) {
-    QuietErrors quiet;
-    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    std::vector<unsigned long> owner;
-    if (const auto cookie = taken(ahead().supporting)) {
-        const auto reply = take(ahead().c, *cookie, xcb_get_property_reply);
-        if (reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 4)
-            owner.push_back(*static_cast<const uint32_t*>(xcb_get_property_value(reply.get())));
-    } else {
-        owner = property_items(d, DefaultRootWindow(d), check, XA_WINDOW, 1);
-    }
-    if (owner.size() != 1) return {};
-    // The check window names itself too, or it is a stale one.
-    if (property_items(d, owner[0], check, XA_WINDOW, 1) != owner) return {};
-    std::string name;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, owner[0], XInternAtom(d, "_NET_WM_NAME", False), 0, 64, False,
-                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
-        data) {
-        if (format == 8) name.assign(reinterpret_cast<const char*>(data), count);
-        XFree(data);
-    }
-    return name;
+    if (const FirstLook* look = looked()) return look->manager_name;
+    xcb_connection_t* c = connection();
+    if (!c) return {};
+    const ManagerAtoms atoms{static_cast<xcb_atom_t>(atom_named(d, "_NET_SUPPORTING_WM_CHECK")),
+                             static_cast<xcb_atom_t>(atom_named(d, "_NET_WM_NAME")),
+                             static_cast<xcb_atom_t>(atom_named(d, "UTF8_STRING"))};
+    const Answer<xcb_get_property_reply_t> check =
+        take(c, xcb_get_property(c, 0, static_cast<xcb_window_t>(DefaultRootWindow(d)), atoms.check, XCB_ATOM_WINDOW, 0, 1),
+             xcb_get_property_reply);
+    return manager_name(c, atoms, check.get());
 }
 
 }  // namespace
@@ -689,13 +413,18 @@ void set_desktop_hints(unsigned long window) {
     Display* d = display();
     if (!d || !window) return;
     QuietErrors quiet;
-    add_window_states(window, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_STICKY",
-                               "_NET_WM_STATE_BELOW"});
+    // Written whole, not added to: Qt's show, which follows, reads them and
+    // adds its own (the window is not mapped yet, so no manager has put any
+    // there).
+    const unsigned long states[] = {atom_named(d, "_NET_WM_STATE_SKIP_TASKBAR"), atom_named(d, "_NET_WM_STATE_SKIP_PAGER"),
+                                    atom_named(d, "_NET_WM_STATE_STICKY"), atom_named(d, "_NET_WM_STATE_BELOW")};
+    XChangeProperty(d, window, atom_named(d, "_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(states), static_cast<int>(std::size(states)));
 
     // Compositors draw shadows round windows and fade them in and out;
     // the calendar is to look printed on the wallpaper.
     const unsigned long none = 0;
-    XChangeProperty(d, window, XInternAtom(d, "_COMPTON_SHADOW", False), XA_CARDINAL, 32, PropModeReplace,
+    XChangeProperty(d, window, atom_named(d, "_COMPTON_SHADOW"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&none), 1);
 
     // A splash window survives "show desktop" on openbox and xfwm4, which
@@ -705,12 +434,12 @@ void set_desktop_hints(unsigned long window) {
     // knows no splash windows takes the utility type that follows.
     const DesktopRow* row = desktop_row(window_manager_name());
     const bool splash = !row || row->splash;
-    const Atom types[] = {XInternAtom(d, "_NET_WM_WINDOW_TYPE_SPLASH", False),
-                          XInternAtom(d, "_NET_WM_WINDOW_TYPE_UTILITY", False)};
-    XChangeProperty(d, window, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+    const Atom types[] = {atom_named(d, "_NET_WM_WINDOW_TYPE_SPLASH"),
+                          atom_named(d, "_NET_WM_WINDOW_TYPE_UTILITY")};
+    XChangeProperty(d, window, atom_named(d, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(splash ? types : types + 1), splash ? 2 : 1);
 
-    const Atom desktop = XInternAtom(d, "_NET_WM_DESKTOP", False);
+    const Atom desktop = atom_named(d, "_NET_WM_DESKTOP");
     const unsigned long every_desktop = 0xFFFFFFFFul;
     XChangeProperty(d, window, desktop, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&every_desktop), 1);
@@ -732,13 +461,13 @@ void request_desktop_states(unsigned long window) {
         for (const long value : data) event.xclient.data.l[k++] = value;
         XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     };
-    const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    const Atom state = atom_named(d, "_NET_WM_STATE");
     constexpr long add = 1, from_pager = 2;
-    send(state, {add, static_cast<long>(XInternAtom(d, "_NET_WM_STATE_BELOW", False)),
-                 static_cast<long>(XInternAtom(d, "_NET_WM_STATE_STICKY", False)), from_pager});
-    send(state, {add, static_cast<long>(XInternAtom(d, "_NET_WM_STATE_SKIP_TASKBAR", False)),
-                 static_cast<long>(XInternAtom(d, "_NET_WM_STATE_SKIP_PAGER", False)), from_pager});
-    send(XInternAtom(d, "_NET_WM_DESKTOP", False), {static_cast<long>(0xFFFFFFFFul), from_pager});
+    send(state, {add, static_cast<long>(atom_named(d, "_NET_WM_STATE_BELOW")),
+                 static_cast<long>(atom_named(d, "_NET_WM_STATE_STICKY")), from_pager});
+    send(state, {add, static_cast<long>(atom_named(d, "_NET_WM_STATE_SKIP_TASKBAR")),
+                 static_cast<long>(atom_named(d, "_NET_WM_STATE_SKIP_PAGER")), from_pager});
+    send(atom_named(d, "_NET_WM_DESKTOP"), {static_cast<long>(0xFFFFFFFFul), from_pager});
     XFlush(d);
 }
 
@@ -753,23 +482,20 @@ std::optional<QPoint> root_position(unsigned long window) {
 }
 
 bool frame_shape_follows(unsigned long window) {
-#ifndef HINATAMA_HAVE_XSHAPE
-    (void)window;
-    return true;
-#else
     Display* d = display();
-    if (!d || !window) return true;
+    xcb_connection_t* c = d ? connection() : nullptr;
+    if (!c || !window) return true;
     QuietErrors quiet;
     const Window top = top_level_of(d, window);
     if (top == window) return true;
-    int count[2] = {0, 0}, ordering = 0;
-    const Window windows[2] = {window, top};
+    const xcb_window_t windows[2] = {static_cast<xcb_window_t>(window), static_cast<xcb_window_t>(top)};
+    xcb_shape_get_rectangles_cookie_t asked[2];
+    for (int k = 0; k < 2; ++k) asked[k] = xcb_shape_get_rectangles(c, windows[k], XCB_SHAPE_SK_INPUT);
+    uint32_t count[2] = {0, 0};
     for (int k = 0; k < 2; ++k) {
-        XRectangle* rects = XShapeGetRectangles(d, windows[k], ShapeInput, &count[k], &ordering);
-        if (rects) XFree(rects);
+        if (const auto answer = take(c, asked[k], xcb_shape_get_rectangles_reply)) count[k] = answer->rectangles_len;
     }
     return count[0] == count[1];
-#endif
 }
 
 void keep_frame_unshadowed(unsigned long window) {
@@ -778,7 +504,7 @@ void keep_frame_unshadowed(unsigned long window) {
     QuietErrors quiet;
     const Window top = top_level_of(d, window);
     if (top == window) return;
-    const Atom shadow = XInternAtom(d, "_COMPTON_SHADOW", False);
+    const Atom shadow = atom_named(d, "_COMPTON_SHADOW");
     // Already set on the frame: nothing to write.
     if (property_items(d, top, shadow, XA_CARDINAL, 1) == std::vector<unsigned long>{0}) return;
     const unsigned long none = 0;
@@ -813,16 +539,18 @@ public:
         root_ = DefaultRootWindow(qt);
         char name[32];
         std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(qt));
-        compositor_ = XInternAtom(qt, name, False);
+        compositor_ = atom_named(qt, name);
         std::snprintf(name, sizeof name, "WM_S%d", DefaultScreen(qt));
-        manager_ = XInternAtom(qt, name, False);
-        supporting_ = XInternAtom(qt, "_NET_SUPPORTING_WM_CHECK", False);
-        client_list_ = XInternAtom(qt, "_NET_CLIENT_LIST", False);
-        window_type_ = XInternAtom(qt, "_NET_WM_WINDOW_TYPE", False);
-        type_desktop_ = XInternAtom(qt, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+        manager_ = atom_named(qt, name);
+        supporting_ = atom_named(qt, "_NET_SUPPORTING_WM_CHECK");
+        client_list_ = atom_named(qt, "_NET_CLIENT_LIST");
+        window_type_ = atom_named(qt, "_NET_WM_WINDOW_TYPE");
+        type_desktop_ = atom_named(qt, "_NET_WM_WINDOW_TYPE_DESKTOP");
         // The desktop as the window is made for it, to compare with at the
-        // start: three questions, one round trip.
-        if (connection) {
+        // start: the first look's, else three questions, one round trip.
+        if (const FirstLook* look = looked()) {
+            seen_ = {look->compositor, look->manager, look->supporting};
+        } else if (connection) {
             const xcb_get_selection_owner_cookie_t cm = xcb_get_selection_owner(connection, compositor_);
             const xcb_get_selection_owner_cookie_t wm = xcb_get_selection_owner(connection, manager_);
             const xcb_get_property_cookie_t check =
@@ -844,18 +572,26 @@ public:
         // The top-level windows' stacking, and the root's properties that
         // name the window manager and its clients.
         XSelectInput(own_, root_, SubstructureNotifyMask | PropertyChangeMask);
-#ifdef HINATAMA_HAVE_XFIXES
-        int error = 0;
-        if (XFixesQueryExtension(own_, &fixes_event_, &error)) {
-            constexpr unsigned long owner_changes = XFixesSetSelectionOwnerNotifyMask |
-                                                    XFixesSelectionWindowDestroyNotifyMask |
-                                                    XFixesSelectionClientCloseNotifyMask;
-            XFixesSelectSelectionInput(own_, root_, compositor_, owner_changes);
-            XFixesSelectSelectionInput(own_, root_, manager_, owner_changes);
+        // Its events are read through xcb, which knows the selection
+        // notes of XFixes (Xlib drops the events of an extension it was not
+        // taught).
+        XSetEventQueueOwner(own_, XCBOwnsEventQueue);
+        xcb_connection_t* c = XGetXCBConnection(own_);
+        const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+        if (fixes && fixes->present) {
+            // The version is asked first, as the extension wants.
+            std::free(xcb_xfixes_query_version_reply(
+                c, xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr));
+            fixes_event_ = fixes->first_event;
+            constexpr uint32_t owner_changes = XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                               XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                               XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE;
+            const auto root = static_cast<xcb_window_t>(root_);
+            xcb_xfixes_select_selection_input(c, root, static_cast<xcb_atom_t>(compositor_), owner_changes);
+            xcb_xfixes_select_selection_input(c, root, static_cast<xcb_atom_t>(manager_), owner_changes);
         } else {
             fixes_event_ = -1;
         }
-#endif
         find_desktops(own_);
         XFlush(own_);
         notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(own_), QSocketNotifier::Read);
@@ -926,39 +662,41 @@ private:
         // it was restacked) come in with the events; none ends the program.
         std::optional<QuietErrors> quiet;
         quiet.emplace();
+        xcb_connection_t* c = XGetXCBConnection(own_);
         for (int round = 0; round < 8; ++round) {
-            while (XPending(own_)) {
-                XEvent event;
-                XNextEvent(own_, &event);
-                switch (event.type) {
-                    case ReparentNotify:
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+                const Answer<xcb_generic_event_t> owned(event);
+                const int type = event->response_type & 0x7f;
+                switch (type) {
+                    case XCB_REPARENT_NOTIFY: {
                         // Told to the root, the old parent, as the window leaves it.
-                        if (framed_ && event.xreparent.window == framed_ && event.xreparent.parent != root_)
-                            framed = true;
+                        const auto* note = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+                        if (framed_ && note->window == framed_ && note->parent != root_) framed = true;
                         stacking = true;
                         break;
-                    case ConfigureNotify:
-                    case MapNotify:
-                    case CirculateNotify:
-                    case CreateNotify: stacking = true; break;
-                    case PropertyNotify:
-                        if (event.xproperty.window != root_) break;
-                        if (event.xproperty.atom == client_list_) {
+                    }
+                    case XCB_CONFIGURE_NOTIFY:
+                    case XCB_MAP_NOTIFY:
+                    case XCB_CIRCULATE_NOTIFY:
+                    case XCB_CREATE_NOTIFY: stacking = true; break;
+                    case XCB_PROPERTY_NOTIFY: {
+                        const auto* note = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+                        if (note->window != root_) break;
+                        if (note->atom == client_list_) {
                             find_desktops(own_);
                             stacking = true;
-                        } else if (event.xproperty.atom == supporting_) {
+                        } else if (note->atom == supporting_) {
                             manager = true;
                         }
                         break;
+                    }
                     default:
-#ifdef HINATAMA_HAVE_XFIXES
-                        if (fixes_event_ >= 0 && event.type == fixes_event_ + XFixesSelectionNotify) {
-                            const auto& note = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
-                            if (note.selection == compositor_) compositor = true;
-                            if (note.selection == manager_) manager = true;
+                        if (fixes_event_ >= 0 && type == fixes_event_ + XCB_XFIXES_SELECTION_NOTIFY) {
+                            const auto* note = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+                            if (note->selection == compositor_) compositor = true;
+                            if (note->selection == manager_) manager = true;
                             stacking = true;
                         }
-#endif
                         break;
                 }
             }
@@ -975,15 +713,19 @@ private:
         if (framed && notes_.framed) notes_.framed();
     }
 
-    // The top-level windows of type desktop, from the manager's client list.
+    // The top-level windows of type desktop, from the manager's client list
+    // (the first look's, before the event loop first runs).
     void find_desktops(Display* d) {
-        desktops_.clear();
-        QuietErrors quiet;
-        for (const unsigned long client : property_items(d, root_, client_list_, XA_WINDOW, 4096)) {
-            const std::vector<unsigned long> types = property_items(d, client, window_type_, XA_ATOM, 16);
-            if (std::find(types.begin(), types.end(), type_desktop_) != types.end())
-                desktops_.push_back(top_level_of(d, client));
+        if (const FirstLook* look = d == qt_ ? looked() : nullptr) {
+            desktops_.assign(look->desktops.begin(), look->desktops.end());
+            return;
         }
+        QuietErrors quiet;
+        const std::vector<xcb_window_t> found = desktop_windows(
+            XGetXCBConnection(d), static_cast<xcb_window_t>(root_),
+            {static_cast<xcb_atom_t>(client_list_), static_cast<xcb_atom_t>(window_type_),
+             static_cast<xcb_atom_t>(type_desktop_)});
+        desktops_.assign(found.begin(), found.end());
     }
 
     // On the watch's own connection the restack is waited for; on the
@@ -1073,9 +815,9 @@ class WallpaperWatch::Filter final : public QAbstractNativeEventFilter {
 public:
     Filter(Display* d, std::function<void()> changed)
         : root_(DefaultRootWindow(d)),
-          root_pixmap_(XInternAtom(d, "_XROOTPMAP_ID", False)),
-          setroot_pixmap_(XInternAtom(d, "ESETROOT_PMAP_ID", False)),
-          xsetroot_(XInternAtom(d, "_XSETROOT_ID", False)),
+          root_pixmap_(atom_named(d, "_XROOTPMAP_ID")),
+          setroot_pixmap_(atom_named(d, "ESETROOT_PMAP_ID")),
+          xsetroot_(atom_named(d, "_XSETROOT_ID")),
           changed_(std::move(changed)) {
         // Added to the events this client already takes on the root (Qt's
         // own), not in their place.

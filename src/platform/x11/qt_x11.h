@@ -71,10 +71,11 @@ void add_window_states(unsigned long window, std::initializer_list<const char*> 
 // the window manager honours the Motif hints).
 void set_dialog_hints(unsigned long window);
 
-// For a window not yet mapped: no task-bar or pager entry, shown on every
-// workspace, kept below normal windows, no shadow or fade from a
-// compositor (window managers read these hints when the window is mapped,
-// and drop them when it is withdrawn).
+// For a window not yet mapped, just before Qt shows it: no task-bar or
+// pager entry, shown on every workspace, kept below normal windows, no
+// shadow or fade from a compositor (window managers read these hints when
+// the window is mapped, and drop them when it is withdrawn). Its states are
+// written whole; Qt's show adds its own to them.
 void set_desktop_hints(unsigned long window);
 
 // For a managed window already on the screen: asks the window manager,

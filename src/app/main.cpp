@@ -30,6 +30,7 @@
 #include "startup/program_options.h"
 #include "startup/start_up.h"
 #include "startup/start_up_place.h"
+#include "window/calendar_window.h"
 #include "window/font_start.h"
 #include "window/procedures.h"
 #include "window/state.h"
@@ -106,8 +107,8 @@ int main(int argc, char** argv) {
     QApplication::setStyle(new CalendarStyle);
     // Qt's own dialogs (colour, font, message box buttons) in the user's
     // language; the calendar's own texts are Japanese already. Loaded when
-    // a message box may come, or once the window is on its way: the first
-    // frame needs none of it.
+    // a message box may come, or once the first frame is up: it needs none
+    // of it.
     QTranslator qt_texts;
     auto translate_qt = [&qt_texts] {
         if (qt_texts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -196,7 +197,7 @@ int main(int argc, char** argv) {
         start_up(p, owners, std::move(*settings.read));
     else
         start_up(p, owners);
-    translate_qt();
+    owners.window->after_first_frame(translate_qt);
     // The window has been asked to show; while it is mapped, its fonts are
     // made ready, so that the first paint only draws.
     fonts.wait();

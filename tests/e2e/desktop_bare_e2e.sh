@@ -2,11 +2,13 @@
 # The calendar on an X server without a window manager: with a wallpaper
 # pixmap it is read in place; with only a solid root colour (no pixmap)
 # the window leaves the screen for each grab and is lowered again after
-# it, so it never comes back above an xterm.
-# Usage: desktop_bare_e2e.sh PATH_OF_HINATAMA SCRATCH_DIR
+# it, so it never comes back above an xterm; started under an xterm, it is
+# mapped below it, never above it for a moment.
+# Usage: desktop_bare_e2e.sh PATH_OF_HINATAMA SCRATCH_DIR MAP_STACKING
 set -euo pipefail
 bin=$1
 E2E_WORK=$2
+map_stacking=$3
 rm -rf "$E2E_WORK"
 mkdir -p "$E2E_WORK"
 . "$(dirname "$0")/lib.sh"
@@ -20,6 +22,7 @@ e2e_start_x 1024 768
 desk_wallpaper
 e2e_screenshot "$E2E_WORK/wallpaper.png"
 desk_round 0 24
+desk_check_mapped_below "$map_stacking"
 
 e2e_log "a solid root colour, no pixmap, no window manager"
 desk_new_x 1024 768

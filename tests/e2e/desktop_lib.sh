@@ -196,6 +196,29 @@ desk_round() {
   desk_stop
 }
 
+# Started with an xterm already over its place, the window is mapped below
+# it: the stack as the server had it when it told of the map, before the
+# program could move the window again. Usage: desk_check_mapped_below
+# MAP_STACKING_HELPER
+desk_check_mapped_below() {
+  e2e_start xterm -bg magenta -fg magenta -T cover -geometry 40x12+$((desk_left + 60))+$((desk_top + 60))
+  local xterm_pid=$E2E_LAST_PID
+  e2e_wait 10 e2e_window_shown cover || e2e_fail "the xterm did not appear"
+  "$1" "ﾋﾅﾀﾏ" 20 >"$E2E_WORK/stacking.out" &
+  local watch=$!
+  e2e_wait 10 grep -q ready "$E2E_WORK/stacking.out" || e2e_fail "the stacking watch did not start"
+  E2E_CLOCK="1998-03-13 12:00:00" e2e_start "$E2E_WORK/hinatama" >>"$E2E_WORK/hinatama.out" 2>&1
+  desk_pid=$E2E_LAST_PID
+  wait "$watch" || e2e_fail "the calendar was not mapped"
+  local above
+  above=$(awk '/^above/ {print $2}' "$E2E_WORK/stacking.out")
+  [ "${above:-0}" -ge 1 ] || e2e_fail "the calendar was mapped above the xterm: $(tail -1 "$E2E_WORK/stacking.out")"
+  e2e_log "mapped below the xterm ($(tail -1 "$E2E_WORK/stacking.out"))"
+  desk_stop
+  kill "$xterm_pid"
+  wait "$xterm_pid" 2>/dev/null || true
+}
+
 # The calendar started together with the window manager, and just before
 # it, several times: it appears at its place. Usage:
 # desk_with_manager RUNS WM...

@@ -23,7 +23,10 @@
 #if defined(HINATAMA_HAVE_X11) && QT_CONFIG(xcb)
 #define HINATAMA_X11_HINTS 1
 // Qt hands X11 events to native filters as xcb events.
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <xcb/shape.h>
+#include <xcb/shm.h>
 #include <xcb/xfixes.h>
 #include <xcb/xproto.h>
 
@@ -169,6 +172,49 @@ RootPixmap found_root_pixmap(Display* d) {
     return found;
 }
 
+// The part of a drawable read through shared memory (MIT-SHM) into out at
+// the given place: the server writes the pixels straight into it instead
+// of sending them over the socket, a third of a megabyte for a calendar.
+// Only for 32-bit pixels of 8-bit channels, low byte first; false where
+// the server cannot share memory with the program (another host, another
+// IPC namespace) or the pixels are of another size: read otherwise then.
+bool read_shared(xcb_connection_t* c, xcb_drawable_t drawable, const QRect& part, QImage& out, QPoint at) {
+    if (!c) return false;
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+    if (!shm || !shm->present) return false;
+    const size_t bytes = static_cast<size_t>(part.width()) * static_cast<size_t>(part.height()) * 4;
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) return false;
+    void* memory = shmat(id, nullptr, SHM_RDONLY);
+    bool read = false;
+    if (memory != reinterpret_cast<void*>(-1)) {
+        const xcb_shm_seg_t segment = xcb_generate_id(c);
+        const xcb_void_cookie_t attached = xcb_shm_attach_checked(c, segment, static_cast<uint32_t>(id), 0);
+        const xcb_shm_get_image_cookie_t asked = xcb_shm_get_image(
+            c, drawable, static_cast<int16_t>(part.x()), static_cast<int16_t>(part.y()),
+            static_cast<uint16_t>(part.width()), static_cast<uint16_t>(part.height()), 0xffffffffu,
+            XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0);
+        // Checked, so that a server that cannot attach answers here rather
+        // than with an error among the toolkit's events.
+        xcb_generic_error_t* refused = xcb_request_check(c, attached);
+        const Answer<xcb_shm_get_image_reply_t> image = take(c, asked, xcb_shm_get_image_reply);
+        if (!refused) xcb_shm_detach(c, segment);
+        std::free(refused);
+        if (!refused && image && image->size == bytes) {
+            const auto* source = static_cast<const uint32_t*>(memory);
+            for (int y = 0; y < part.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(out.scanLine(at.y() + y)) + at.x();
+                const uint32_t* row = source + static_cast<size_t>(y) * static_cast<size_t>(part.width());
+                for (int x = 0; x < part.width(); ++x) line[x] = 0xff000000u | row[x];
+            }
+            read = true;
+        }
+        shmdt(memory);
+    }
+    shmctl(id, IPC_RMID, nullptr);
+    return read;
+}
+
 // A channel of an X pixel by its mask, as 8 bits.
 int channel(unsigned long pixel, unsigned long mask) {
     if (!mask) return 0;
@@ -224,14 +270,17 @@ QImage read_root_pixmap(const QRect& rect) {
     // Reading past the pixmap's edge is an error, not black.
     const QRect part = rect.intersected(QRect(0, 0, pixmap.width, pixmap.height));
     if (part.isEmpty()) return out;
+    const Visual* visual = DefaultVisual(d, DefaultScreen(d));
+    const unsigned long red = visual->red_mask, green = visual->green_mask, blue = visual->blue_mask;
+    const int dx = part.x() - rect.x(), dy = part.y() - rect.y();
+    const bool plain_visual = red == 0xff0000ul && green == 0xff00ul && blue == 0xfful;
+    if (plain_visual && ImageByteOrder(d) == LSBFirst &&
+        read_shared(connection(), static_cast<xcb_drawable_t>(pixmap.id), part, out, QPoint(dx, dy)))
+        return out;
     XImage* image = XGetImage(d, pixmap.id, part.x(), part.y(), static_cast<unsigned int>(part.width()),
                               static_cast<unsigned int>(part.height()), AllPlanes, ZPixmap);
     if (!image) return {};
-    const Visual* visual = DefaultVisual(d, DefaultScreen(d));
-    const unsigned long red = visual->red_mask, green = visual->green_mask, blue = visual->blue_mask;
-    const bool plain = image->bits_per_pixel == 32 && red == 0xff0000ul && green == 0xff00ul && blue == 0xfful &&
-                       image->byte_order == LSBFirst;
-    const int dx = part.x() - rect.x(), dy = part.y() - rect.y();
+    const bool plain = image->bits_per_pixel == 32 && plain_visual && image->byte_order == LSBFirst;
     for (int y = 0; y < part.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(dy + y)) + dx;
         if (plain) {
@@ -626,10 +675,15 @@ public:
         if (!own_) {
             // Not started: on the connection that made the window and will
             // map it, whose requests the server takes in order, so that
-            // nothing needs waiting for.
+            // nothing needs waiting for. The window was just raised (Qt
+            // raises a tool window it shows): the stack need not be asked
+            // where there is at most one desktop window to lie above.
             QuietErrors quiet;
             find_desktops(qt_);
-            restack(qt_);
+            if (desktops_.size() <= 1)
+                put_at_bottom(qt_, desktops_.empty() ? 0 : desktops_.front());
+            else
+                restack(qt_);
             XFlush(qt_);
             return;
         }
@@ -753,16 +807,21 @@ private:
             moves_in_second_ = 0;
         }
         if (++moves_in_second_ > 10) return;
+        put_at_bottom(d, below);
+        if (d == own_) XSync(d, False);
+    }
+
+    // Directly above the desktop's window, or at the bottom of the stack.
+    void put_at_bottom(Display* d, Window desktop) {
         ++restacks_;
-        if (below) {
+        if (desktop) {
             XWindowChanges changes{};
-            changes.sibling = below;
+            changes.sibling = desktop;
             changes.stack_mode = Above;
             XConfigureWindow(d, kept_, CWSibling | CWStackMode, &changes);
         } else {
             XLowerWindow(d, kept_);
         }
-        if (d == own_) XSync(d, False);
     }
 
     // Who owns the compositor's and the window manager's selections, and
@@ -819,13 +878,18 @@ public:
           setroot_pixmap_(atom_named(d, "ESETROOT_PMAP_ID")),
           xsetroot_(atom_named(d, "_XSETROOT_ID")),
           changed_(std::move(changed)) {
-        // Added to the events this client already takes on the root (Qt's
-        // own), not in their place.
-        QuietErrors quiet;
-        XWindowAttributes attributes{};
-        const long current = XGetWindowAttributes(d, root_, &attributes) ? attributes.your_event_mask : 0;
-        XSelectInput(d, root_, current | PropertyChangeMask);
-        XFlush(d);
+        // Qt's own connection takes the root's property changes already;
+        // asked once the event loop runs (the question would hold up the
+        // window's map), and added to the events it takes, not in their
+        // place, where it does not.
+        QTimer::singleShot(0, qGuiApp, [d, root = root_] {
+            QuietErrors quiet;
+            XWindowAttributes attributes{};
+            if (!XGetWindowAttributes(d, root, &attributes) || (attributes.your_event_mask & PropertyChangeMask))
+                return;
+            XSelectInput(d, root, attributes.your_event_mask | PropertyChangeMask);
+            XFlush(d);
+        });
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {

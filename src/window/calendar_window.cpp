@@ -514,13 +514,13 @@ void CalendarWindow::paintEvent(QPaintEvent*) {
     painter.setClipping(false);
     trace_event(painted_once_ ? "nav-painted" : "first-paint");
     // Posted: the frame reaches the screen when this handler returns.
-    if (!painted_once_ && after_frame_) QTimer::singleShot(0, this, [this] { run_after_frame(); });
+    if (!painted_once_ && !after_frame_.empty()) QTimer::singleShot(0, this, [this] { run_after_frame(); });
     if (!painted_once_ && desktop_) QTimer::singleShot(0, this, [this] { start_watch(); });
     painted_once_ = true;
 }
 
 void CalendarWindow::after_first_frame(std::function<void()> work) {
-    after_frame_ = std::move(work);
+    after_frame_.push_back(std::move(work));
     if (painted_once_) {
         QTimer::singleShot(0, this, [this] { run_after_frame(); });
         return;
@@ -535,10 +535,11 @@ void CalendarWindow::start_watch() {
 }
 
 void CalendarWindow::run_after_frame() {
-    if (retired_ || !after_frame_) return;
-    const std::function<void()> work = std::move(after_frame_);
-    after_frame_ = nullptr;
-    work();
+    if (retired_ || after_frame_.empty()) return;
+    // In the order asked for; work may ask for more.
+    const std::vector<std::function<void()>> works = std::move(after_frame_);
+    after_frame_.clear();
+    for (const std::function<void()>& work : works) work();
 }
 
 // --- mouse ----------------------------------------------------------------

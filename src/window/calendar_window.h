@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "window/state.h"
 
@@ -51,8 +52,8 @@ public:
 
     // Runs work once, just after the window's first frame is painted, or a
     // moment after this call should no frame come: work the user's first
-    // look need not wait for (a write that waits for the disk). A retired
-    // window drops it.
+    // look need not wait for (a write that waits for the disk). Several
+    // run in the order given. A retired window drops them.
     void after_first_frame(std::function<void()> work);
 
     // A new wallpaper, or screens added, removed or resized: a burst of
@@ -138,7 +139,7 @@ private:
     int handling_ = 0;  // depth of this window's event handlers now running
     bool dispose_when_idle_ = false;
     bool painted_once_ = false;
-    std::function<void()> after_frame_;
+    std::vector<std::function<void()>> after_frame_;
     void run_after_frame();
 
     // Where the desktop gives the calendar a surface of its own (a Wayland

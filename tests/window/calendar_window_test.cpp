@@ -446,6 +446,18 @@ TEST_F(CalendarWindowTest, WorkAfterTheFirstFrameRunsOnceWhenThatFrameIsPainted)
     window->removeEventFilter(&counter);
 }
 
+// Start-up hands over two pieces of work (the identity's write, Qt's own
+// translations): the second must not take the place of the first.
+TEST_F(CalendarWindowTest, EveryWorkAfterTheFirstFrameRunsOnceInTheOrderGiven) {
+    window->show_window();
+    std::vector<int> ran;
+    window->after_first_frame([&] { ran.push_back(1); });
+    window->after_first_frame([&] { ran.push_back(2); });
+    ASSERT_TRUE(testing::run_events_until([&] { return ran.size() >= 2; }));
+    testing::run_events_until([] { return false; }, 700);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
+
 TEST_F(CalendarWindowTest, WorkAfterTheFirstFrameStillRunsWhenNoFrameComes) {
     CalendarWindow unshown(m.p);  // never shown, never painted
     int runs = 0;

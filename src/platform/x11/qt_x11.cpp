@@ -73,7 +73,7 @@ void learn_atoms(Display* d) {
 // server only for a name it has not learnt).
 Atom atom_named(Display* d, const char* name) {
     if (const xcb_atom_t known = known_atom(name)) return known;
-    return atom_named(d, name);
+    return XInternAtom(d, name, False);
 }
 
 // The first look at the desktop, taken while the toolkit started, tells

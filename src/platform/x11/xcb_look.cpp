@@ -1,5 +1,7 @@
 #include "platform/x11/xcb_look.h"
 
+#include "runtime/trace.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -309,7 +311,9 @@ void begin_first_look(xcb_connection_t* c, int screen) {
     }
     state.begun = true;
     state.future = std::async(std::launch::async, [c, screen] {
+        trace_event("first-look-begun");
         FirstLook seen = xcb_connection_has_error(c) ? FirstLook{} : look(c, screen);
+        trace_event("first-look-taken");
         const bool failed = xcb_connection_has_error(c) != 0;
         xcb_disconnect(c);
         // A connection lost half-way tells nothing sure.

@@ -16,7 +16,10 @@ trap e2e_cleanup EXIT
 # Runs the helper (which must answer within seconds) and checks its
 # answers. Usage: asked KIND MANAGER COMPOSITOR PIXMAP
 asked() {
-  timeout 20 "$helper" >"$E2E_WORK/asked.out" 2>"$E2E_WORK/asked.err" ||
+  # As e2e_start runs the program: the X11 keyboard library reads counted
+  # strings that a sanitizer's strict string checks take for overflows.
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0" \
+    timeout 20 "$helper" >"$E2E_WORK/asked.out" 2>"$E2E_WORK/asked.err" ||
     e2e_fail "the helper did not answer in time or failed ($?): $(cat "$E2E_WORK/asked.out" "$E2E_WORK/asked.err")"
   local want line
   for want in "kind $1" "manager $2" "compositor $3" "pixmap $4"; do

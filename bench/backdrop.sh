@@ -11,10 +11,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-10}"
 root="$PWD"
-build="${BENCH_BUILD:-$root/build/bench}"
-if [ -z "${BENCH_BUILD:-}" ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DHINATAMA_TESTS=OFF -DHINATAMA_BENCH=ON -DHINATAMA_TRACE=ON >/dev/null
-  cmake --build "$build" -j"$(nproc)" --target hinatama >/dev/null
+. "$root/bench/lib.sh"
+build="${BENCH_BUILD:-}"
+if [ -z "$build" ]; then
+  bench_make trace hinatama
+  build=$bench_build
 fi
 
 work="$(mktemp -d)"
@@ -26,7 +27,6 @@ printf '[calendar]\r\ncountry=Japan\r\nleft=1500\r\ntop=80\r\nnow_width=330\r\nn
 
 now_ms() { date +%s.%N | awk '{printf "%.3f\n", $1 * 1000}'; }
 
-. "$root/bench/lib.sh"
 new_x() {
   [ -n "$xvfb" ] && { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
   bench_start_x "$work"

@@ -14,9 +14,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-3}"
-build="$PWD/build/bench"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DHINATAMA_TESTS=OFF -DHINATAMA_BENCH=ON >/dev/null
-cmake --build "$build" -j8 --target bench_companion_writes >/dev/null
+. bench/lib.sh
+bench_make plain bench_companion_writes
+build=$bench_build
 bench="$build/bench/bench_companion_writes"
 for i in $(seq "$runs"); do echo "common $i: $("$bench" 100 30 15000 0)"; done
 for i in $(seq "$runs"); do echo "heavy $i: $("$bench" 1000 0 15000 1)"; done

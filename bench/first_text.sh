@@ -24,15 +24,14 @@ if [ -n "${FIRST_TEXT_CPUS:-}" ] && [ -z "${FIRST_TEXT_PINNED:-}" ]; then
 fi
 rounds="${1:-21}"
 root="$PWD"
-build="$root/build/bench"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DHINATAMA_TESTS=OFF -DHINATAMA_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target hinatama bench_empty_window bench_first_text >/dev/null
+. "$root/bench/lib.sh"
+bench_make plain hinatama bench_empty_window bench_first_text
+build=$bench_build
 program="${2:-$build/src/app/hinatama}"
 earlier="${3:-}"
 
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-. "$root/bench/lib.sh"
 bench_start_x "$work" -dpi 96
 hsetroot -solid '#204060' >/dev/null 2>&1
 mkdir -m 700 "$work/runtime"

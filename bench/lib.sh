@@ -1,5 +1,24 @@
 # shellcheck shell=bash
-# Shared by the benchmark scripts: a screen of their own, and the median.
+# Shared by the benchmark scripts: their builds, a screen of their own, and
+# the median.
+
+# A release build of the targets, with the trace marks (trace: build/trace)
+# or without them (plain: build/bench), each in a folder of its own: the
+# option is set every time, so that one benchmark never measures the other's
+# kind of build, nor rebuilds it. Sets bench_build to the folder. Usage:
+# bench_make plain|trace TARGET...
+bench_make() {
+  local kind=$1 trace=OFF
+  shift
+  bench_build="$PWD/build/bench"
+  if [ "$kind" = trace ]; then
+    trace=ON
+    bench_build="$PWD/build/trace"
+  fi
+  cmake -S . -B "$bench_build" -DCMAKE_BUILD_TYPE=Release -DHINATAMA_TESTS=OFF -DHINATAMA_BENCH=ON \
+    -DHINATAMA_TRACE="$trace" >/dev/null
+  cmake --build "$bench_build" -j"$(nproc)" --target "$@" >/dev/null
+}
 
 # An Xvfb of 1920 x 1080 on the first free display, so that no one's
 # display is ever taken; DISPLAY is set to it and bench_xvfb holds its

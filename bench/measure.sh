@@ -11,13 +11,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-10}"
 root="$PWD"
-build="$root/build/bench"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DHINATAMA_TESTS=OFF -DHINATAMA_BENCH=ON -DHINATAMA_TRACE=ON >/dev/null
-cmake --build "$build" -j8 --target hinatama bench_empty_window >/dev/null
+. "$root/bench/lib.sh"
+bench_make trace hinatama bench_empty_window
+build=$bench_build
 
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-. "$root/bench/lib.sh"
 bench_start_x "$work"
 hsetroot -solid '#204060' >/dev/null 2>&1 || true
 

@@ -9,13 +9,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds="${1:-21}"
 root="$PWD"
-build="$root/build/trace"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DHINATAMA_TESTS=OFF -DHINATAMA_BENCH=ON -DHINATAMA_TRACE=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target hinatama bench_empty_window bench_first_text >/dev/null
+. "$root/bench/lib.sh"
+bench_make trace hinatama bench_empty_window bench_first_text
+build=$bench_build
 
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-. "$root/bench/lib.sh"
 bench_start_x "$work" -dpi 96
 hsetroot -solid '#204060' >/dev/null 2>&1
 mkdir -m 700 "$work/runtime" "$work/cal"

@@ -58,13 +58,9 @@ xcb_connection_t* connection() {
 // did not learn them already: Xlib keeps what it learns, so each later
 // XInternAtom of these names is answered without asking the server.
 void learn_atoms(Display* d) {
-    char compositor[32], window_manager[32];
-    std::snprintf(compositor, sizeof compositor, "_NET_WM_CM_S%d", DefaultScreen(d));
-    std::snprintf(window_manager, sizeof window_manager, "WM_S%d", DefaultScreen(d));
+    std::vector<std::string> known = first_look_atom_names(DefaultScreen(d));
     std::vector<char*> names;
-    for (int k = 0; k < first_look_atom_count; ++k) names.push_back(const_cast<char*>(first_look_atoms[k]));
-    names.push_back(compositor);
-    names.push_back(window_manager);
+    for (std::string& name : known) names.push_back(name.data());
     std::vector<Atom> atoms(names.size());
     XInternAtoms(d, names.data(), static_cast<int>(names.size()), False, atoms.data());
 }

@@ -3,12 +3,11 @@
 #include "runtime/trace.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <future>
-#include <iterator>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 namespace hinatama::x11 {
 
@@ -207,28 +206,39 @@ RootPixmap find_root_pixmap(xcb_connection_t* c, xcb_window_t root, const RootPi
     return {};
 }
 
-const char* const first_look_atoms[] = {"_XROOTPMAP_ID",
-                                        "ESETROOT_PMAP_ID",
-                                        "_XSETROOT_ID",
-                                        "_NET_WM_STATE",
-                                        "_NET_WM_STATE_SKIP_TASKBAR",
-                                        "_NET_WM_STATE_SKIP_PAGER",
-                                        "_NET_WM_STATE_STICKY",
-                                        "_NET_WM_STATE_BELOW",
-                                        "_NET_WM_WINDOW_TYPE",
-                                        "_NET_WM_WINDOW_TYPE_SPLASH",
-                                        "_NET_WM_WINDOW_TYPE_UTILITY",
-                                        "_NET_WM_DESKTOP",
-                                        "_COMPTON_SHADOW",
-                                        "_MOTIF_WM_HINTS",
-                                        "_NET_SUPPORTING_WM_CHECK",
-                                        "_NET_WM_NAME",
-                                        "UTF8_STRING",
-                                        "_NET_CLIENT_LIST",
-                                        "_NET_WM_WINDOW_TYPE_DESKTOP"};
-const int first_look_atom_count = static_cast<int>(std::size(first_look_atoms));
+std::vector<std::string> first_look_atom_names(int screen) {
+    std::vector<std::string> names = {"_XROOTPMAP_ID",
+                                      "ESETROOT_PMAP_ID",
+                                      "_XSETROOT_ID",
+                                      "_NET_WM_STATE",
+                                      "_NET_WM_STATE_SKIP_TASKBAR",
+                                      "_NET_WM_STATE_SKIP_PAGER",
+                                      "_NET_WM_STATE_STICKY",
+                                      "_NET_WM_STATE_BELOW",
+                                      "_NET_WM_WINDOW_TYPE",
+                                      "_NET_WM_WINDOW_TYPE_SPLASH",
+                                      "_NET_WM_WINDOW_TYPE_UTILITY",
+                                      "_NET_WM_DESKTOP",
+                                      "_COMPTON_SHADOW",
+                                      "_MOTIF_WM_HINTS",
+                                      "_NET_SUPPORTING_WM_CHECK",
+                                      "_NET_WM_NAME",
+                                      "UTF8_STRING",
+                                      "_NET_CLIENT_LIST",
+                                      "_NET_WM_WINDOW_TYPE_DESKTOP"};
+    names.push_back("_NET_WM_CM_S" + std::to_string(screen));
+    names.push_back("WM_S" + std::to_string(screen));
+    return names;
+}
 
 namespace {
+
+// The atom of that name among those learnt, 0 when it is not one of them.
+xcb_atom_t atom_in(const std::vector<std::pair<std::string, xcb_atom_t>>& atoms, std::string_view name) {
+    for (const auto& [known, id] : atoms)
+        if (known == name) return id;
+    return 0;
+}
 
 // Everything is asked in as few round trips as the answers allow: the
 // atoms with the questions that need none; the owners, the check and the
@@ -244,12 +254,7 @@ FirstLook look(xcb_connection_t* c, int screen_number) {
     seen.height = screens.data->height_in_pixels;
     seen.depth = screens.data->root_depth;
 
-    char compositor_name[32], manager_name_[32];
-    std::snprintf(compositor_name, sizeof compositor_name, "_NET_WM_CM_S%d", screen_number);
-    std::snprintf(manager_name_, sizeof manager_name_, "WM_S%d", screen_number);
-    std::vector<std::string> names(first_look_atoms, first_look_atoms + first_look_atom_count);
-    names.emplace_back(compositor_name);
-    names.emplace_back(manager_name_);
+    const std::vector<std::string> names = first_look_atom_names(screen_number);
     std::vector<xcb_intern_atom_cookie_t> interned;
     interned.reserve(names.size());
     for (const std::string& name : names)
@@ -260,15 +265,11 @@ FirstLook look(xcb_connection_t* c, int screen_number) {
         const Answer<xcb_intern_atom_reply_t> atom = take(c, interned[k], xcb_intern_atom_reply);
         seen.atoms.emplace_back(names[k], atom ? atom->atom : 0);
     }
-    const auto atom = [&seen](const std::string& name) -> xcb_atom_t {
-        for (const auto& [known, id] : seen.atoms)
-            if (known == name) return id;
-        return 0;
-    };
+    const auto atom = [&seen](const std::string& name) { return atom_in(seen.atoms, name); };
     if (const auto answer = take(c, extension, xcb_query_extension_reply)) seen.xwayland = answer->present;
 
-    const auto compositor = xcb_get_selection_owner(c, atom(compositor_name));
-    const auto manager = xcb_get_selection_owner(c, atom(manager_name_));
+    const auto compositor = xcb_get_selection_owner(c, atom("_NET_WM_CM_S" + std::to_string(screen_number)));
+    const auto manager = xcb_get_selection_owner(c, atom("WM_S" + std::to_string(screen_number)));
     const auto supporting =
         xcb_get_property(c, 0, root, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
     const xcb_atom_t pixmap_names[2] = {atom("_XROOTPMAP_ID"), atom("ESETROOT_PMAP_ID")};
@@ -348,9 +349,7 @@ xcb_atom_t known_atom(const char* name) {
     (void)first_look();
     Looking& state = looking();
     const std::lock_guard<std::mutex> hold(state.lock);
-    for (const auto& [known, id] : state.atoms)
-        if (known == name) return id;
-    return 0;
+    return atom_in(state.atoms, name);
 }
 
 }  // namespace hinatama::x11

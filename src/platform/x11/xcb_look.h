@@ -86,10 +86,10 @@ struct FirstLook {
     uint8_t depth = 0;
 };
 
-// The atom names the first look learns, beside the two of the screen's
-// selections (_NET_WM_CM_S<n>, WM_S<n>).
-extern const char* const first_look_atoms[];
-extern const int first_look_atom_count;
+// The atom names the first look learns for that screen: those of the hints
+// and checks, and the two of the screen's selections (_NET_WM_CM_S<n>,
+// WM_S<n>).
+std::vector<std::string> first_look_atom_names(int screen);
 
 // Takes the first look over the connection (which it closes when done), on
 // a thread of its own, for the given screen. One per program; a second

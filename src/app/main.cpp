@@ -7,6 +7,7 @@
 #include <QTranslator>
 
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <iostream>
 #include <memory>
@@ -81,8 +82,14 @@ int main(int argc, char** argv) {
     });
 
     // And the fonts, found while the application connects and the window
-    // is built.
-    FontStart fonts;
+    // is built. On X11 that thread first loads Qt's X11 platform library,
+    // the larger part of Qt's own start, which Qt then finds loaded. It is
+    // begun after the other threads: a thread cannot be made while a
+    // library is being loaded.
+    FontStart fonts(qt_platform_is_x(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                                     std::getenv("WAYLAND_DISPLAY"))
+                        ? std::function<void()>(load_qt_x11_library)
+                        : std::function<void()>());
     trace_event("threads-begun");
     // On a Wayland session with XWayland the calendar runs as an X client
     // unless the user names a platform.

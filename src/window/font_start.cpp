@@ -3,6 +3,9 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <chrono>
+#include <optional>
+
 #include "runtime/trace.h"
 
 // fontconfig comes with the toolkit's own libraries; called through a weak
@@ -16,12 +19,17 @@ namespace hinatama {
 // FcInit makes the one configuration every later fontconfig call (the font
 // database's among them) uses. The database is filled for every thread at
 // once; it needs the application, so that part waits for it.
-FontStart::FontStart()
-    : thread_([application = application_.get_future()]() mutable {
+FontStart::FontStart(std::function<void()> first)
+    : thread_([first = std::move(first), application = application_.get_future()]() mutable {
           trace_event("font-thread");
+          if (first) first();
+          std::optional<bool> told;
+          if (application.wait_for(std::chrono::seconds(0)) == std::future_status::ready) told = application.get();
+          if (told == false) return;
           if (FcInit) (void)FcInit();
           trace_event("fontconfig-ready");
-          if (application.get()) (void)QFontDatabase::families();
+          if (!told) told = application.get();
+          if (*told) (void)QFontDatabase::families();
           trace_event("font-database-ready");
       }) {}
 

@@ -4,6 +4,7 @@
 // while the application connects to the display and the window is built.
 #pragma once
 
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -11,8 +12,10 @@ namespace hinatama {
 
 class FontStart {
 public:
-    // Begins with fontconfig, which needs no application.
-    FontStart();
+    // Begins with first (when given), then fontconfig, which needs no
+    // application; when the program has already given up (no application
+    // will come), fontconfig is left alone.
+    explicit FontStart(std::function<void()> first = {});
     ~FontStart();
     FontStart(const FontStart&) = delete;
     FontStart& operator=(const FontStart&) = delete;

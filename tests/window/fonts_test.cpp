@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include "support/model.h"
@@ -204,6 +205,29 @@ TEST(FontStartTest, EndsWithoutAnApplicationAndFindsTheFontsWithOne) {
     fonts.application_made();
     fonts.wait();
     EXPECT_FALSE(QFontDatabase::families().isEmpty());
+}
+
+// The work handed to the font thread (loading Qt's X11 platform library)
+// runs there, once, before fontconfig, also when the program gives up at
+// once.
+TEST(FontStartTest, RunsTheFirstWorkOnItsThreadOnceEvenWhenGivenUp) {
+    for (const bool given_up : {true, false}) {
+        int runs = 0;
+        std::thread::id ran_on;
+        {
+            FontStart fonts([&] {
+                ++runs;
+                ran_on = std::this_thread::get_id();
+            });
+            if (!given_up) {
+                testing::ensure_application();
+                fonts.application_made();
+            }
+            fonts.wait();
+        }
+        EXPECT_EQ(runs, 1) << given_up;
+        EXPECT_NE(ran_on, std::this_thread::get_id()) << given_up;
+    }
 }
 
 }  // namespace

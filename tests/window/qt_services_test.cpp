@@ -507,5 +507,30 @@ TEST(PlatformChoice, AWaylandSessionWithXWaylandRunsOnXUnlessTheUserNamesAPlatfo
     }
 }
 
+// Qt's X11 library is loaded ahead only where Qt will start on X11.
+TEST(PlatformChoice, QtStartsOnXWhereXcbIsNamedOrOnlyAnXDisplayIsThere) {
+    struct Case {
+        const char* qt_platform;
+        const char* display;
+        const char* wayland;
+        bool want;
+    };
+    const Case cases[] = {
+        {nullptr, ":1", nullptr, true},         // a plain X session
+        {"", ":1", "", true},                   // set empty counts as unset
+        {"xcb", ":1", "wayland-0", true},       // XWayland, as the window way sets it
+        {"xcb:no-grab", ":1", nullptr, true},   // xcb with its own options
+        {nullptr, ":1", "wayland-0", false},    // Qt may choose Wayland
+        {"wayland", ":1", "wayland-0", false},
+        {"offscreen", ":1", nullptr, false},
+        {nullptr, nullptr, nullptr, false},     // no display at all
+        {nullptr, nullptr, "wayland-0", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qt_platform_is_x(c.qt_platform, c.display, c.wayland), c.want)
+            << (c.qt_platform ? c.qt_platform : "(unset)") << " " << (c.display ? c.display : "(unset)") << " "
+            << (c.wayland ? c.wayland : "(unset)");
+}
+
 }  // namespace
 }  // namespace hinatama

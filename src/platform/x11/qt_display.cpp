@@ -2,6 +2,8 @@
 
 #include "runtime/wording.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
@@ -38,6 +40,19 @@ bool x_display_answers(const char* display) {
 #else
     (void)display;
     return false;
+#endif
+}
+
+bool qt_platform_is_x(const char* qt_platform, const char* display, const char* wayland_display) {
+    if (set(qt_platform)) return std::string_view(qt_platform).substr(0, 3) == "xcb";
+    return set(display) && !set(wayland_display);
+}
+
+void load_qt_x11_library() {
+#ifdef HINATAMA_HAVE_X11
+    // The library behind Qt's xcb plugin, by its name as the plugin asks
+    // for it, with the plugin's own flags; kept loaded, as Qt keeps it.
+    (void)dlopen("libQt6XcbQpa.so.6", RTLD_LAZY | RTLD_LOCAL);
 #endif
 }
 

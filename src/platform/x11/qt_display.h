@@ -22,6 +22,16 @@ std::string display_problem();
 std::string chosen_platform(const char* qt_platform, const char* display, const char* wayland_display,
                             const std::function<bool()>& x_answers);
 
+// True when Qt will start on X11: the platform named is xcb, or none is
+// named and only an X display is there (on a Wayland session Qt may
+// choose Wayland).
+bool qt_platform_is_x(const char* qt_platform, const char* display, const char* wayland_display);
+
+// Loads Qt's X11 platform library and the libraries it needs (most of the
+// time Qt's start spends loading), so that a thread can do it while the
+// program goes on: Qt then finds it loaded. Harmless where it is missing.
+void load_qt_x11_library();
+
 // True when the X display of that name opens; its connection then goes on
 // to take the desktop's first look (once a program) while Qt starts.
 bool x_display_answers(const char* display);

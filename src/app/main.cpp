@@ -60,37 +60,46 @@ int main(int argc, char** argv) {
     // native Wayland, chosen before Qt picks its platform.
     WindowWayStart window_way(command_line.window_way, std::cerr);
     trace_event("window-way");
-    // Without a display Qt would abort; say what was tried, touch nothing.
-    if (const std::string problem = display_problem(); !problem.empty()) {
-        std::cerr << problem << '\n';
-        return 1;
-    }
-    trace_event("display-checked");
 
-    // Begun next, on a thread of its own while the application connects to
-    // the display: the settings file's folder, chosen before any settings
-    // file is read or written (beside the program, or the user's own when
-    // the program's cannot be written), the single-instance lock on its file,
-    // and the checks and settings of a file already there. What they have
-    // to say waits for the desktop's own line, as it did when they came
-    // after it.
+    // Begun first, on threads of their own, and working while the display
+    // is checked and the application connects: no thread can be made while
+    // a library is loading, as the font thread's first work does.
+    //
+    // Once the display answers: the desktop's first look on the display
+    // check's connection, then the settings file's folder, chosen before
+    // any settings file is read or written (beside the program, or the
+    // user's own when the program's cannot be written), the single-instance
+    // lock on its file, and the checks and settings of a file already
+    // there. What they have to say waits for the desktop's own line, as it
+    // did when they came after it. Without a display they touch nothing.
     QtProgramDirectory folders;
     const FixedProgramDirectory fixed_folders(folders);
     std::ostringstream early_said;
-    std::future<EarlySettings> early = std::async(std::launch::async, [&fixed_folders, &early_said] {
-        return early_settings(fixed_folders, early_said);
-    });
-
+    std::promise<bool> display_answered;
+    std::future<EarlySettings> early =
+        std::async(std::launch::async,
+                   [&fixed_folders, &early_said, answered = display_answered.get_future()]() mutable {
+                       if (!answered.get()) return EarlySettings{};
+                       take_desktop_first_look();
+                       return early_settings(fixed_folders, early_said);
+                   });
     // And the fonts, found while the application connects and the window
     // is built. On X11 that thread first loads Qt's X11 platform library,
-    // the larger part of Qt's own start, which Qt then finds loaded. It is
-    // begun after the other threads: a thread cannot be made while a
-    // library is being loaded.
+    // the larger part of Qt's own start, which Qt then finds loaded.
     FontStart fonts(qt_platform_is_x(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
                                      std::getenv("WAYLAND_DISPLAY"))
                         ? std::function<void()>(load_qt_x11_library)
                         : std::function<void()>());
     trace_event("threads-begun");
+
+    // Without a display Qt would abort; say what was tried.
+    if (const std::string problem = display_problem(); !problem.empty()) {
+        display_answered.set_value(false);
+        std::cerr << problem << '\n';
+        return 1;
+    }
+    display_answered.set_value(true);
+    trace_event("display-checked");
     // On a Wayland session with XWayland the calendar runs as an X client
     // unless the user names a platform.
     std::string platform = chosen_platform(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),

@@ -74,6 +74,7 @@ status=0
 [ "$status" -eq 1 ] || e2e_fail "with a display nobody serves the status is $status, not 1"
 one_line "$E2E_WORK/gone.err" 'cannot open the X display ":4711"' || e2e_fail "$(cat "$E2E_WORK/gone.err")"
 [ ! -e "$folder/ひなたま.ini" ] || e2e_fail "a settings file was made without a display"
+[ ! -e "$folder/.ひなたま.ini.running" ] || e2e_fail "the instance lock was taken without a display"
 
 e2e_log "the options the program knows still answer, with no display"
 for option in --version --help; do

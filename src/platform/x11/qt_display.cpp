@@ -27,8 +27,8 @@ bool x_display_answers(const char* display) {
     if (!set(display)) return false;
     // The connection's handshake (the server there, and letting us in) is
     // the whole question: a bare connection answers it several times
-    // faster than Xlib's, which then sets itself up for use. Open, it then
-    // takes the desktop's first look while Qt starts.
+    // faster than Xlib's, which then sets itself up for use. Open, it is
+    // kept for the desktop's first look, taken while Qt starts.
     int screen = 0;
     xcb_connection_t* opened = xcb_connect(display, &screen);
     if (xcb_connection_has_error(opened) != 0) {
@@ -53,6 +53,12 @@ void load_qt_x11_library() {
     // The library behind Qt's xcb plugin, by its name as the plugin asks
     // for it, with the plugin's own flags; kept loaded, as Qt keeps it.
     (void)dlopen("libQt6XcbQpa.so.6", RTLD_LAZY | RTLD_LOCAL);
+#endif
+}
+
+void take_desktop_first_look() {
+#ifdef HINATAMA_HAVE_X11
+    x11::take_first_look();
 #endif
 }
 

@@ -32,8 +32,11 @@ bool qt_platform_is_x(const char* qt_platform, const char* display, const char* 
 // program goes on: Qt then finds it loaded. Harmless where it is missing.
 void load_qt_x11_library();
 
-// True when the X display of that name opens; its connection then goes on
-// to take the desktop's first look (once a program) while Qt starts.
+// True when the X display of that name opens; its connection is then kept
+// for the desktop's first look (once a program), taken while Qt starts.
 bool x_display_answers(const char* display);
+
+// Takes that first look on the calling thread; nothing when there is none.
+void take_desktop_first_look();
 
 }  // namespace hinatama

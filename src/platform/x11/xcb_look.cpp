@@ -290,6 +290,8 @@ FirstLook look(xcb_connection_t* c, int screen_number) {
 struct Looking {
     std::mutex lock;
     bool begun = false;
+    // The look to take, once; then its answer.
+    std::packaged_task<FirstLook()> task;
     std::future<FirstLook> future;
     std::optional<FirstLook> seen;
     bool let_go = false;
@@ -299,6 +301,14 @@ struct Looking {
 Looking& looking() {
     static Looking state;
     return state;
+}
+
+// Under the state's lock: a thread that asks meanwhile waits for the answer.
+void take_under_lock(Looking& state) {
+    if (state.task.valid()) {
+        std::packaged_task<FirstLook()> task = std::move(state.task);
+        task();
+    }
 }
 
 }  // namespace
@@ -311,7 +321,7 @@ void begin_first_look(xcb_connection_t* c, int screen) {
         return;
     }
     state.begun = true;
-    state.future = std::async(std::launch::async, [c, screen] {
+    state.task = std::packaged_task<FirstLook()>([c, screen] {
         trace_event("first-look-begun");
         FirstLook seen = xcb_connection_has_error(c) ? FirstLook{} : look(c, screen);
         trace_event("first-look-taken");
@@ -320,11 +330,19 @@ void begin_first_look(xcb_connection_t* c, int screen) {
         // A connection lost half-way tells nothing sure.
         return failed ? FirstLook{} : seen;
     });
+    state.future = state.task.get_future();
+}
+
+void take_first_look() {
+    Looking& state = looking();
+    const std::lock_guard<std::mutex> hold(state.lock);
+    take_under_lock(state);
 }
 
 const FirstLook* first_look() {
     Looking& state = looking();
     const std::lock_guard<std::mutex> hold(state.lock);
+    take_under_lock(state);
     if (state.future.valid()) {
         state.seen = state.future.get();
         state.atoms = state.seen->atoms;

@@ -91,13 +91,18 @@ struct FirstLook {
 // WM_S<n>).
 std::vector<std::string> first_look_atom_names(int screen);
 
-// Takes the first look over the connection (which it closes when done), on
-// a thread of its own, for the given screen. One per program; a second
-// call closes the connection and does nothing else.
+// Keeps the connection for the first look at the given screen, which
+// closes it when done. One per program; a second call closes the
+// connection and does nothing else.
 void begin_first_look(xcb_connection_t* c, int screen);
 
-// The first look, waited for; none when it was never begun, failed, or
-// was let go. The same answer until let go.
+// Takes the first look begun, on the calling thread (one of the program's
+// own while Qt starts); nothing when none was begun or it was taken.
+void take_first_look();
+
+// The first look, waited for (or taken here when no other thread took
+// it); none when it was never begun, failed, or was let go. The same
+// answer until let go.
 const FirstLook* first_look();
 
 // From now on the look is too old to tell the desktop's state (the atoms

@@ -114,7 +114,6 @@ int main(int argc, char** argv) {
         qt_argc = 3;
     }
     QApplication app(qt_argc, qt_argv);
-    fonts.application_made();
     trace_event("application");
     // The calendar's windows are tool windows that come and go; only
     // "おわり" ends the program.
@@ -208,6 +207,10 @@ int main(int argc, char** argv) {
     if (command_line.window != WindowChoice::automatic)
         owners.window_kind =
             command_line.window == WindowChoice::managed ? x11::WindowKind::managed : x11::WindowKind::unmanaged;
+    // The toolkit's font database is filled on the font thread once the
+    // window has been asked to map, which needs no font: before, the two
+    // would only slow each other.
+    owners.when_first_shown = [&fonts] { fonts.application_made(); };
     // Read ahead with the file's checks, the settings are not read again.
     if (settings.read)
         start_up(p, owners, std::move(*settings.read));

@@ -5,6 +5,7 @@
 
 #include <iostream>
 #include <memory>
+#include <utility>
 
 #include "menus/commands.h"
 #include "menus/menu_form.h"
@@ -109,6 +110,7 @@ void start_up(Program& p, QtOwners& owners, SettingsRead read) {
     // The form with its design controls, hidden; its timer runs from here.
     owners.window = std::make_unique<CalendarWindow>(p, owners.window_kind);
     p.form.window = owners.window.get();
+    if (owners.when_first_shown) owners.window->when_first_shown(std::exchange(owners.when_first_shown, nullptr));
     trace_event("window-made");
     build_calendar_window(p);
     trace_event("window-built");

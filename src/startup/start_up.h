@@ -4,6 +4,7 @@
 
 #include <QRect>
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -39,6 +40,9 @@ public:
     std::optional<x11::WindowKind> window_kind;
     std::unique_ptr<MenuForm> menu_form;
     std::unique_ptr<ShowUp> show_up;
+    // Work for the moment the next window made is first asked onto the
+    // screen; taken by that window.
+    std::function<void()> when_first_shown;
 
 private:
     Program& p_;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "runtime/numbers.h"
 #include "platform/qt/qt_services.h"
@@ -284,7 +285,11 @@ void CalendarWindow::hide_window() {
 void CalendarWindow::show_window() {
     if (retired_) return;
     wanted_on_screen_ = true;
-    if (surface_) return queue_present();
+    if (surface_) {
+        queue_present();
+        note_shown();
+        return;
+    }
     if (isVisible()) {
         update();
         update_input_shape();
@@ -299,6 +304,17 @@ void CalendarWindow::show_window() {
     if (desktop_) desktop_->watch_frame(kind_ == x11::WindowKind::managed ? winId() : 0);
     QTimer::singleShot(frame_wait_ms, this, [this] { follow_frame(); });
     trace_event("show");
+    note_shown();
+}
+
+void CalendarWindow::when_first_shown(std::function<void()> work) {
+    first_shown_ = std::move(work);
+    if (shown_once_) note_shown();
+}
+
+void CalendarWindow::note_shown() {
+    shown_once_ = true;
+    if (first_shown_) std::exchange(first_shown_, nullptr)();
 }
 
 std::optional<QRect> CalendarWindow::placed_px() const {

@@ -56,6 +56,11 @@ public:
     // run in the order given. A retired window drops them.
     void after_first_frame(std::function<void()> work);
 
+    // Runs work once, as soon as the window has first been asked onto the
+    // screen (at once when it already was): work the map need not wait
+    // for, but the first frame will (the fonts' database).
+    void when_first_shown(std::function<void()> work);
+
     // A new wallpaper, or screens added, removed or resized: a burst of
     // these notes (a wallpaper setter changes two properties, a new monitor
     // resizes every screen) becomes one new backdrop shortly after.
@@ -141,6 +146,9 @@ private:
     bool painted_once_ = false;
     std::vector<std::function<void()>> after_frame_;
     void run_after_frame();
+    bool shown_once_ = false;
+    std::function<void()> first_shown_;
+    void note_shown();
 
     // Where the desktop gives the calendar a surface of its own (a Wayland
     // compositor's bottom layer), the window is never mapped: its frames

@@ -469,6 +469,24 @@ TEST_F(CalendarWindowTest, WorkAfterTheFirstFrameStillRunsWhenNoFrameComes) {
     EXPECT_EQ(runs, 1);
 }
 
+// The fonts' database is filled once the window has been asked onto the
+// screen: the work runs then, once, and at once when handed over later.
+TEST_F(CalendarWindowTest, WorkForTheFirstShowRunsOnceWhenTheWindowIsFirstShown) {
+    CalendarWindow fresh(m.p);
+    int runs = 0;
+    fresh.when_first_shown([&] { ++runs; });
+    EXPECT_EQ(runs, 0);
+    fresh.show_window();
+    EXPECT_EQ(runs, 1);
+    fresh.hide_window();
+    fresh.show_window();
+    EXPECT_EQ(runs, 1);
+
+    int late = 0;
+    fresh.when_first_shown([&] { ++late; });
+    EXPECT_EQ(late, 1);
+}
+
 TEST_F(CalendarWindowTest, ARetiredWindowDropsItsWorkAfterTheFirstFrame) {
     window->show_window();
     int runs = 0;

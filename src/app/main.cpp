@@ -81,7 +81,12 @@ int main(int argc, char** argv) {
                    [&fixed_folders, &early_said, answered = display_answered.get_future()]() mutable {
                        if (!answered.get()) return EarlySettings{};
                        take_desktop_first_look();
-                       return early_settings(fixed_folders, early_said);
+                       EarlySettings settings = early_settings(fixed_folders, early_said);
+                       // And the holidays the first panels show: worked out
+                       // here, the window's map does not wait for them.
+                       const Date today = SystemClock().today();
+                       settings.holiday_years = holidays_around(today.year, today.month);
+                       return settings;
                    });
     // And the fonts, found while the application connects and the window
     // is built. On X11 that thread first loads Qt's X11 platform library,
@@ -184,6 +189,7 @@ int main(int argc, char** argv) {
     p.services.exit = &exit;
     p.services.surfaces = window_way.surfaces();
     p.program_dir = folders.path();
+    p.holiday_years = std::move(settings.holiday_years);
 
     // First start: a full settings file in the chosen folder (a copy of the
     // shipped one in the user's folder when there is one), the window at the

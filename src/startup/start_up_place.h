@@ -9,7 +9,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "calendar/holidays.h"
 #include "runtime/instance_lock.h"
 #include "runtime/services.h"
 #include "startup/start_up.h"
@@ -74,6 +77,9 @@ struct EarlySettings {
     InstanceLock::Result locked = InstanceLock::Result::unchecked;  // taken: no other copy runs on the file
     bool ready = false;                  // true: nothing left for ready_settings_file
     std::optional<SettingsRead> read;    // with ready: the file's settings
+    // The holidays of the years the first panels show, worked out ahead
+    // (Program::holiday_years).
+    std::vector<std::pair<int, std::vector<Holiday>>> holiday_years;
 };
 EarlySettings early_settings(const ProgramDirectory& dir, std::ostream& warn);
 

@@ -1,5 +1,7 @@
 // Holidays marked in the Sunday colour, and the popup that names the
 // holiday under the pointer.
+#include <algorithm>
+
 #include "calendar/holidays.h"
 #include "calendar/month.h"
 #include "window/procedures.h"
@@ -17,10 +19,30 @@ void mark_holidays(Program& p, int year, int month, int panel) {
     if (shown.year < first_year || shown.year > last_year) return;
     // Substitute holidays are entries of their own, so each holiday simply
     // becomes one; a Sunday holiday passes nothing on.
-    for (const Holiday& h : holidays_of_month(shown.year, shown.month)) {
+    for (const Holiday& h : holidays_in(p, shown.year)) {
+        if (h.month != shown.month) continue;
         const int k = day_cell(shown.year, shown.month, h.day);
         if (k >= 1 && k <= day_cells) set_kind(cells[k], CellKind::holiday, p);
     }
+}
+
+const std::vector<Holiday>& holidays_in(Program& p, int year) {
+    for (const auto& [kept, holidays] : p.holiday_years)
+        if (kept == year) return holidays;
+    if (p.holiday_years.size() >= holiday_years_kept) p.holiday_years.erase(p.holiday_years.begin());
+    p.holiday_years.emplace_back(year, holidays_of_year(year));
+    return p.holiday_years.back().second;
+}
+
+std::vector<std::pair<int, std::vector<Holiday>>> holidays_around(int year, int month) {
+    std::vector<std::pair<int, std::vector<Holiday>>> years;
+    for (const int panel : {panel_before, panel_now, panel_after}) {
+        const int shown = panel_month(year, month, panel).year;
+        if (shown < first_year || shown > last_year) continue;
+        if (std::none_of(years.begin(), years.end(), [shown](const auto& kept) { return kept.first == shown; }))
+            years.emplace_back(shown, holidays_of_year(shown));
+    }
+    return years;
 }
 
 namespace {

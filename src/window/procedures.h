@@ -61,6 +61,13 @@ void take_today(Program& p);
 void fill_panel(Program& p, int year, int month, int panel);
 void mark_today(Program& p, int year, int month, int day, int panel);
 void mark_holidays(Program& p, int year, int month, int panel);
+// The year's holidays, kept in p.holiday_years once worked out.
+const std::vector<Holiday>& holidays_in(Program& p, int year);
+inline constexpr std::size_t holiday_years_kept = 4;
+// The holidays of the years the three panels show when the now panel shows
+// (year, month), worked out ahead (on a thread of their own at a start)
+// for p.holiday_years.
+std::vector<std::pair<int, std::vector<Holiday>>> holidays_around(int year, int month);
 void refresh_calendar(Program& p);
 // fill_panel then mark_holidays for the three panels.
 void fill_and_mark_all(Program& p);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "calendar/holidays.h"
 #include "calendar/month.h"
 #include "runtime/services.h"
 #include "settings/settings.h"
@@ -153,6 +154,10 @@ struct Program : Settings {
     int capture_count = 0;
     int hover_index = 0;
     Date last_today{};  // the date take_today last read, for the midnight check
+    // The holidays of the years the panels showed, each worked out once
+    // (its equinoxes are most of the calendar's work at a start); a few
+    // years at most (holiday_years_kept).
+    std::vector<std::pair<int, std::vector<Holiday>>> holiday_years;
 
     CalendarForm form;
     MenuMarks menu;

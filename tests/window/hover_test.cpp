@@ -1,8 +1,14 @@
 // Holidays in the Sunday colour and the popup that names them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+#include "calendar/holidays.h"
 #include "settings/keys.h"
 #include "support/model.h"
+#include "window/procedures.h"
 
 namespace hinatama {
 namespace {
@@ -70,6 +76,48 @@ TEST(Holidays, EachPanelMarksItsOwnMonthAndYear) {
                 marked.push_back(std::stoi(m.panel(c.panel)[i].caption));
         EXPECT_EQ(marked, c.days) << c.year << "/" << c.month << " panel " << c.panel;
     }
+}
+
+// The holidays worked out ahead at a start are those of the years the
+// three panels show; a run through many years keeps only a few, and marks
+// every month as a fresh calendar does.
+TEST(Holidays, YearsWorkedOutAheadAreThoseThePanelsShowAndFewAreKept) {
+    auto same = [](const std::vector<Holiday>& a, const std::vector<Holiday>& b) {
+        auto key = [](const Holiday& h) { return std::tie(h.year, h.month, h.day, h.name, h.of_day); };
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [&](const Holiday& x, const Holiday& y) { return key(x) == key(y); });
+    };
+    struct Case {
+        int year, month;
+        std::vector<int> years;
+    };
+    const Case cases[] = {
+        {2026, 12, {2026, 2027}},  // January of the next year after it
+        {2027, 1, {2026, 2027}},   // December of the year before
+        {2026, 6, {2026}},
+        {1, 1, {1}},               // the calendar's ends
+        {9999, 12, {9999}},
+    };
+    for (const Case& c : cases) {
+        const auto ahead = holidays_around(c.year, c.month);
+        std::vector<int> years;
+        for (const auto& [year, holidays] : ahead) {
+            years.push_back(year);
+            EXPECT_TRUE(same(holidays, holidays_of_year(year))) << year;
+        }
+        EXPECT_EQ(years, c.years) << c.year << "/" << c.month;
+    }
+
+    ModelCalendar walked;
+    walked.p.holiday_years = holidays_around(2020, 5);
+    walked.build();
+    for (int year = 2020; year <= 2030; ++year) walked.show_month(year, 5);
+    EXPECT_LE(walked.p.holiday_years.size(), holiday_years_kept);
+    ModelCalendar fresh;
+    fresh.build();
+    fresh.show_month(2030, 5);
+    for (int panel = 1; panel <= 3; ++panel)
+        for (int i = 1; i <= 42; ++i) EXPECT_EQ(walked.panel(panel)[i].color, fresh.panel(panel)[i].color) << panel << " " << i;
 }
 
 TEST(Holidays, TodayWinsOverAHoliday) {

@@ -25,18 +25,15 @@
 // Qt hands X11 events to native filters as xcb events.
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#include <xcb/shape.h>
-#include <xcb/shm.h>
-#include <xcb/xfixes.h>
 #include <xcb/xproto.h>
 
+#include "platform/x11/xcb_extensions.h"
 #include "platform/x11/xcb_look.h"
 // Xlib's macros (None, Bool, Status ...) clash with Qt's names: included
 // last, and only here.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/Xlib-xcb.h>
 #endif
 
 namespace hinatama::x11 {
@@ -109,7 +106,9 @@ private:
 };
 
 Window top_level_of(Display* d, Window window) {
-    return x11::top_level_of(XGetXCBConnection(d), static_cast<xcb_window_t>(window));
+    const XcbExtensions* x = xcb_extensions();
+    if (!x) return window;
+    return x11::top_level_of(x->get_xcb_connection(d), static_cast<xcb_window_t>(window));
 }
 
 bool viewable(Display* d, Window window) {
@@ -175,8 +174,9 @@ RootPixmap found_root_pixmap(Display* d) {
 // the server cannot share memory with the program (another host, another
 // IPC namespace) or the pixels are of another size: read otherwise then.
 bool read_shared(xcb_connection_t* c, xcb_drawable_t drawable, const QRect& part, QImage& out, QPoint at) {
-    if (!c) return false;
-    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+    const XcbExtensions* x = xcb_extensions();
+    if (!c || !x) return false;
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, x->shm_id);
     if (!shm || !shm->present) return false;
     const size_t bytes = static_cast<size_t>(part.width()) * static_cast<size_t>(part.height()) * 4;
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
@@ -185,16 +185,16 @@ bool read_shared(xcb_connection_t* c, xcb_drawable_t drawable, const QRect& part
     bool read = false;
     if (memory != reinterpret_cast<void*>(-1)) {
         const xcb_shm_seg_t segment = xcb_generate_id(c);
-        const xcb_void_cookie_t attached = xcb_shm_attach_checked(c, segment, static_cast<uint32_t>(id), 0);
-        const xcb_shm_get_image_cookie_t asked = xcb_shm_get_image(
+        const xcb_void_cookie_t attached = x->shm_attach_checked(c, segment, static_cast<uint32_t>(id), 0);
+        const xcb_shm_get_image_cookie_t asked = x->shm_get_image(
             c, drawable, static_cast<int16_t>(part.x()), static_cast<int16_t>(part.y()),
             static_cast<uint16_t>(part.width()), static_cast<uint16_t>(part.height()), 0xffffffffu,
             XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0);
         // Checked, so that a server that cannot attach answers here rather
         // than with an error among the toolkit's events.
         xcb_generic_error_t* refused = xcb_request_check(c, attached);
-        const Answer<xcb_shm_get_image_reply_t> image = take(c, asked, xcb_shm_get_image_reply);
-        if (!refused) xcb_shm_detach(c, segment);
+        const Answer<xcb_shm_get_image_reply_t> image = take(c, asked, x->shm_get_image_reply);
+        if (!refused) x->shm_detach(c, segment);
         std::free(refused);
         if (!refused && image && image->size == bytes) {
             const auto* source = static_cast<const uint32_t*>(memory);
@@ -331,8 +331,9 @@ bool viewable(unsigned long window) {
 
 void set_input_shape(unsigned long window, const std::vector<QRect>& rects) {
     xcb_connection_t* c = display() ? connection() : nullptr;
-    if (!c || !window) return;
-    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    const XcbExtensions* x = xcb_extensions();
+    if (!c || !window || !x) return;
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, x->shape_id);
     if (!shape || !shape->present) return;
     std::vector<xcb_rectangle_t> kept;
     kept.reserve(rects.size());
@@ -342,7 +343,7 @@ void set_input_shape(unsigned long window, const std::vector<QRect>& rects) {
                                        static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
     }
     // Unchecked: a window gone meanwhile is no error worth telling.
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+    x->shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
                          static_cast<xcb_window_t>(window), 0, 0, static_cast<uint32_t>(kept.size()), kept.data());
     xcb_flush(c);
 }
@@ -529,16 +530,17 @@ std::optional<QPoint> root_position(unsigned long window) {
 bool frame_shape_follows(unsigned long window) {
     Display* d = display();
     xcb_connection_t* c = d ? connection() : nullptr;
-    if (!c || !window) return true;
+    const XcbExtensions* x = xcb_extensions();
+    if (!c || !window || !x) return true;
     QuietErrors quiet;
     const Window top = top_level_of(d, window);
     if (top == window) return true;
     const xcb_window_t windows[2] = {static_cast<xcb_window_t>(window), static_cast<xcb_window_t>(top)};
     xcb_shape_get_rectangles_cookie_t asked[2];
-    for (int k = 0; k < 2; ++k) asked[k] = xcb_shape_get_rectangles(c, windows[k], XCB_SHAPE_SK_INPUT);
+    for (int k = 0; k < 2; ++k) asked[k] = x->shape_get_rectangles(c, windows[k], XCB_SHAPE_SK_INPUT);
     uint32_t count[2] = {0, 0};
     for (int k = 0; k < 2; ++k) {
-        if (const auto answer = take(c, asked[k], xcb_shape_get_rectangles_reply)) count[k] = answer->rectangles_len;
+        if (const auto answer = take(c, asked[k], x->shape_get_rectangles_reply)) count[k] = answer->rectangles_len;
     }
     return count[0] == count[1];
 }
@@ -612,28 +614,30 @@ public:
     void start() {
         if (started_) return;
         started_ = true;
+        // Its events are read through xcb, which knows the selection
+        // notes of XFixes (Xlib drops the events of an extension it was not
+        // taught): without xcb's bridge there is no watch.
+        const XcbExtensions* x = xcb_extensions();
+        if (!x) return;
         own_ = XOpenDisplay(DisplayString(qt_));
         if (!own_) return;
         // The top-level windows' stacking, and the root's properties that
         // name the window manager and its clients.
         XSelectInput(own_, root_, SubstructureNotifyMask | PropertyChangeMask);
-        // Its events are read through xcb, which knows the selection
-        // notes of XFixes (Xlib drops the events of an extension it was not
-        // taught).
-        XSetEventQueueOwner(own_, XCBOwnsEventQueue);
-        xcb_connection_t* c = XGetXCBConnection(own_);
-        const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+        x->set_event_queue_owner(own_, XCBOwnsEventQueue);
+        xcb_connection_t* c = x->get_xcb_connection(own_);
+        const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(c, x->xfixes_id);
         if (fixes && fixes->present) {
             // The version is asked first, as the extension wants.
-            std::free(xcb_xfixes_query_version_reply(
-                c, xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr));
+            std::free(x->xfixes_query_version_reply(
+                c, x->xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr));
             fixes_event_ = fixes->first_event;
             constexpr uint32_t owner_changes = XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE;
             const auto root = static_cast<xcb_window_t>(root_);
-            xcb_xfixes_select_selection_input(c, root, static_cast<xcb_atom_t>(compositor_), owner_changes);
-            xcb_xfixes_select_selection_input(c, root, static_cast<xcb_atom_t>(manager_), owner_changes);
+            x->xfixes_select_selection_input(c, root, static_cast<xcb_atom_t>(compositor_), owner_changes);
+            x->xfixes_select_selection_input(c, root, static_cast<xcb_atom_t>(manager_), owner_changes);
         } else {
             fixes_event_ = -1;
         }
@@ -712,7 +716,8 @@ private:
         // it was restacked) come in with the events; none ends the program.
         std::optional<QuietErrors> quiet;
         quiet.emplace();
-        xcb_connection_t* c = XGetXCBConnection(own_);
+        // own_ exists only with xcb's bridge loaded.
+        xcb_connection_t* c = xcb_extensions()->get_xcb_connection(own_);
         for (int round = 0; round < 8; ++round) {
             while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
                 const Answer<xcb_generic_event_t> owned(event);
@@ -770,9 +775,11 @@ private:
             desktops_.assign(look->desktops.begin(), look->desktops.end());
             return;
         }
+        const XcbExtensions* x = xcb_extensions();
+        if (!x) return;
         QuietErrors quiet;
         const std::vector<xcb_window_t> found = desktop_windows(
-            XGetXCBConnection(d), static_cast<xcb_window_t>(root_),
+            x->get_xcb_connection(d), static_cast<xcb_window_t>(root_),
             {static_cast<xcb_atom_t>(client_list_), static_cast<xcb_atom_t>(window_type_),
              static_cast<xcb_atom_t>(type_desktop_)});
         desktops_.assign(found.begin(), found.end());

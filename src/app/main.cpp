@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     trace_event("window-way");
 
     // Begun first, on threads of their own, and working while the display
-    // is checked and the application connects: no thread can be made while
+    // is checked and the application connects: making a thread waits while
     // a library is loading, as the font thread's first work does.
     //
     // Once the display answers: the desktop's first look on the display

@@ -250,9 +250,6 @@ FirstLook look(xcb_connection_t* c, int screen_number) {
     for (int k = 0; k < screen_number && screens.rem; ++k) xcb_screen_next(&screens);
     if (!screens.rem) return seen;
     const xcb_window_t root = screens.data->root;
-    seen.width = screens.data->width_in_pixels;
-    seen.height = screens.data->height_in_pixels;
-    seen.depth = screens.data->root_depth;
 
     const std::vector<std::string> names = first_look_atom_names(screen_number);
     std::vector<xcb_intern_atom_cookie_t> interned;

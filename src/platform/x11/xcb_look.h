@@ -81,9 +81,6 @@ struct FirstLook {
     std::string manager_name;
     RootPixmap pixmap;
     std::vector<xcb_window_t> desktops;
-    // Of the root window, as the server has it.
-    uint16_t width = 0, height = 0;
-    uint8_t depth = 0;
 };
 
 // The atom names the first look learns for that screen: those of the hints

@@ -20,6 +20,10 @@ namespace {
 
 bool set(const char* value) { return value && *value; }
 
+// A platform Qt is asked for by name that is X11's (xcb, with or without
+// its options).
+bool names_xcb(const char* platform) { return std::string_view(platform).substr(0, 3) == "xcb"; }
+
 }  // namespace
 
 bool x_display_answers(const char* display) {
@@ -44,7 +48,7 @@ bool x_display_answers(const char* display) {
 }
 
 bool qt_platform_is_x(const char* qt_platform, const char* display, const char* wayland_display) {
-    if (set(qt_platform)) return std::string_view(qt_platform).substr(0, 3) == "xcb";
+    if (set(qt_platform)) return names_xcb(qt_platform);
     return set(display) && !set(wayland_display);
 }
 
@@ -64,7 +68,7 @@ void take_desktop_first_look() {
 
 std::string display_problem() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (set(platform) && std::string_view(platform).substr(0, 3) != "xcb") return "";  // not X: Qt's own
+    if (set(platform) && !names_xcb(platform)) return "";  // not X: Qt's own
     const char* display = std::getenv("DISPLAY");
     if (!set(platform) && set(std::getenv("WAYLAND_DISPLAY"))) return "";  // Qt may choose Wayland
     if (!set(display)) return say(std::cerr, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot open the X display: DISPLAY is not set"));

@@ -17,7 +17,6 @@
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <cstdio>
 #include <vector>
 
 #if defined(HINATAMA_HAVE_X11) && QT_CONFIG(xcb)
@@ -117,10 +116,8 @@ bool viewable(Display* d, Window window) {
     return attributes.map_state == IsViewable;
 }
 
-Window selection_owner(Display* d, const char* prefix) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%s%d", prefix, DefaultScreen(d));
-    return XGetSelectionOwner(d, atom_named(d, name));
+Window selection_owner(Display* d, const std::string& name) {
+    return XGetSelectionOwner(d, atom_named(d, name.c_str()));
 }
 
 // The 32-bit items of a window property of this type (up to most of
@@ -319,7 +316,7 @@ unsigned long window_manager() {
     Display* d = display();
     if (!d) return 0;
     if (const FirstLook* look = looked()) return look->manager;
-    return selection_owner(d, "WM_S");
+    return selection_owner(d, manager_selection(DefaultScreen(d)));
 }
 
 bool viewable(unsigned long window) {
@@ -344,7 +341,7 @@ void set_input_shape(unsigned long window, const std::vector<QRect>& rects) {
     }
     // Unchecked: a window gone meanwhile is no error worth telling.
     x->shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
-                         static_cast<xcb_window_t>(window), 0, 0, static_cast<uint32_t>(kept.size()), kept.data());
+                        static_cast<xcb_window_t>(window), 0, 0, static_cast<uint32_t>(kept.size()), kept.data());
     xcb_flush(c);
 }
 
@@ -352,7 +349,7 @@ bool compositor_running() {
     Display* d = display();
     if (!d) return false;
     if (const FirstLook* look = looked()) return look->compositor != 0;
-    return selection_owner(d, "_NET_WM_CM_S") != 0;
+    return selection_owner(d, compositor_selection(DefaultScreen(d))) != 0;
 }
 
 void add_window_states(unsigned long window, std::initializer_list<const char*> names) {
@@ -584,11 +581,8 @@ public:
     // application's has learnt them already.
     Impl(Display* qt, xcb_connection_t* connection, Notes notes) : qt_(qt), notes_(std::move(notes)) {
         root_ = DefaultRootWindow(qt);
-        char name[32];
-        std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(qt));
-        compositor_ = atom_named(qt, name);
-        std::snprintf(name, sizeof name, "WM_S%d", DefaultScreen(qt));
-        manager_ = atom_named(qt, name);
+        compositor_ = atom_named(qt, compositor_selection(DefaultScreen(qt)).c_str());
+        manager_ = atom_named(qt, manager_selection(DefaultScreen(qt)).c_str());
         supporting_ = atom_named(qt, "_NET_SUPPORTING_WM_CHECK");
         client_list_ = atom_named(qt, "_NET_CLIENT_LIST");
         window_type_ = atom_named(qt, "_NET_WM_WINDOW_TYPE");

@@ -206,6 +206,10 @@ RootPixmap find_root_pixmap(xcb_connection_t* c, xcb_window_t root, const RootPi
     return {};
 }
 
+std::string compositor_selection(int screen) { return "_NET_WM_CM_S" + std::to_string(screen); }
+
+std::string manager_selection(int screen) { return "WM_S" + std::to_string(screen); }
+
 std::vector<std::string> first_look_atom_names(int screen) {
     std::vector<std::string> names = {"_XROOTPMAP_ID",
                                       "ESETROOT_PMAP_ID",
@@ -226,8 +230,8 @@ std::vector<std::string> first_look_atom_names(int screen) {
                                       "UTF8_STRING",
                                       "_NET_CLIENT_LIST",
                                       "_NET_WM_WINDOW_TYPE_DESKTOP"};
-    names.push_back("_NET_WM_CM_S" + std::to_string(screen));
-    names.push_back("WM_S" + std::to_string(screen));
+    names.push_back(compositor_selection(screen));
+    names.push_back(manager_selection(screen));
     return names;
 }
 
@@ -265,8 +269,8 @@ FirstLook look(xcb_connection_t* c, int screen_number) {
     const auto atom = [&seen](const std::string& name) { return atom_in(seen.atoms, name); };
     if (const auto answer = take(c, extension, xcb_query_extension_reply)) seen.xwayland = answer->present;
 
-    const auto compositor = xcb_get_selection_owner(c, atom("_NET_WM_CM_S" + std::to_string(screen_number)));
-    const auto manager = xcb_get_selection_owner(c, atom("WM_S" + std::to_string(screen_number)));
+    const auto compositor = xcb_get_selection_owner(c, atom(compositor_selection(screen_number)));
+    const auto manager = xcb_get_selection_owner(c, atom(manager_selection(screen_number)));
     const auto supporting =
         xcb_get_property(c, 0, root, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
     const xcb_atom_t pixmap_names[2] = {atom("_XROOTPMAP_ID"), atom("ESETROOT_PMAP_ID")};

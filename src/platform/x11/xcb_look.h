@@ -83,9 +83,13 @@ struct FirstLook {
     std::vector<xcb_window_t> desktops;
 };
 
+// The screen's selections owned by a compositing manager
+// (_NET_WM_CM_S<n>) and by a window manager (WM_S<n>).
+std::string compositor_selection(int screen);
+std::string manager_selection(int screen);
+
 // The atom names the first look learns for that screen: those of the hints
-// and checks, and the two of the screen's selections (_NET_WM_CM_S<n>,
-// WM_S<n>).
+// and checks, and the two of the screen's selections.
 std::vector<std::string> first_look_atom_names(int screen);
 
 // Keeps the connection for the first look at the given screen, which

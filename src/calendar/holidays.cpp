@@ -221,24 +221,34 @@ std::vector<Holiday> holidays_of_month(int year, int month) {
     return out;
 }
 
-std::string holiday_name(int year, int month, int day) {
+namespace {
+
+std::string names_of_day(const std::vector<Holiday>& holidays, int month, int day) {
     std::string names;
-    for (const Holiday& h : holidays_of_month(year, month)) {
-        if (h.day != day) continue;
+    for (const Holiday& h : holidays) {
+        if (h.month != month || h.day != day) continue;
         if (!names.empty()) names += '\n';
         names += h.name;
     }
     return names;
 }
 
+}  // namespace
+
+std::string holiday_name(int year, int month, int day) { return names_of_day(holidays_of_year(year), month, day); }
+
 std::string holiday_name(int year, int month, std::string_view day_text) {
+    return holiday_name(holidays_of_year(year), month, day_text);
+}
+
+std::string holiday_name(const std::vector<Holiday>& year_holidays, int month, std::string_view day_text) {
     if (day_text.empty() || day_text.size() > 9) return {};
     for (char c : day_text) {
         if (c < '0' || c > '9') return {};
     }
     int day = 0;
     std::from_chars(day_text.data(), day_text.data() + day_text.size(), day);
-    return holiday_name(year, month, day);
+    return names_of_day(year_holidays, month, day);
 }
 
 }  // namespace hinatama

@@ -72,7 +72,7 @@ void hover_cell(Program& p, int panel, int index) {
     const Cell& cell = cells[index];
     const YearMonth month = panel_month(p.shown_year, p.shown_month, panel);
     const std::string name = p.holiday_view.on() && may_be_named(cell, panel, p)
-                                 ? holiday_name(month.year, month.month, std::string_view(cell.caption))
+                                 ? holiday_name(holidays_in(p, month.year), month.month, std::string_view(cell.caption))
                                  : std::string();
     if (!p.show_up) return;
     if (name.empty()) {

@@ -11,6 +11,7 @@
 #include <future>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,29 +66,37 @@ int main(int argc, char** argv) {
     // is checked and the application connects: making a thread waits while
     // a library is loading, as the font thread's first work does.
     //
-    // Once the display answers: the desktop's first look on the display
-    // check's connection, then the settings file's folder, chosen before
-    // any settings file is read or written (beside the program, or the
-    // user's own when the program's cannot be written), the single-instance
-    // lock on its file, and the checks and settings of a file already
-    // there. What they have to say waits for the desktop's own line, as it
-    // did when they came after it. Without a display they touch nothing.
+    // Once the display is known: the X display asked on a connection of
+    // its own while Qt opens its one (the application waits for no such
+    // check), the desktop's first look on it, then the settings file's
+    // folder, chosen before any settings file is read or written (beside
+    // the program, or the user's own when the program's cannot be
+    // written), the single-instance lock on its file, and the checks and
+    // settings of a file already there. What they have to say waits for
+    // the desktop's own line, as it did when they came after it. Without a
+    // display they touch nothing.
     QtProgramDirectory folders;
     const FixedProgramDirectory fixed_folders(folders);
     std::ostringstream early_said;
-    std::promise<bool> display_answered;
-    std::future<EarlySettings> early =
-        std::async(std::launch::async,
-                   [&fixed_folders, &early_said, answered = display_answered.get_future()]() mutable {
-                       if (!answered.get()) return EarlySettings{};
-                       take_desktop_first_look();
-                       EarlySettings settings = early_settings(fixed_folders, early_said);
-                       // And the holidays the first panels show: worked out
-                       // here, the window's map does not wait for them.
-                       const Date today = SystemClock().today();
-                       settings.holiday_years = holidays_around(today.year, today.month);
-                       return settings;
-                   });
+    // The settings work, files only; with it the holidays the first panels
+    // show, worked out here: the window's map does not wait for them.
+    auto settings_work = [&fixed_folders, &early_said] {
+        EarlySettings settings = early_settings(fixed_folders, early_said);
+        const Date today = SystemClock().today();
+        settings.holiday_years = holidays_around(today.year, today.month);
+        return settings;
+    };
+    std::promise<DisplayPlan> display_planned;
+    std::future<std::optional<EarlySettings>> early = std::async(
+        std::launch::async,
+        [&settings_work, planned = display_planned.get_future()]() mutable -> std::optional<EarlySettings> {
+            const DisplayPlan plan = planned.get();
+            if (!plan.problem.empty()) return std::nullopt;
+            if (!plan.x_display.empty() && !x_display_answers(plan.x_display.c_str())) return std::nullopt;
+            trace_event("display-answered");
+            take_desktop_first_look();
+            return settings_work();
+        });
     // And the fonts, found while the application connects and the window
     // is built. On X11 that thread first loads Qt's X11 platform library,
     // the larger part of Qt's own start, which Qt then finds loaded.
@@ -97,19 +106,22 @@ int main(int argc, char** argv) {
                         : std::function<void()>());
     trace_event("threads-begun");
 
-    // Without a display Qt would abort; say what was tried.
-    if (const std::string problem = display_problem(); !problem.empty()) {
-        display_answered.set_value(false);
-        std::cerr << problem << '\n';
+    // Without a display Qt would abort; say what was tried. An X display
+    // that is set is asked beside Qt's start, which is watched for it.
+    const DisplayPlan display =
+        plan_display(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    if (!display.problem.empty()) {
+        display_planned.set_value(display);
+        std::cerr << display.problem << '\n';
         return 1;
     }
-    display_answered.set_value(true);
-    trace_event("display-checked");
     // On a Wayland session with XWayland the calendar runs as an X client
     // unless the user names a platform.
     std::string platform = chosen_platform(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
                                            std::getenv("WAYLAND_DISPLAY"),
                                            [] { return x_display_answers(std::getenv("DISPLAY")); });
+    display_planned.set_value(display);
+    trace_event("display-planned");
     char platform_option[] = "-platform";
     int qt_argc = 1;
     char* qt_argv[] = {argv[0], nullptr, nullptr, nullptr};
@@ -118,8 +130,16 @@ int main(int argc, char** argv) {
         qt_argv[2] = platform.data();
         qt_argc = 3;
     }
+    std::optional<QtStartWatch> start_watch(std::in_place, display);
     QApplication app(qt_argc, qt_argv);
+    start_watch.reset();
     trace_event("application");
+    // The settings thread has asked the display by now, or soon: the
+    // desktop's first look it begins is then there for the services.
+    std::optional<EarlySettings> early_done = early.get();
+    // A display that answered Qt but not, a moment before, the program's
+    // own question: the settings work here, without the first look.
+    EarlySettings settings = early_done ? std::move(*early_done) : settings_work();
     // The calendar's windows are tool windows that come and go; only
     // "おわり" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -150,7 +170,6 @@ int main(int argc, char** argv) {
     // What this desktop cannot do for the backdrop, said once.
     desktop.tell_limits(std::cerr);
 
-    EarlySettings settings = early.get();
     std::cerr << early_said.str();
     // A copy already running on the same settings file (this program file,
     // a link to it, a copy beside it, or the same per-user file) refuses

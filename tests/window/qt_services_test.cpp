@@ -7,6 +7,7 @@
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QListWidget>
 #include <QLabel>
 #include <QMessageBox>
@@ -530,6 +531,71 @@ TEST(PlatformChoice, QtStartsOnXWhereXcbIsNamedOrOnlyAnXDisplayIsThere) {
         EXPECT_EQ(qt_platform_is_x(c.qt_platform, c.display, c.wayland), c.want)
             << (c.qt_platform ? c.qt_platform : "(unset)") << " " << (c.display ? c.display : "(unset)") << " "
             << (c.wayland ? c.wayland : "(unset)");
+}
+
+// The X display is asked beside Qt's start wherever Qt will open the one
+// DISPLAY names; X with no DISPLAY is said at once; on Wayland, or a
+// platform the user names, there is nothing to ask.
+TEST(PlatformChoice, TheXDisplayIsAskedBesideQtsStartWhereQtOpensIt) {
+#ifndef HINATAMA_HAVE_X11
+    GTEST_SKIP() << "a build without X11 asks no X display";
+#endif
+    struct Case {
+        const char* qt_platform;
+        const char* display;
+        const char* wayland;
+        bool problem;
+        std::string asked;
+    };
+    const Case cases[] = {
+        {nullptr, ":1", nullptr, false, ":1"},         // a plain X session
+        {"", ":1", "", false, ":1"},                   // set empty counts as unset
+        {"xcb", ":1", "wayland-0", false, ":1"},       // XWayland, as the window way sets it
+        {"xcb:no-grab", ":1", nullptr, false, ":1"},
+        {nullptr, nullptr, nullptr, true, ""},         // X, but no DISPLAY
+        {"xcb", "", "wayland-0", true, ""},
+        {nullptr, ":1", "wayland-0", false, ""},       // Qt may choose Wayland
+        {"wayland", ":1", "wayland-0", false, ""},
+        {"offscreen", nullptr, nullptr, false, ""},
+    };
+    for (const Case& c : cases) {
+        const DisplayPlan plan = plan_display(c.qt_platform, c.display, c.wayland);
+        const std::string where = std::string(c.qt_platform ? c.qt_platform : "(unset)") + " " +
+                                  (c.display ? c.display : "(unset)") + " " + (c.wayland ? c.wayland : "(unset)");
+        EXPECT_EQ(!plan.problem.empty(), c.problem) << where << ": " << plan.problem;
+        if (c.problem) {
+            EXPECT_NE(plan.problem.find("DISPLAY is not set"), std::string::npos) << where;
+        }
+        EXPECT_EQ(plan.x_display, c.asked) << where;
+    }
+}
+
+// What Qt says while its start is watched reaches the handler from before
+// once the watch ends, in order, with its category; a start with no X
+// display to ask is not watched.
+TEST(QtStart, WhatQtSaysDuringAWatchedStartIsPassedOnWhenItEnds) {
+    static std::vector<std::string> seen;
+    seen.clear();
+    const QtMessageHandler before =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            seen.push_back(std::string(context.category ? context.category : "") + ": " + text.toStdString());
+        });
+    const QLoggingCategory xcb("qt.qpa.xcb");
+    {
+        const QtStartWatch watch(DisplayPlan{"", ":1"});
+        qWarning("first");
+        qCWarning(xcb, "second");
+        EXPECT_TRUE(seen.empty());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"default: first", "qt.qpa.xcb: second"}));
+    qWarning("after");
+    {
+        const QtStartWatch unwatched(DisplayPlan{});
+        qWarning("unwatched");
+        EXPECT_EQ(seen.size(), 4u);
+    }
+    qInstallMessageHandler(before);
+    EXPECT_EQ(seen.back(), "default: unwatched");
 }
 
 }  // namespace

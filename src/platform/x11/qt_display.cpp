@@ -2,11 +2,17 @@
 
 #include "runtime/wording.h"
 
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
 #include <dlfcn.h>
 
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <string_view>
+#include <vector>
 
 #ifdef HINATAMA_HAVE_X11
 #include <xcb/xcb.h>
@@ -66,19 +72,96 @@ void take_desktop_first_look() {
 #endif
 }
 
-std::string display_problem() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (set(platform) && !names_xcb(platform)) return "";  // not X: Qt's own
-    const char* display = std::getenv("DISPLAY");
-    if (!set(platform) && set(std::getenv("WAYLAND_DISPLAY"))) return "";  // Qt may choose Wayland
-    if (!set(display)) return say(std::cerr, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot open the X display: DISPLAY is not set"));
+DisplayPlan plan_display(const char* platform, const char* display, const char* wayland_display) {
+    if (set(platform) && !names_xcb(platform)) return {};  // not X: Qt's own
+    if (!set(platform) && set(wayland_display)) return {};  // Qt may choose Wayland
+    if (!set(display))
+        return {say(std::cerr, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot open the X display: DISPLAY is not set")),
+                ""};
 #ifdef HINATAMA_HAVE_X11
-    if (x_display_answers(display)) return "";
-    return say(std::cerr, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot open the X display \"%1\" (from DISPLAY): no X server answers there"),
-               {display});
+    return {"", display};
 #else
-    return "";
+    return {};
 #endif
+}
+
+std::string display_problem() {
+    const DisplayPlan plan =
+        plan_display(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    if (plan.x_display.empty() || x_display_answers(plan.x_display.c_str())) return plan.problem;
+    return say(std::cerr, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot open the X display \"%1\" (from DISPLAY): no X server answers there"),
+               {plan.x_display});
+}
+
+namespace {
+
+// A message Qt gave while its start was watched, to be passed on.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString text;
+};
+
+// Qt's message handler is a plain function: what it needs is here.
+struct StartWatch {
+    std::mutex lock;
+    QtMessageHandler before = nullptr;
+    std::vector<HeldMessage> held;
+};
+
+StartWatch& start_watch() {
+    static StartWatch watch;
+    return watch;
+}
+
+// Puts the handler from before back and gives it what was held.
+void pass_on_held() {
+    StartWatch& watch = start_watch();
+    std::vector<HeldMessage> held;
+    {
+        const std::lock_guard<std::mutex> hold(watch.lock);
+        qInstallMessageHandler(watch.before);
+        held.swap(watch.held);
+    }
+    for (const HeldMessage& m : held)
+        qt_message_output(m.type,
+                          QMessageLogContext(m.file.isNull() ? nullptr : m.file.constData(), m.line,
+                                             m.function.isNull() ? nullptr : m.function.constData(),
+                                             m.category.isNull() ? nullptr : m.category.constData()),
+                          m.text);
+}
+
+QByteArray copied(const char* text) { return text ? QByteArray(text) : QByteArray(); }
+
+void watch_qt_start(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        StartWatch& watch = start_watch();
+        const std::lock_guard<std::mutex> hold(watch.lock);
+        watch.held.push_back(
+            {type, copied(context.file), copied(context.function), copied(context.category), context.line, text});
+        return;
+    }
+    // Qt gives up at its start once; the display is asked again to say why.
+    if (const std::string problem = display_problem(); !problem.empty()) {
+        std::cerr << problem << '\n';
+        std::_Exit(1);
+    }
+    pass_on_held();
+    qt_message_output(type, context, text);
+}
+
+}  // namespace
+
+QtStartWatch::QtStartWatch(const DisplayPlan& plan) : on_(!plan.x_display.empty()) {
+    if (!on_) return;
+    StartWatch& watch = start_watch();
+    const std::lock_guard<std::mutex> hold(watch.lock);
+    watch.before = qInstallMessageHandler(watch_qt_start);
+}
+
+QtStartWatch::~QtStartWatch() {
+    if (on_) pass_on_held();
 }
 
 std::string chosen_platform(const char* qt_platform, const char* display, const char* wayland_display,

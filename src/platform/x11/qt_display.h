@@ -8,10 +8,40 @@
 
 namespace hinatama {
 
+// What is known of the display before Qt starts, without asking it, from
+// the platform Qt is asked for (QT_QPA_PLATFORM) and the session's X and
+// Wayland displays.
+struct DisplayPlan {
+    // The one line to print when no display can be opened (DISPLAY is not
+    // set); "" to go on.
+    std::string problem;
+    // The X display Qt will open, when the program may ask it itself:
+    // beside Qt's start, on a thread of the program's (x_display_answers).
+    std::string x_display;
+};
+DisplayPlan plan_display(const char* qt_platform, const char* display, const char* wayland_display);
+
 // "" when the X display opens (or another platform is chosen, or Qt may
 // still choose Wayland); else the one line to print, naming the display
 // that was tried.
 std::string display_problem();
+
+// While it lives, Qt's start on the planned X display is watched: when Qt
+// gives up there because that display does not answer, the program prints
+// display_problem's line and ends with status 1 instead of Qt's advice to
+// reinstall and its abort. What else Qt says meanwhile is held and passed
+// on when the watch ends; a failure of another kind is Qt's own, as before.
+// Nothing is watched for a plan without an X display.
+class QtStartWatch {
+public:
+    explicit QtStartWatch(const DisplayPlan& plan);
+    ~QtStartWatch();
+    QtStartWatch(const QtStartWatch&) = delete;
+    QtStartWatch& operator=(const QtStartWatch&) = delete;
+
+private:
+    bool on_ = false;
+};
 
 // The Qt platform to ask for, "" for Qt's own choice. A Wayland session
 // that also offers an X server (XWayland) gets X: there the calendar's

@@ -14,8 +14,8 @@ test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-
            python3-icalendar dpkg-dev lintian file man-db
            xfwm4 xcompmgr picom wmctrl xterm weston xwayland dbus)
 # Watching the system font cache for writes during the test run; the
-# first-text benchmark's watcher (XDamage).
-test_pkgs+=(inotify-tools libxdamage-dev)
+# first-text benchmark's watcher (XDamage); what the pointer shows (XFixes).
+test_pkgs+=(inotify-tools libxdamage-dev libxfixes-dev)
 # Qt's own dialogs in the user's language; a Japanese locale, two monitors
 # on one screen and a window manager for the dialog end-to-end run.
 run_pkgs+=(qt6-translations-l10n)

@@ -1,5 +1,7 @@
 #include "window/calendar_window.h"
 
+#include <QBitmap>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -296,6 +298,17 @@ void CalendarWindow::show_window() {
         return;
     }
     x11::set_desktop_hints(winId());
+    if (!shown_once_ && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // Until the first frame the pointer over the window is a blank one
+        // of its own: the toolkit's arrow is found in the cursor theme
+        // (resource files, theme folders, round trips to the server) as the
+        // window is shown, which would hold the map back. The arrow comes
+        // once the frame is up.
+        QBitmap none(1, 1);
+        none.fill(Qt::color0);
+        setCursor(QCursor(none, none, 0, 0));
+        after_first_frame([this] { unsetCursor(); });
+    }
     show();
     update_input_shape();
     // Mapped again, a managed window comes back on top of the others unless

@@ -1,6 +1,7 @@
-// Whether the display the program will open is there, asked before Qt is
-// started: without one Qt aborts with a message about reinstalling. And
-// which of the session's displays the program asks Qt for.
+// Whether the display the program will open is there, planned before Qt is
+// started and asked beside its start: without one Qt aborts with a message
+// about reinstalling. And which of the session's displays the program asks
+// Qt for.
 #pragma once
 
 #include <functional>

@@ -30,6 +30,12 @@ bool set(const char* value) { return value && *value; }
 // its options).
 bool names_xcb(const char* platform) { return std::string_view(platform).substr(0, 3) == "xcb"; }
 
+// Qt will start on X11 (given a display): xcb is named, or no platform is
+// and there is no Wayland session for Qt to choose instead.
+bool qt_goes_to_x(const char* platform, const char* wayland_display) {
+    return set(platform) ? names_xcb(platform) : !set(wayland_display);
+}
+
 }  // namespace
 
 bool x_display_answers(const char* display) {
@@ -54,8 +60,8 @@ bool x_display_answers(const char* display) {
 }
 
 bool qt_platform_is_x(const char* qt_platform, const char* display, const char* wayland_display) {
-    if (set(qt_platform)) return names_xcb(qt_platform);
-    return set(display) && !set(wayland_display);
+    // Where xcb is named, Qt goes to X whatever DISPLAY holds.
+    return qt_goes_to_x(qt_platform, wayland_display) && (set(qt_platform) || set(display));
 }
 
 void load_qt_x11_library() {
@@ -73,8 +79,7 @@ void take_desktop_first_look() {
 }
 
 DisplayPlan plan_display(const char* platform, const char* display, const char* wayland_display) {
-    if (set(platform) && !names_xcb(platform)) return {};  // not X: Qt's own
-    if (!set(platform) && set(wayland_display)) return {};  // Qt may choose Wayland
+    if (!qt_goes_to_x(platform, wayland_display)) return {};  // not X, or Qt may choose Wayland: Qt's own
     if (!set(display))
         return {say(std::cerr, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot open the X display: DISPLAY is not set")),
                 ""};

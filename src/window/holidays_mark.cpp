@@ -1,7 +1,5 @@
 // Holidays marked in the Sunday colour, and the popup that names the
 // holiday under the pointer.
-#include <algorithm>
-
 #include "calendar/holidays.h"
 #include "calendar/month.h"
 #include "window/procedures.h"
@@ -26,21 +24,27 @@ void mark_holidays(Program& p, int year, int month, int panel) {
     }
 }
 
-const std::vector<Holiday>& holidays_in(Program& p, int year) {
-    for (const auto& [kept, holidays] : p.holiday_years)
+namespace {
+
+// The year's holidays from those kept, worked out and kept when missing
+// (the oldest let go once holiday_years_kept are kept).
+const std::vector<Holiday>& kept_holidays(std::vector<std::pair<int, std::vector<Holiday>>>& years, int year) {
+    for (const auto& [kept, holidays] : years)
         if (kept == year) return holidays;
-    if (p.holiday_years.size() >= holiday_years_kept) p.holiday_years.erase(p.holiday_years.begin());
-    p.holiday_years.emplace_back(year, holidays_of_year(year));
-    return p.holiday_years.back().second;
+    if (years.size() >= holiday_years_kept) years.erase(years.begin());
+    years.emplace_back(year, holidays_of_year(year));
+    return years.back().second;
 }
+
+}  // namespace
+
+const std::vector<Holiday>& holidays_in(Program& p, int year) { return kept_holidays(p.holiday_years, year); }
 
 std::vector<std::pair<int, std::vector<Holiday>>> holidays_around(int year, int month) {
     std::vector<std::pair<int, std::vector<Holiday>>> years;
     for (const int panel : {panel_before, panel_now, panel_after}) {
         const int shown = panel_month(year, month, panel).year;
-        if (shown < first_year || shown > last_year) continue;
-        if (std::none_of(years.begin(), years.end(), [shown](const auto& kept) { return kept.first == shown; }))
-            years.emplace_back(shown, holidays_of_year(shown));
+        if (shown >= first_year && shown <= last_year) (void)kept_holidays(years, shown);
     }
     return years;
 }

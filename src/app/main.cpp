@@ -62,9 +62,9 @@ int main(int argc, char** argv) {
     WindowWayStart window_way(command_line.window_way, std::cerr);
     trace_event("window-way");
 
-    // Begun first, on threads of their own, and working while the display
-    // is checked and the application connects: making a thread waits while
-    // a library is loading, as the font thread's first work does.
+    // Begun first, on threads of their own, and working while the
+    // application connects: making a thread waits while a library is
+    // loading, as the font thread's first work does.
     //
     // Once the display is known: the X display asked on a connection of
     // its own while Qt opens its one (the application waits for no such

@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
     QtOwners owners(p);  // the Qt objects go before the program state
     if (command_line.window != WindowChoice::automatic)
         owners.window_kind =
-            command_line.window == WindowChoice::managed ? x11::WindowKind::managed : x11::WindowKind::unmanaged;
+            command_line.window == WindowChoice::managed ? WindowKind::managed : WindowKind::unmanaged;
     // The toolkit's font database is filled on the font thread once the
     // window has been asked to map, which needs no font: before, the two
     // would only slow each other.

@@ -83,11 +83,11 @@ Qt::Alignment alignment_of(Align align) {
 
 }  // namespace
 
-CalendarWindow::CalendarWindow(Program& p, std::optional<x11::WindowKind> chosen)
+CalendarWindow::CalendarWindow(Program& p, std::optional<WindowKind> chosen)
     : QWidget(nullptr, window_flags), p_(p), kind_(chosen.value_or(x11::window_kind())), chosen_(chosen) {
     // Unmanaged, the window manager never sees it: the program keeps it at
     // the bottom of the stack itself.
-    if (kind_ == x11::WindowKind::unmanaged) setWindowFlags(window_flags | Qt::BypassWindowManagerHint);
+    if (kind_ == WindowKind::unmanaged) setWindowFlags(window_flags | Qt::BypassWindowManagerHint);
     setWindowTitle(QStringLiteral("ﾋﾅﾀﾏ"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
@@ -184,15 +184,15 @@ void CalendarWindow::check_desktop() {
     if (choose_backdrop(p_)) use_mode(p_.form.backdrop);
     // A window manager that came late or replaced another may want the
     // window of the other kind: made anew, with or without its hints.
-    const x11::WindowKind kind = chosen_.value_or(x11::window_kind());
+    const WindowKind kind = chosen_.value_or(x11::window_kind());
     if (kind != kind_) {
-        trace_event(kind == x11::WindowKind::managed ? "kind-managed" : "kind-unmanaged");
+        trace_event(kind == WindowKind::managed ? "kind-managed" : "kind-unmanaged");
         kind_ = kind;
         const bool shown = isVisible();
         hide();
         if (desktop_) desktop_->keep_at_bottom(0);
         destroy(true, true);
-        setWindowFlags(kind_ == x11::WindowKind::unmanaged ? window_flags | Qt::BypassWindowManagerHint : window_flags);
+        setWindowFlags(kind_ == WindowKind::unmanaged ? window_flags | Qt::BypassWindowManagerHint : window_flags);
         apply_geometry();
         paint_backdrop(p_);
         if (shown && wanted_on_screen_) show_window();
@@ -200,7 +200,7 @@ void CalendarWindow::check_desktop() {
         return;
     }
     // Unmanaged, nothing of the window is the manager's to lose.
-    if (kind_ == x11::WindowKind::unmanaged) return;
+    if (kind_ == WindowKind::unmanaged) return;
     if (wanted_on_screen_ && internalWinId()) {
         x11::keep_frame_unshadowed(internalWinId());
         // Set anew, the shape reaches the frame with the next note of it.
@@ -222,7 +222,7 @@ void CalendarWindow::check_desktop() {
 
 void CalendarWindow::follow_frame() {
     if (retired_ || !internalWinId() || !wanted_on_screen_) return;
-    if (kind_ == x11::WindowKind::managed) x11::request_desktop_states(internalWinId());
+    if (kind_ == WindowKind::managed) x11::request_desktop_states(internalWinId());
     x11::keep_frame_unshadowed(internalWinId());
     if (!x11::frame_shape_follows(internalWinId())) update_input_shape();
 }
@@ -309,12 +309,16 @@ void CalendarWindow::show_window() {
         setCursor(QCursor(none, none, 0, 0));
         after_first_frame([this] { unsetCursor(); });
     }
+    // Set before the map as well: a compositing manager that keeps its own
+    // record of where a window takes the pointer (Enlightenment) reads it
+    // as the window comes, and may not follow later changes.
+    update_input_shape();
     show();
     update_input_shape();
     // Mapped again, a managed window comes back on top of the others unless
     // the window manager keeps it below; without one nothing would.
-    if (kind_ == x11::WindowKind::managed && mode_ == BackdropMode::grab) lower();
-    if (desktop_) desktop_->watch_frame(kind_ == x11::WindowKind::managed ? winId() : 0);
+    if (kind_ == WindowKind::managed && mode_ == BackdropMode::grab) lower();
+    if (desktop_) desktop_->watch_frame(kind_ == WindowKind::managed ? winId() : 0);
     QTimer::singleShot(frame_wait_ms, this, [this] { follow_frame(); });
     trace_event("show");
     note_shown();
@@ -410,7 +414,7 @@ void CalendarWindow::showEvent(QShowEvent* event) {
     // Put at the bottom before it is mapped, so that it never shows on top
     // for a moment; kept there from now on. Qt raises a tool window as it
     // shows it, just before this event, and maps it just after.
-    if (!event->spontaneous() && desktop_ && kind_ == x11::WindowKind::unmanaged && !surface_)
+    if (!event->spontaneous() && desktop_ && kind_ == WindowKind::unmanaged && !surface_)
         desktop_->keep_at_bottom(winId());
 }
 

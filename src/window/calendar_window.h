@@ -13,12 +13,12 @@
 #include <optional>
 #include <vector>
 
+#include "platform/desktop_kind.h"
 #include "window/state.h"
 
 namespace hinatama::x11 {
 class DesktopWatch;
 class WallpaperWatch;
-enum class WindowKind;
 }
 
 class QPainter;
@@ -32,7 +32,7 @@ class CalendarWindow final : public QWidget, public FormWindow {
 public:
     // Loads the window hidden; its minute timer runs from here.
     // chosen: the kind of window the user asked for, over the desktop's.
-    explicit CalendarWindow(Program& p, std::optional<x11::WindowKind> chosen = std::nullopt);
+    explicit CalendarWindow(Program& p, std::optional<WindowKind> chosen = std::nullopt);
     ~CalendarWindow() override;
 
     void hide_window() override;
@@ -80,7 +80,7 @@ public:
     void check_desktop();
     // Whether the window manager handles the window or the program keeps
     // it at the bottom itself.
-    x11::WindowKind window_kind() const { return kind_; }
+    WindowKind window_kind() const { return kind_; }
     BackdropMode mode() const { return mode_; }
 
     // The topmost visible cell under a point of the window, in pixels.
@@ -131,8 +131,8 @@ private:
     QTimer settle_;  // single shot: the end of a burst of changes
     bool screens_changed_ = false;
     BackdropMode mode_ = BackdropMode::grab;
-    x11::WindowKind kind_;
-    std::optional<x11::WindowKind> chosen_;
+    WindowKind kind_;
+    std::optional<WindowKind> chosen_;
     unsigned long window_manager_ = 0;
     std::unique_ptr<x11::DesktopWatch> desktop_;
     bool wanted_on_screen_ = false;  // shown, and not hidden for a capture

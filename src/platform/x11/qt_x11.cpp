@@ -389,36 +389,29 @@ void set_dialog_hints(unsigned long window) {
 
 namespace {
 
-// The desktops that want the window managed, by the name their window
-// manager gives; every other leaves an override-redirect window where the
-// program puts it. KWin paints the windows it does not manage above all
-// it manages, whatever their stacking; it keeps a managed utility window
-// with the below state under the others (a splash window it centres, and
-// hides at a click).
-struct DesktopRow {
-    const char* manager;
-    WindowKind kind;
-    bool splash;  // the splash type is safe to ask for
-};
-constexpr DesktopRow desktop_table[] = {
-    {"KWin", WindowKind::managed, false},
-};
-
-const DesktopRow* desktop_row(const std::string& manager) {
-    for (const DesktopRow& row : desktop_table)
-        if (manager == row.manager) return &row;
-    return nullptr;
+// Whether the window manager says it keeps windows below the others: the
+// root's _NET_SUPPORTED, as the first look found it, else asked.
+bool below_supported(Display* d) {
+    if (const FirstLook* look = looked()) return look->below_supported;
+    xcb_connection_t* c = connection();
+    if (!c) return false;
+    const Answer<xcb_get_property_reply_t> supported =
+        take(c,
+             xcb_get_property(c, 0, static_cast<xcb_window_t>(DefaultRootWindow(d)),
+                              static_cast<xcb_atom_t>(atom_named(d, "_NET_SUPPORTED")), XCB_ATOM_ATOM, 0, 4096),
+             xcb_get_property_reply);
+    return supported_in(supported.get(), static_cast<xcb_atom_t>(atom_named(d, "_NET_WM_STATE_BELOW")));
 }
 
 }  // namespace
 
-WindowKind window_kind() {
-    if (!available()) return WindowKind::managed;
-    // A Wayland compositor stacks the X windows it does not manage above
-    // all of its own.
-    if (xwayland()) return WindowKind::managed;
-    const DesktopRow* row = desktop_row(window_manager_name());
-    return row ? row->kind : WindowKind::unmanaged;
+WindowKind window_kind(std::string* reason) {
+    Display* d = display();
+    if (!d) {
+        if (reason) *reason = "no X server";
+        return WindowKind::managed;
+    }
+    return choose_window_kind({window_manager_name(), below_supported(d), xwayland()}, std::nullopt, reason);
 }
 
 namespace {
@@ -475,8 +468,7 @@ void set_desktop_hints(unsigned long window) {
     // with the below state it still lies over the desktop's own window
     // (its icons) and under every normal window. A window manager that
     // knows no splash windows takes the utility type that follows.
-    const DesktopRow* row = desktop_row(window_manager_name());
-    const bool splash = !row || row->splash;
+    const bool splash = splash_type_safe(window_manager_name());
     const Atom types[] = {atom_named(d, "_NET_WM_WINDOW_TYPE_SPLASH"),
                           atom_named(d, "_NET_WM_WINDOW_TYPE_UTILITY")};
     XChangeProperty(d, window, atom_named(d, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
@@ -783,20 +775,13 @@ private:
     // application's, the map that follows comes after it anyway.
     void restack(Display* d) {
         if (!kept_) return;
+        const XcbExtensions* x = xcb_extensions();
+        if (!x) return;
         QuietErrors quiet;
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(d, root_, &root, &parent, &children, &count) || !children) return;
-        // Bottom first.
-        long mine = -1, desktop = -1;
-        for (unsigned int i = 0; i < count; ++i) {
-            if (children[i] == kept_) mine = i;
-            if (std::find(desktops_.begin(), desktops_.end(), children[i]) != desktops_.end()) desktop = i;
-        }
-        const Window below = desktop >= 0 ? children[desktop] : 0;
-        XFree(children);
-        if (mine < 0 || mine == desktop + 1) return;
+        xcb_connection_t* c = x->get_xcb_connection(d);
+        const std::vector<StackedWindow> stack = stacked(c);
+        const Restack where = restack_above(stack, static_cast<uint32_t>(kept_));
+        if (!where.move) return;
         // Two programs that each keep a window at the bottom would take
         // turns for ever: a few moves a second at most.
         if (!clock_.isValid() || clock_.elapsed() > 1000) {
@@ -804,8 +789,41 @@ private:
             moves_in_second_ = 0;
         }
         if (++moves_in_second_ > 10) return;
-        put_at_bottom(d, below);
+        put_at_bottom(d, where.above);
         if (d == own_) XSync(d, False);
+    }
+
+    // The root's children, bottom first, with what the restack rule needs:
+    // mapped or not, of type desktop, over the whole screen. All asked at
+    // once, one round trip for the lot.
+    std::vector<StackedWindow> stacked(xcb_connection_t* c) {
+        std::vector<StackedWindow> stack;
+        const auto root = static_cast<xcb_window_t>(root_);
+        const Answer<xcb_query_tree_reply_t> tree = take(c, xcb_query_tree(c, root), xcb_query_tree_reply);
+        const Answer<xcb_get_geometry_reply_t> screen = take(c, xcb_get_geometry(c, root), xcb_get_geometry_reply);
+        if (!tree || !screen) return stack;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        const int count = xcb_query_tree_children_length(tree.get());
+        std::vector<xcb_get_window_attributes_cookie_t> attributes;
+        std::vector<xcb_get_geometry_cookie_t> geometry;
+        attributes.reserve(static_cast<size_t>(count));
+        geometry.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            attributes.push_back(xcb_get_window_attributes(c, children[i]));
+            geometry.push_back(xcb_get_geometry(c, children[i]));
+        }
+        for (int i = 0; i < count; ++i) {
+            StackedWindow w;
+            w.id = children[i];
+            const auto a = take(c, attributes[static_cast<size_t>(i)], xcb_get_window_attributes_reply);
+            const auto g = take(c, geometry[static_cast<size_t>(i)], xcb_get_geometry_reply);
+            w.mapped = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+            w.covers_screen = w.mapped && g && g->x <= 0 && g->y <= 0 && g->x + g->width >= screen->width &&
+                              g->y + g->height >= screen->height;
+            w.desktop = std::find(desktops_.begin(), desktops_.end(), static_cast<Window>(children[i])) != desktops_.end();
+            stack.push_back(w);
+        }
+        return stack;
     }
 
     // Directly above the desktop's window, or at the bottom of the stack.
@@ -931,7 +949,10 @@ void DesktopWatch::start() {}
 void DesktopWatch::keep_at_bottom(unsigned long) {}
 void DesktopWatch::watch_frame(unsigned long) {}
 int DesktopWatch::restacks() const { return 0; }
-WindowKind window_kind() { return WindowKind::managed; }
+WindowKind window_kind(std::string* reason) {
+    if (reason) *reason = "no X server";
+    return WindowKind::managed;
+}
 std::string window_manager_name() { return {}; }
 
 WallpaperWatch::WallpaperWatch(std::function<void()>) {}

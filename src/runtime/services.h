@@ -66,6 +66,10 @@ public:
     // Part of the wallpaper's picture as it lies on the desktop; empty when
     // the desktop has none to read. Scaled screens as with ScreenCapture.
     virtual QImage wallpaper(const QRect& rect_px) = 0;
+    // The compositor was seen to draw the see-through window's clear parts
+    // black (a scene that drops the window's alpha channel): from now on
+    // the window has a picture of the screen instead.
+    virtual void refuse_see_through() {}
 };
 
 enum class MessageStyle { critical = 16, exclamation = 48 };

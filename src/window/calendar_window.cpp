@@ -37,6 +37,10 @@ constexpr int minute_ms = 60000;
 // The longest the work after the first frame waits for that frame.
 constexpr int after_frame_fallback_ms = 500;
 
+// A see-through window is looked at on the screen this long after its
+// first frame: a compositor that shows it black gets an opaque window.
+constexpr int see_through_looks_ms[] = {700, 2500};
+
 // A window manager that frames the window does so a moment after the map;
 // its frame is looked for then.
 constexpr int frame_wait_ms = 150;
@@ -249,6 +253,7 @@ void CalendarWindow::use_mode(BackdropMode mode) {
         p_.capture_count = 0;
         paint_backdrop(p_);
         if (shown) show_window();
+        if (translucent_) look_at_see_through();
         return;
     }
     mode_ = mode;
@@ -565,6 +570,27 @@ void CalendarWindow::after_first_frame(std::function<void()> work) {
 
 void CalendarWindow::start_watch() {
     if (!retired_ && desktop_) desktop_->start();
+    look_at_see_through();
+}
+
+void CalendarWindow::look_at_see_through() {
+    if (!translucent_ || surface_) return;
+    // Once the compositor has drawn the window, and once more for a slow
+    // one (a software renderer).
+    for (const int after : see_through_looks_ms) {
+        QTimer::singleShot(after, this, [this] {
+            if (retired_ || !translucent_ || surface_ || !isVisible() || !x11::available()) return;
+            if (!check_see_through(p_)) return;
+            trace_event("see-through-black");
+            choose_backdrop(p_);
+            // Off the screen first, as every grab wants it, then made anew
+            // without an alpha channel.
+            const bool shown = wanted_on_screen_;
+            hide_window();
+            use_mode(p_.form.backdrop);
+            if (shown) show_window();
+        });
+    }
 }
 
 void CalendarWindow::run_after_frame() {

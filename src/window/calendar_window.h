@@ -125,6 +125,9 @@ private:
     void follow_frame();
     // The desktop's watch begun, after the first frame.
     void start_watch();
+    // A see-through window looked at on the screen a moment later, and
+    // made opaque where the compositor draws its clear parts black.
+    void look_at_see_through();
 
     Program& p_;
     QTimer timer_;

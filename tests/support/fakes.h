@@ -33,6 +33,7 @@ class FakeCapture : public ScreenCapture {
 public:
     QRect desktop{0, 0, 1024, 768};
     bool fail = false;
+    bool black = false;  // what a compositor that drops alpha shows
     int calls = 0;
     // Off for long runs: the requests would pile up without bound.
     bool record = true;
@@ -45,7 +46,7 @@ public:
         QImage img(rect.size(), QImage::Format_RGB32);
         for (int y = 0; y < rect.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-            for (int x = 0; x < rect.width(); ++x) line[x] = pixel_at(rect.x() + x, rect.y() + y);
+            for (int x = 0; x < rect.width(); ++x) line[x] = black ? qRgb(0, 0, 0) : pixel_at(rect.x() + x, rect.y() + y);
         }
         return img;
     }
@@ -60,7 +61,12 @@ public:
     bool has_wallpaper = true;
     qreal ratio = 1.0;  // device pixels per pixel
     std::vector<QRect> requests;
+    int refusals = 0;
     BackdropMode mode() override { return answer; }
+    void refuse_see_through() override {
+        ++refusals;
+        if (answer == BackdropMode::see_through) answer = BackdropMode::grab;
+    }
     QImage wallpaper(const QRect& rect) override {
         requests.push_back(rect);
         if (!has_wallpaper) return {};

@@ -166,7 +166,13 @@ QImage QtScreenCapture::grab(const QRect& rect) {
 // --- Desktop --------------------------------------------------------------
 
 BackdropMode QtDesktop::mode() {
-    if (on_wayland() || x11::xwayland() || x11::compositor_running()) return BackdropMode::see_through;
+    if (on_wayland() || x11::xwayland()) return BackdropMode::see_through;
+    if (x11::compositor_running()) {
+        // Refused, the screen as the compositor shows it is the picture: a
+        // window of the desktop's own (a file manager's) may lie over the
+        // root's pixmap.
+        return see_through_refused_ ? BackdropMode::grab : BackdropMode::see_through;
+    }
     if (x11::root_pixmap()) return BackdropMode::wallpaper;
     return BackdropMode::grab;
 }

@@ -462,6 +462,11 @@ void set_desktop_hints(unsigned long window) {
     const unsigned long none = 0;
     XChangeProperty(d, window, atom_named(d, "_COMPTON_SHADOW"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&none), 1);
+    // KWin fades a window out as it is unmapped: a grab just after would
+    // take the fading window along.
+    const unsigned long skip = 1;
+    XChangeProperty(d, window, atom_named(d, "_KDE_NET_WM_SKIP_CLOSE_ANIMATION"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&skip), 1);
 
     // A splash window survives "show desktop" on openbox and xfwm4, which
     // hide utility windows, and is neither decorated, focused nor moved;
@@ -561,7 +566,7 @@ void wait_until_off_screen(unsigned long window, int budget_ms) {
     while (top != window && viewable(d, top) && clock.elapsed() < budget_ms) usleep(1000);
     // The windows beneath answer the exposure with a repaint; a compositor
     // redraws on its next frame.
-    const int settle_ms = compositor_running() ? 40 : 15;
+    const int settle_ms = compositor_running() ? 80 : 15;
     const qint64 left = std::min<qint64>(settle_ms, budget_ms - clock.elapsed());
     if (left > 0) usleep(static_cast<useconds_t>(left * 1000));
     XSync(d, False);

@@ -230,6 +230,7 @@ std::vector<std::string> first_look_atom_names(int screen) {
                                       "_NET_WM_WINDOW_TYPE_UTILITY",
                                       "_NET_WM_DESKTOP",
                                       "_COMPTON_SHADOW",
+                                      "_KDE_NET_WM_SKIP_CLOSE_ANIMATION",
                                       "_MOTIF_WM_HINTS",
                                       "_NET_SUPPORTING_WM_CHECK",
                                       "_NET_WM_NAME",

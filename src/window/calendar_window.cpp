@@ -228,7 +228,12 @@ void CalendarWindow::follow_frame() {
     if (retired_ || !internalWinId() || !wanted_on_screen_) return;
     if (kind_ == WindowKind::managed) x11::request_desktop_states(internalWinId());
     x11::keep_frame_unshadowed(internalWinId());
-    if (!x11::frame_shape_follows(internalWinId())) update_input_shape();
+    if (!x11::frame_shape_follows(internalWinId())) {
+        // Set anew; a manager that does not carry it to its frame itself
+        // (Enlightenment) gets it on the frame from the program.
+        shape_frame_ = true;
+        update_input_shape();
+    }
 }
 
 void CalendarWindow::use_mode(BackdropMode mode) {
@@ -453,6 +458,7 @@ void CalendarWindow::update_input_shape() {
                             .intersected(QRect(QPoint(0, 0), size() * ratio)));
     });
     x11::set_input_shape(internalWinId(), rects);
+    if (shape_frame_ && kind_ == WindowKind::managed) x11::set_frame_input_shape(internalWinId(), rects);
 }
 
 void CalendarWindow::retire() {

@@ -137,6 +137,7 @@ private:
     WindowKind kind_;
     std::optional<WindowKind> chosen_;
     unsigned long window_manager_ = 0;
+    bool shape_frame_ = false;  // the manager's frame takes the input shape from the program
     std::unique_ptr<x11::DesktopWatch> desktop_;
     bool wanted_on_screen_ = false;  // shown, and not hidden for a capture
     std::optional<QPoint> backdrop_at_;  // where the window was when its backdrop was taken

@@ -126,7 +126,8 @@ desk_check_input_shape() {
 desk_capture_now() {
   local tx=$((wx + $(desk_px 80))) ty=$((wy + $(desk_px $((y + Tn / 2)))))
   xdotool mousemove "$tx" "$ty" click 3
-  e2e_wait 5 e2e_window_at "$tx" "$ty" || e2e_fail "no options menu at the title"
+  near() { e2e_window_at "$tx" "$ty" || { declare -F ptr_window_near >/dev/null && ptr_window_near "$tx" "$ty" 2; }; }
+  e2e_wait 5 near || e2e_fail "no options menu at the title"
   sleep 0.3
   xdotool key Up Return  # the last item
   sleep 1

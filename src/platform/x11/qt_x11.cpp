@@ -345,6 +345,21 @@ void set_input_shape(unsigned long window, const std::vector<QRect>& rects) {
     xcb_flush(c);
 }
 
+void set_frame_input_shape(unsigned long window, const std::vector<QRect>& rects) {
+    Display* d = display();
+    if (!d || !window) return;
+    QuietErrors quiet;
+    const Window top = top_level_of(d, window);
+    if (top == window) return;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(d, window, top, 0, 0, &x, &y, &child)) return;
+    std::vector<QRect> moved;
+    moved.reserve(rects.size());
+    for (const QRect& r : rects) moved.push_back(r.translated(x, y));
+    set_input_shape(top, moved);
+}
+
 bool compositor_running() {
     Display* d = display();
     if (!d) return false;
@@ -973,6 +988,7 @@ unsigned long window_manager() { return 0; }
 double xft_dpi() { return 0; }
 bool viewable(unsigned long) { return false; }
 void set_input_shape(unsigned long, const std::vector<QRect>&) {}
+void set_frame_input_shape(unsigned long, const std::vector<QRect>&) {}
 void add_window_states(unsigned long, std::initializer_list<const char*>) {}
 void set_dialog_hints(unsigned long) {}
 void set_desktop_hints(unsigned long) {}

@@ -56,6 +56,11 @@ bool viewable(unsigned long window);
 // (server pixels); elsewhere they fall through to what lies below.
 void set_input_shape(unsigned long window, const std::vector<QRect>& rects);
 
+// The same input shape on the frame a window manager put round the
+// window (rects in the window's pixels, moved to where the window lies in
+// its frame); nothing when it has none.
+void set_frame_input_shape(unsigned long window, const std::vector<QRect>& rects);
+
 // The window's top-left corner on the root window, in the server's own
 // pixels, as the server has it now (Qt's own record lags behind a window
 // manager's reparenting); none off X11.

@@ -36,6 +36,13 @@ test_pkgs+=(xserver-xephyr fluxbox)
 # The window managers of the desktop end-to-end runs, and a desktop window
 # drawing the wallpaper as Plasma's does (a Tk script).
 test_pkgs+=(kwin-x11 fvwm i3-wm icewm tk)
+# The desktops whose window managers composite and keep full-screen windows
+# of their own: GNOME Flashback's metacity, Cinnamon (muffin, needing
+# cinnamon-settings-daemon's schemas; nemo drawing the desktop, told through
+# dconf to run for root), Enlightenment; pcmanfm drawing the desktop under
+# KWin.
+test_pkgs+=(metacity muffin cinnamon cinnamon-settings-daemon nemo dconf-gsettings-backend dconf-service
+            enlightenment pcmanfm)
 # The calendar on a Wayland compositor's bottom layer (libwayland-client and
 # wayland-scanner; xdg-output from wayland-protocols), and the compositors
 # it is tried on (KWin's fake input for the test's pointer).

@@ -9,19 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace hinatama {
+#include "runtime/window_kind.h"
 
-// How the calendar's window lives with the window manager.
-//  - unmanaged: an override-redirect window the manager never sees, kept
-//    by the program directly above the desktop's floor (restack_above):
-//    exactly at its place, on every workspace, without frame, title or
-//    task-bar entry, whatever the manager makes of hints (fvwm frames
-//    splash windows, i3 floats them on top, a manager replaced forgets
-//    their states).
-//  - managed: a window the manager places and stacks by its hints (below
-//    the others, on every workspace, out of task bars and pagers, no
-//    decorations).
-enum class WindowKind { unmanaged, managed };
+namespace hinatama {
 
 // What the server says about the desktop, as the kind is chosen from it.
 struct DesktopFacts {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "profile/profile.h"
-#include "platform/x11/qt_x11.h"
+#include "runtime/window_kind.h"
 #include "settings/keys.h"
 #include "window/state.h"
 

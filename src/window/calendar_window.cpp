@@ -15,7 +15,6 @@
 
 #include "runtime/numbers.h"
 #include "platform/qt/qt_services.h"
-#include "platform/x11/qt_x11.h"
 #include "runtime/trace.h"
 #include "window/procedures.h"
 
@@ -88,7 +87,8 @@ Qt::Alignment alignment_of(Align align) {
 }  // namespace
 
 CalendarWindow::CalendarWindow(Program& p, std::optional<WindowKind> chosen)
-    : QWidget(nullptr, window_flags), p_(p), kind_(chosen.value_or(x11::window_kind())), chosen_(chosen) {
+    : QWidget(nullptr, window_flags), p_(p), x_(p.services.desktop_window), kind_(desktop_kind()), chosen_(chosen) {
+    if (chosen) kind_ = *chosen;
     // Unmanaged, the window manager never sees it: the program keeps it at
     // the bottom of the stack itself.
     if (kind_ == WindowKind::unmanaged) setWindowFlags(window_flags | Qt::BypassWindowManagerHint);
@@ -118,17 +118,17 @@ CalendarWindow::CalendarWindow(Program& p, std::optional<WindowKind> chosen)
     settle_.setSingleShot(true);
     settle_.setInterval(settle_ms);
     connect(&settle_, &QTimer::timeout, this, [this] { settle_changes(); });
-    wallpaper_ = std::make_unique<x11::WallpaperWatch>([this] { note_wallpaper_changed(); });
     // A compositor that starts or stops, a window manager that comes late
-    // (an autostart at login) or is replaced: told by the server's events,
-    // with nothing asked while the desktop stays as it is.
-    if (p_.services.desktop && x11::available() && !surface_) {
-        window_manager_ = x11::window_manager();
-        x11::DesktopWatch::Notes notes;
+    // (an autostart at login) or is replaced, a new wallpaper: told by the
+    // server's events, with nothing asked while the desktop stays as it is.
+    if (p_.services.desktop && x_ && !surface_) {
+        window_manager_ = x_->window_manager();
+        DesktopWindow::Notes notes;
         notes.compositor = [this] { check_desktop(); };
         notes.window_manager = [this] { check_desktop(); };
         notes.framed = [this] { follow_frame(); };
-        desktop_ = std::make_unique<x11::DesktopWatch>(std::move(notes));
+        notes.wallpaper = [this] { note_wallpaper_changed(); };
+        desktop_ = x_->watch(std::move(notes));
         // Its own connection is opened once the first frame is up; a
         // window that is never painted gets it all the same.
         QTimer::singleShot(after_frame_fallback_ms, this, [this] { start_watch(); });
@@ -144,6 +144,8 @@ CalendarWindow::CalendarWindow(Program& p, std::optional<WindowKind> chosen)
 }
 
 CalendarWindow::~CalendarWindow() = default;
+
+WindowKind CalendarWindow::desktop_kind() const { return x_ ? x_->kind() : WindowKind::managed; }
 
 void CalendarWindow::watch_screen(QScreen* screen) {
     connect(screen, &QScreen::geometryChanged, this, [this] { note_screens_changed(); });
@@ -188,7 +190,7 @@ void CalendarWindow::check_desktop() {
     if (choose_backdrop(p_)) use_mode(p_.form.backdrop);
     // A window manager that came late or replaced another may want the
     // window of the other kind: made anew, with or without its hints.
-    const WindowKind kind = chosen_.value_or(x11::window_kind());
+    const WindowKind kind = chosen_.value_or(desktop_kind());
     if (kind != kind_) {
         trace_event(kind == WindowKind::managed ? "kind-managed" : "kind-unmanaged");
         kind_ = kind;
@@ -200,17 +202,17 @@ void CalendarWindow::check_desktop() {
         apply_geometry();
         paint_backdrop(p_);
         if (shown && wanted_on_screen_) show_window();
-        window_manager_ = x11::window_manager();
+        window_manager_ = x_ ? x_->window_manager() : 0;
         return;
     }
     // Unmanaged, nothing of the window is the manager's to lose.
     if (kind_ == WindowKind::unmanaged) return;
-    if (wanted_on_screen_ && internalWinId()) {
-        x11::keep_frame_unshadowed(internalWinId());
+    if (wanted_on_screen_ && internalWinId() && x_) {
+        x_->states_after_map(internalWinId(), kind_);
         // Set anew, the shape reaches the frame with the next note of it.
-        if (!x11::frame_shape_follows(internalWinId())) update_input_shape();
+        if (!x_->frame_shape_follows(internalWinId())) update_input_shape();
     }
-    const unsigned long manager = x11::window_manager();
+    const unsigned long manager = x_ ? x_->window_manager() : 0;
     const bool new_manager = manager != window_manager_ && manager != 0;
     window_manager_ = manager;
     // A window manager that came up just as the window was mapped may
@@ -225,10 +227,9 @@ void CalendarWindow::check_desktop() {
 }
 
 void CalendarWindow::follow_frame() {
-    if (retired_ || !internalWinId() || !wanted_on_screen_) return;
-    if (kind_ == WindowKind::managed) x11::request_desktop_states(internalWinId());
-    x11::keep_frame_unshadowed(internalWinId());
-    if (!x11::frame_shape_follows(internalWinId())) {
+    if (retired_ || !internalWinId() || !wanted_on_screen_ || !x_) return;
+    x_->states_after_map(internalWinId(), kind_);
+    if (!x_->frame_shape_follows(internalWinId())) {
         // Set anew; a manager that does not carry it to its frame itself
         // (Enlightenment) gets it on the frame from the program.
         shape_frame_ = true;
@@ -291,7 +292,7 @@ void CalendarWindow::hide_window() {
     if (desktop_) desktop_->keep_at_bottom(0);
     const bool was_on_screen = isVisible();
     hide();
-    if (was_on_screen && internalWinId()) x11::wait_until_off_screen(internalWinId(), off_screen_budget_ms);
+    if (was_on_screen && internalWinId() && x_) x_->wait_until_off_screen(internalWinId(), off_screen_budget_ms);
 }
 
 void CalendarWindow::show_window() {
@@ -307,7 +308,7 @@ void CalendarWindow::show_window() {
         update_input_shape();
         return;
     }
-    x11::set_desktop_hints(winId());
+    if (x_) x_->hints_before_map(winId());
     if (!shown_once_ && QGuiApplication::platformName() == QLatin1String("xcb")) {
         // Until the first frame the pointer over the window is a blank one
         // of its own: the toolkit's arrow is found in the cursor theme
@@ -351,8 +352,8 @@ std::optional<QRect> CalendarWindow::placed_px() const {
     if (!testAttribute(Qt::WA_WState_Created)) return std::nullopt;
     // The server's word first: Qt's record of the place lags behind a
     // window manager taking the window into its frame.
-    if (internalWinId()) {
-        if (const std::optional<QPoint> at = x11::root_position(internalWinId())) {
+    if (internalWinId() && x_) {
+        if (const std::optional<QPoint> at = x_->root_position(internalWinId())) {
             const qreal ratio = devicePixelRatioF();
             return QRect(QPoint(qRound(at->x() / ratio), qRound(at->y() / ratio)), size());
         }
@@ -445,7 +446,7 @@ void CalendarWindow::moveEvent(QMoveEvent* event) {
 }
 
 void CalendarWindow::update_input_shape() {
-    if (!internalWinId() || !x11::available()) return;
+    if (!internalWinId() || !x_) return;
     // The visible cells with text: elsewhere the desktop below takes the
     // clicks and the pointer.
     const qreal ratio = devicePixelRatioF();
@@ -457,8 +458,7 @@ void CalendarWindow::update_input_shape() {
                             .toAlignedRect()
                             .intersected(QRect(QPoint(0, 0), size() * ratio)));
     });
-    x11::set_input_shape(internalWinId(), rects);
-    if (shape_frame_ && kind_ == WindowKind::managed) x11::set_frame_input_shape(internalWinId(), rects);
+    x_->set_input_shape(internalWinId(), rects, shape_frame_ && kind_ == WindowKind::managed);
 }
 
 void CalendarWindow::retire() {
@@ -466,7 +466,6 @@ void CalendarWindow::retire() {
     timer_.stop();
     settle_.stop();
     desktop_.reset();
-    wallpaper_.reset();
     surface_.reset();
     hide();
 }
@@ -585,7 +584,7 @@ void CalendarWindow::look_at_see_through() {
     // one (a software renderer).
     for (const int after : see_through_looks_ms) {
         QTimer::singleShot(after, this, [this] {
-            if (retired_ || !translucent_ || surface_ || !isVisible() || !x11::available()) return;
+            if (retired_ || !translucent_ || surface_ || !isVisible() || !x_) return;
             if (!check_see_through(p_)) return;
             trace_event("see-through-black");
             choose_backdrop(p_);

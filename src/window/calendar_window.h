@@ -13,13 +13,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/desktop_kind.h"
+#include "runtime/window_kind.h"
 #include "window/state.h"
 
-namespace hinatama::x11 {
-class DesktopWatch;
-class WallpaperWatch;
-}
 
 class QPainter;
 class QScreen;
@@ -125,6 +121,8 @@ private:
     void follow_frame();
     // The desktop's watch begun, after the first frame.
     void start_watch();
+    // The kind the desktop wants (managed off X11).
+    WindowKind desktop_kind() const;
     // A see-through window looked at on the screen a moment later, and
     // made opaque where the compositor draws its clear parts black.
     void look_at_see_through();
@@ -134,14 +132,14 @@ private:
     QTimer settle_;  // single shot: the end of a burst of changes
     bool screens_changed_ = false;
     BackdropMode mode_ = BackdropMode::grab;
+    DesktopWindow* x_;  // the X desktop's side of the window; none off X11
     WindowKind kind_;
     std::optional<WindowKind> chosen_;
     unsigned long window_manager_ = 0;
     bool shape_frame_ = false;  // the manager's frame takes the input shape from the program
-    std::unique_ptr<x11::DesktopWatch> desktop_;
+    std::unique_ptr<DesktopWatching> desktop_;
     bool wanted_on_screen_ = false;  // shown, and not hidden for a capture
     std::optional<QPoint> backdrop_at_;  // where the window was when its backdrop was taken
-    std::unique_ptr<x11::WallpaperWatch> wallpaper_;
     QImage backdrop_;
     bool translucent_ = false;
     bool retired_ = false;

@@ -233,6 +233,40 @@ public:
     std::optional<QRect> placed() const override { return place; }
 };
 
+// An X desktop that answers from what the test sets and records what the
+// window asked of it; its watch records the windows kept at the bottom.
+class FakeDesktopWindow : public DesktopWindow {
+public:
+    struct Watching : DesktopWatching {
+        FakeDesktopWindow* owner;
+        explicit Watching(FakeDesktopWindow* o) : owner(o) {}
+        void start() override { ++owner->starts; }
+        void keep_at_bottom(unsigned long window) override { owner->kept.push_back(window); }
+        void watch_frame(unsigned long window) override { owner->framed = window; }
+    };
+    WindowKind answer = WindowKind::unmanaged;
+    unsigned long manager = 1;
+    std::vector<unsigned long> hinted;                          // hints_before_map
+    std::vector<std::pair<unsigned long, WindowKind>> states;  // states_after_map
+    std::vector<unsigned long> kept;                            // keep_at_bottom, 0 for none
+    unsigned long framed = 0;
+    int starts = 0;
+    int shapes = 0;
+    DesktopWindow::Notes notes;
+    WindowKind kind() override { return answer; }
+    unsigned long window_manager() override { return manager; }
+    void hints_before_map(unsigned long window) override { hinted.push_back(window); }
+    void states_after_map(unsigned long window, WindowKind kind) override { states.emplace_back(window, kind); }
+    bool frame_shape_follows(unsigned long) override { return true; }
+    void set_input_shape(unsigned long, const std::vector<QRect>&, bool) override { ++shapes; }
+    std::optional<QPoint> root_position(unsigned long) override { return std::nullopt; }
+    void wait_until_off_screen(unsigned long, int) override {}
+    std::unique_ptr<DesktopWatching> watch(Notes n) override {
+        notes = std::move(n);
+        return std::make_unique<Watching>(this);
+    }
+};
+
 // Hands out one surface and keeps a look at it after the window took it.
 class FakeDesktopSurfaces : public DesktopSurfaces {
 public:

@@ -184,8 +184,9 @@ there the options.
   --version        print the version and end
   --help           print this help and end
 
-Settings live in ひなたま.ini beside the program when its folder can be
-written, else in $XDG_CONFIG_HOME/hinatama/ (by default ~/.config/hinatama/).
+Settings live in ひなたま.ini beside a portable copy (in a folder of your
+own, written by you), else in $XDG_CONFIG_HOME/hinatama/ (by default
+~/.config/hinatama/), as for a program installed under /usr or /opt.
 See hinatama(1).
 </source>
         <translation>使い方: hinatama [--window KIND] [--autostart on|off | --version | --help]
@@ -214,9 +215,9 @@ See hinatama(1).
   --version        バージョンを表示して終わります
   --help           このヘルプを表示して終わります
 
-設定は、プログラムのフォルダーに書き込めればその中の ひなたま.ini に、
-書き込めなければ $XDG_CONFIG_HOME/hinatama/ (既定では ~/.config/hinatama/)
-に置かれます。詳しくは hinatama(1) を見てください。
+設定は、ポータブルなコピー (自分のフォルダーにあり、自分で書き込めるもの)
+ならその横の ひなたま.ini に、/usr や /opt にインストールしたプログラムなどそれ
+以外では $XDG_CONFIG_HOME/hinatama/ (既定では ~/.config/hinatama/) に置かれます。詳しくは hinatama(1) を見てください。
 </translation>
     </message>
     <message>
@@ -469,6 +470,12 @@ goes away (a closed pipe) ends the tool quietly, as it ends cal(1).
         <source>hinatama-cal: era needs one date YYYY-MM-DD
 </source>
         <translation>hinatama-cal: era には日付 YYYY-MM-DD がひとつ必要です
+</translation>
+    </message>
+    <message>
+        <source>hinatama: settings in %1 (the program folder %2 is a system folder or another user&apos;s)
+</source>
+        <translation>hinatama: 設定は %1 にあります (プログラムのフォルダー %2 はシステムのフォルダーか、ほかのユーザーのものです)
 </translation>
     </message>
 </context>

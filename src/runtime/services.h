@@ -126,6 +126,9 @@ public:
     virtual ~ProgramDirectory() = default;
     virtual std::string path() const = 0;  // ends in "/" only at the root
     virtual bool writable(const std::string& folder) const = 0;
+    // The folder can keep a portable copy's settings for this user
+    // (portable_folder): the user's own, outside the system's folders.
+    virtual bool portable(const std::string& folder) const = 0;
     // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config; ""
     // when neither is known.
     virtual std::string config_home() const = 0;

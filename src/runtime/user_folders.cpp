@@ -40,6 +40,28 @@ bool folder_writable(const std::string& folder) {
     return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+bool system_folder_path(std::string_view resolved) {
+    constexpr std::string_view folders[] = {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32",
+                                            "/opt", "/snap", "/app", "/nix/store", "/gnu/store"};
+    for (std::string_view folder : folders) {
+        if (resolved.substr(0, folder.size()) == folder &&
+            (resolved.size() == folder.size() || resolved[folder.size()] == '/'))
+            return true;
+    }
+    return false;
+}
+
+bool portable_folder(const std::string& folder) {
+    if (folder.empty()) return false;
+    char* resolved = realpath(folder.c_str(), nullptr);
+    if (resolved == nullptr) return false;
+    const std::string path(resolved);
+    std::free(resolved);
+    struct stat st {};
+    if (system_folder_path(path) || stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    return st.st_uid == geteuid() && folder_writable(path);
+}
+
 bool make_private_folder(const std::string& folder) {
     if (folder.empty() || folder[0] != '/') return false;
     // Each missing component from the top down, so that parents made here

@@ -16,6 +16,18 @@ std::string config_home_from(const char* xdg_config_home, const char* home);
 // True when folder is a directory this process may create files in.
 bool folder_writable(const std::string& folder);
 
+// True when resolved (an absolute path without links) lies in one of the
+// folders package managers install programs into: /usr (with /usr/local),
+// the merged /usr's /bin, /sbin and /lib*, /opt, /snap, /app (Flatpak),
+// /nix/store and /gnu/store.
+bool system_folder_path(std::string_view resolved);
+
+// True when folder can keep a portable copy's files for the user running
+// it: it resolves outside the system's folders (system_folder_path), is
+// owned by the effective user and can be written. An installed program's
+// folder is none, whoever runs it, root included.
+bool portable_folder(const std::string& folder);
+
 // Creates folder and any missing parents with mode 0700, as a folder of
 // one's own settings should be. True when folder is a directory afterwards.
 bool make_private_folder(const std::string& folder);

@@ -601,14 +601,12 @@ void CalendarWindow::mouseReleaseEvent(QMouseEvent* event) {
 void CalendarWindow::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
     if (retired_) return;
-    if (event->button() != Qt::LeftButton) {
-        // Only the left button knows double clicks; another button's second
-        // press is a press.
+    const Hit hit = cell_at(event->position());
+    if (!double_click_is_its_own(button_number(event->button()), hit.panel)) {
         mousePressEvent(event);
         return;
     }
-    const Hit hit = cell_at(event->position());
-    if (hit.panel == panel_before || hit.panel == panel_after) side_panel_double_click(p_);
+    side_panel_double_click(p_);
 }
 
 void CalendarWindow::leaveEvent(QEvent* event) {

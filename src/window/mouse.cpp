@@ -101,6 +101,14 @@ void before_label_mouse_up(Program& p, int /*index*/, int button) {
     bring_in(p, panel_before);
 }
 
+bool double_click_is_its_own(int button, int panel) {
+    // Only the left button's double click on a side panel has a command of
+    // its own. Anywhere else the second press is a press like the first:
+    // on the now panel's title it opens the menu again (say, after one
+    // closed by Escape within the double-click time).
+    return button == 1 && (panel == panel_before || panel == panel_after);
+}
+
 void side_panel_double_click(Program& p) {
     refresh_calendar(p);
     repaint_calendar(p);

@@ -120,6 +120,10 @@ std::optional<QPoint> window_origin_px(const Program& p);
 void now_label_mouse_down(Program& p, int index, int button, double x, double y);
 void after_label_mouse_up(Program& p, int index, int button);
 void before_label_mouse_up(Program& p, int index, int button);
+// A double click of button on a panel (1 to 3; another number: none)
+// that is a command of its own, side_panel_double_click; false: the second
+// press is handled as a press.
+bool double_click_is_its_own(int button, int panel);
 void side_panel_double_click(Program& p);
 
 // --- building ---------------------------------------------------------------

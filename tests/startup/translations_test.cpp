@@ -58,6 +58,7 @@ TEST(Translations, EveryJapaneseTextKeepsItsPlaceholders) {
         QT_TRANSLATE_NOOP("hinatama", "hinatama: [%1] %2: \"%3\" is not usable, using %4\n"),
         QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot create %1: running on built-in fallbacks\n"),
         QT_TRANSLATE_NOOP("hinatama", "hinatama: settings in %1 (the program folder %2 cannot be written)\n"),
+        QT_TRANSLATE_NOOP("hinatama", "hinatama: settings in %1 (the program folder %2 is a system folder or another user's)\n"),
     };
     for (const char* text : texts) {
         const std::string ja = japanese.translate(text);

@@ -149,17 +149,21 @@ public:
 };
 
 // The program's folder and the configuration folder as a test sets them;
-// a folder in read_only is refused as root would not be.
+// a folder in read_only is refused as root would not be, one in installed
+// is a system folder (or another user's) that only a portable copy's test
+// would take for its own.
 class FakeProgramDirectory : public ProgramDirectory {
 public:
     std::string program;
     std::string config;
     std::set<std::string> read_only;
+    std::set<std::string> installed;
     std::string path() const override { return program; }
     bool writable(const std::string& folder) const override {
         std::error_code error;
         return !read_only.count(folder) && std::filesystem::is_directory(folder, error);
     }
+    bool portable(const std::string& folder) const override { return writable(folder) && !installed.count(folder); }
     std::string config_home() const override { return config; }
 };
 

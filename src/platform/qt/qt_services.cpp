@@ -307,6 +307,8 @@ std::string QtProgramDirectory::path() const { return program_directory(); }
 
 bool QtProgramDirectory::writable(const std::string& folder) const { return folder_writable(folder); }
 
+bool QtProgramDirectory::portable(const std::string& folder) const { return portable_folder(folder); }
+
 std::string QtProgramDirectory::config_home() const {
     return config_home_from(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }

@@ -117,6 +117,7 @@ class QtProgramDirectory final : public ProgramDirectory {
 public:
     std::string path() const override;
     bool writable(const std::string& folder) const override;
+    bool portable(const std::string& folder) const override;
     std::string config_home() const override;
 };
 

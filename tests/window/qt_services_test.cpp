@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -83,6 +84,15 @@ TEST_F(QtServicesTest, FontsKeepFractionsAndNeverGoBelowOnePoint) {
 TEST_F(QtServicesTest, TheDefaultFaceWritesJapanese) {
     const QString face = QString::fromStdString(japanese_sans_face());
     ASSERT_FALSE(face.isEmpty());
+    // Named as the font dialog lists it (in the user's language: run under
+    // a Japanese locale too), so that a first start and a face chosen in
+    // the dialog write one name; and that name gives the same face back.
+    EXPECT_EQ(listed_face(face), face);
+    if (QFontDatabase::hasFamily(QStringLiteral("IPAPGothic"))) {
+        EXPECT_EQ(face, listed_face(QStringLiteral("IPAPGothic")));
+        EXPECT_TRUE(QFontDatabase::families().contains(face)) << face.toStdString();
+        EXPECT_EQ(QFontInfo(QFont(face)).family(), QFontInfo(QFont(QStringLiteral("IPAPGothic"))).family());
+    }
     if (!QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) {
         EXPECT_TRUE(QFontDatabase::writingSystems(face).contains(QFontDatabase::Japanese)) << face.toStdString();
     }

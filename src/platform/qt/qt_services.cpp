@@ -75,9 +75,11 @@ std::string japanese_sans_face() {
     for (const char* name : {"IPAPGothic", "IPAGothic", "Noto Sans CJK JP"}) {
         const QString family = QString::fromUtf8(name);
         // Under a Japanese locale the list names these faces in Japanese
-        // ("IPA Pゴシック"); the name we look for still finds them.
+        // ("IPA Pゴシック"); the name we look for still finds them, and the
+        // face is written by the name the font dialog lists, as a face
+        // chosen there is.
         if (families.contains(family, Qt::CaseInsensitive) || QFontDatabase::hasFamily(family))
-            return family.toStdString();
+            return listed_face(family).toStdString();
     }
     const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
     if (!japanese.isEmpty()) return japanese.front().toStdString();

@@ -48,6 +48,8 @@ package_pkgs=(dpkg-dev)
 # Checking it (tests/e2e/deb_package_e2e.sh): the binaries' hardening, the
 # metainfo, the desktop entry.
 test_pkgs+=(devscripts appstream appstream-compose desktop-file-utils dex)
+# The shell completions, loaded as bash-completion loads them.
+test_pkgs+=(bash-completion)
 
 pkgs=("${run_pkgs[@]}")
 if [ "${1:-run}" = "test" ]; then pkgs+=("${test_pkgs[@]}"); fi

@@ -50,7 +50,9 @@ printf '%s\n' ./usr/bin/hinatama ./usr/bin/hinatama-cal ./usr/share/applications
   ./usr/share/doc/hinatama/changelog.gz ./usr/share/doc/hinatama/copyright \
   ./usr/share/icons/hicolor/scalable/apps/hinatama.svg ./usr/share/icons/hicolor/48x48/apps/hinatama.png \
   ./usr/share/icons/hicolor/128x128/apps/hinatama.png ./usr/share/metainfo/jp.hinatama.hinatama.metainfo.xml \
-  ./usr/share/man/man1/hinatama-cal.1.gz ./usr/share/man/man1/hinatama.1.gz | sort >"$E2E_WORK/want-files"
+  ./usr/share/man/man1/hinatama-cal.1.gz ./usr/share/man/man1/hinatama.1.gz \
+  ./usr/share/man/ja/man1/hinatama-cal.1.gz ./usr/share/man/ja/man1/hinatama.1.gz \
+  ./usr/share/bash-completion/completions/hinatama ./usr/share/bash-completion/completions/hinatama-cal | sort >"$E2E_WORK/want-files"
 diff -u "$E2E_WORK/want-files" "$E2E_WORK/files" || e2e_fail "the package's file list differs"
 dpkg-deb -c "$deb" | awk '$2 != "root/root" {bad = 1} END {exit bad}' || e2e_fail "files not owned by root"
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -58,6 +60,8 @@ for lib in "fonts-ipafont-gothic | fonts-japanese-gothic" libqt6widgets6 libqt6g
   [[ ", $depends," == *", $lib"[\ ,]* ]] || e2e_fail "Depends lacks $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = hinatama ] || e2e_fail "the package is not called hinatama"
+# --window wayland needs Qt's Wayland platform.
+[[ ", $(dpkg-deb -f "$deb" Suggests)," == *", qt6-wayland,"* ]] || e2e_fail "Suggests lacks qt6-wayland: $(dpkg-deb -f "$deb" Suggests)"
 
 e2e_log "installed into a throwaway root"
 root="$E2E_WORK/root"
@@ -132,6 +136,19 @@ for page in hinatama hinatama-cal; do
   [ -z "$warnings" ] || e2e_fail "$page(1) reads with warnings: $warnings"
   grep -q "^NAME" "$E2E_WORK/$page.txt" && grep -q "^ *$page - " "$E2E_WORK/$page.txt" ||
     e2e_fail "$page(1) has no NAME line"
+  # The Japanese page, as man -L ja finds it in the installed tree.
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 MANPATH="$root/usr/share/man" man --warnings -L ja "$page" 2>&1 >"$E2E_WORK/$page.ja.txt") ||
+    e2e_fail "man -L ja cannot show $page(1)"
+  [ -z "$warnings" ] || e2e_fail "the Japanese $page(1) reads with warnings: $warnings"
+  grep -q "^名前" "$E2E_WORK/$page.ja.txt" && grep -q "^ *$page - " "$E2E_WORK/$page.ja.txt" &&
+    grep -q "^説明" "$E2E_WORK/$page.ja.txt" || e2e_fail "the Japanese $page(1) is not the Japanese page: $(head -5 "$E2E_WORK/$page.ja.txt")"
+done
+
+e2e_log "bash-completion finds both completions"
+for command in hinatama hinatama-cal; do
+  loaded=$(XDG_DATA_DIRS="$root/usr/share" bash -c '. /usr/share/bash-completion/bash_completion && __load_completion "$1" && complete -p "$1"' sh "$command" 2>&1) ||
+    e2e_fail "bash-completion does not load the completion of $command: $loaded"
+  [[ "$loaded" == "complete -F _"*" $command" ]] || e2e_fail "$command's completion: $loaded"
 done
 
 # An ordinary user: nobody when the test runs as root, else the user

@@ -148,14 +148,15 @@ constexpr int kLastYear = 9999;
 constexpr int kBadArguments = 2;
 constexpr int kWriteFailed = 3;
 
-// The text in the user's language, on the stream it goes to.
+// The text in the user's language: the wording both streams carry.
 std::string said(const char* english, std::initializer_list<std::string_view> args = {}) {
     return say(std::cerr, english, args);
 }
 
-// An argument as a refusal quotes it: control characters shown as '?', and
-// cut after a few dozen bytes (at a character's start), so that what is
-// echoed cannot move the terminal's cursor or flood it.
+// An argument as a refusal quotes it: control characters (C0, DEL and
+// UTF-8's C1) shown as '?', and cut after a few dozen bytes (at a
+// character's start), so that what is echoed cannot move the terminal's
+// cursor or flood it.
 std::string shown_argument(std::string_view a) {
     constexpr std::size_t kMostShown = 40;
     std::string out;
@@ -165,7 +166,10 @@ std::string shown_argument(std::string_view a) {
             out += "...";
             break;
         }
-        out += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+        const bool c1 = c == 0xC2 && i + 1 < a.size() && static_cast<unsigned char>(a[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(a[i + 1]) <= 0x9F;
+        if (c1) ++i;
+        out += c < 0x20 || c == 0x7f || c1 ? '?' : static_cast<char>(c);
     }
     return out;
 }

@@ -83,6 +83,8 @@ done
 # What an argument echoes is cut short and shows no control character.
 run "$(printf '1998\e[31m')" 3
 [[ "$err" != *$'\e'* && "$err" == *"'1998?[31m'"* ]] || fail "a control character echoed: '$err'"
+run "$(printf '1998\302\2331m')" 3
+[[ "$err" != *$'\302\233'* && "$err" == *"'1998?1m'"* ]] || fail "a C1 control character echoed: '$err'"
 run "$(printf 'x%.0s' {1..500})"
 [ "$(head -n 1 "$scratch/err" | wc -c)" -lt 140 ] || fail "a long argument echoed whole"
 

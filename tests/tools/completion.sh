@@ -30,7 +30,9 @@ offered() {
 }
 
 today=$(date +%F)
-# The words typed (the last one being completed) | what is offered.
+# The words typed (the last one being completed) | what is offered. Bash
+# splits "--window=l" into "--window", "=" and "l" (COMP_WORDBREAKS); other
+# shells' settings keep it whole: both are met.
 cases=(
     "_hinatama hinatama -|--autostart --help --version --window -h"
     "_hinatama hinatama --w|--window"
@@ -39,6 +41,10 @@ cases=(
     "_hinatama hinatama --autostart |off on"
     "_hinatama hinatama --autostart=o|--autostart=off --autostart=on"
     "_hinatama hinatama --window managed --a|--autostart"
+    "_hinatama hinatama --window=l|--window=layer-shell"
+    "_hinatama hinatama --window = l|layer-shell"
+    "_hinatama hinatama --window =|=layer-shell =managed =unmanaged =wayland =xwayland"
+    "_hinatama hinatama --autostart = |off on"
     "_hinatama hinatama |"
     "_hinatama_cal hinatama-cal |era holidays ics"
     "_hinatama_cal hinatama-cal h|holidays"

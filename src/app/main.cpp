@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     // so there is none to end.
     const CommandLine command_line = read_command_line(
         std::vector<std::string>(argv + 1, argv + argc),
-        {program_file_path(), config_home_from(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))}, std::cout,
+        {program_file_path(), user_config_home()}, std::cout,
         std::cerr);
     if (!command_line.run) return command_line.exit_status;
     // On a Wayland session: the compositor's bottom layer, XWayland or

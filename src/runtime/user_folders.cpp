@@ -1,12 +1,14 @@
 #include "runtime/user_folders.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace hinatama {
 
@@ -33,6 +35,16 @@ std::string config_home_from(const char* xdg_config_home, const char* home) {
         return (base == "/" ? "" : base) + "/.config";
     }
     return "";
+}
+
+std::string user_config_home() {
+    const std::string from_environment = config_home_from(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    if (!from_environment.empty()) return from_environment;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return "";
+    return config_home_from(nullptr, found->pw_dir);
 }
 
 bool folder_writable(const std::string& folder) {

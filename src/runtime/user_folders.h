@@ -13,6 +13,12 @@ namespace hinatama {
 // dropped.
 std::string config_home_from(const char* xdg_config_home, const char* home);
 
+// The configuration folder of the user running the program: from
+// XDG_CONFIG_HOME and HOME as config_home_from reads them, else (a service
+// started without HOME, root's among them) from the home folder the
+// password database gives the effective user. "" when none is known.
+std::string user_config_home();
+
 // True when folder is a directory this process may create files in.
 bool folder_writable(const std::string& folder);
 

@@ -198,29 +198,33 @@ e2e_start_x 1024 768
 hsetroot -solid '#304060' >/dev/null
 user_env+=("DISPLAY=$DISPLAY")
 
-# Root's start (an autostart runner's, say) of the program installed in a
-# system folder, which root can write: the settings go to root's own
-# configuration folder, never beside the program, so a purge leaves nothing
-# and the next user's first start copies nothing of root's. The package's
-# /usr/bin is bound over /usr/local/bin in a mount namespace of the run's
-# own, so that the program really is under /usr. A copy of the same program
-# in a folder root owns elsewhere is a portable one: its settings beside it.
+# Root's start (an autostart runner's, say, a service's without HOME) of
+# the program installed in a system folder, which root can write: the
+# settings go to root's own configuration folder (from the password
+# database: /root/.config), never beside the program, so a purge leaves
+# nothing and the next user's first start copies nothing of root's. In a
+# mount namespace of the run's own, the package's /usr/bin is bound over
+# /usr/local/bin, so that the program really is under /usr, and a scratch
+# folder over /root. A copy of the same program in a folder root owns
+# elsewhere is a portable one: its settings beside it.
 if [ "$(id -u)" -eq 0 ] && unshare -m sh -c 'mount --bind "$1" /usr/local/bin' sh "$root/usr/bin" 2>/dev/null; then
   roothome="$E2E_WORK/roothome"
   mkdir -p "$roothome/runtime"
   chmod 700 "$roothome/runtime"
-  root_env=(env -i "HOME=$roothome" "XDG_RUNTIME_DIR=$roothome/runtime" "PATH=/usr/bin:/bin" LANG=C.UTF-8
+  root_env=(env -i "XDG_RUNTIME_DIR=$roothome/runtime" "PATH=/usr/bin:/bin" LANG=C.UTF-8
     "FONTCONFIG_FILE=$FONTCONFIG_FILE" "DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS" "${E2E_MARK_ENV[@]}"
     "DISPLAY=$DISPLAY")
   roots_own="$roothome/.config/hinatama/ひなたま.ini"
-  e2e_log "root starts the installed program: settings in root's own folder"
-  e2e_start unshare -m sh -c 'mount --bind "$1" /usr/local/bin && shift && exec "$@"' sh "$root/usr/bin" \
-    "${root_env[@]}" /usr/local/bin/hinatama 2>"$E2E_WORK/root.err" >/dev/null
+  e2e_log "root starts the installed program without HOME: settings in root's own folder"
+  [ "$(getent passwd 0 | cut -d: -f6)" = /root ] || e2e_fail "root's home is not /root here"
+  e2e_start unshare -m sh -c 'mount --bind "$1" /usr/local/bin && mount --bind "$2" /root && shift 2 && exec "$@"' \
+    sh "$root/usr/bin" "$roothome" "${root_env[@]}" /usr/local/bin/hinatama 2>"$E2E_WORK/root.err" >/dev/null
   cal=$E2E_LAST_PID
   e2e_wait 30 e2e_window_shown "ﾋﾅﾀﾏ" || e2e_fail "no window for root: $(cat "$E2E_WORK/root.err")"
   e2e_wait 20 e2e_identity_in "$roots_own" || e2e_fail "root's start did not write its own file: $(cat "$E2E_WORK/root.err")"
-  grep -qF "settings in $roots_own" "$E2E_WORK/root.err" || e2e_fail "root's stderr: $(cat "$E2E_WORK/root.err")"
-  [ "$(e2e_ini_get "$roots_own" data dir)" = "$roothome/.config/hinatama/" ] ||
+  grep -qF "settings in /root/.config/hinatama/ひなたま.ini" "$E2E_WORK/root.err" ||
+    e2e_fail "root's stderr: $(cat "$E2E_WORK/root.err")"
+  [ "$(e2e_ini_get "$roots_own" data dir)" = "/root/.config/hinatama/" ] ||
     e2e_fail "root's [data] dir is $(e2e_ini_get "$roots_own" data dir)"
   kill "$cal"
   wait "$cal" 2>/dev/null || true
@@ -231,7 +235,7 @@ if [ "$(id -u)" -eq 0 ] && unshare -m sh -c 'mount --bind "$1" /usr/local/bin' s
   portable="$E2E_WORK/portable"
   mkdir -p "$portable"
   cp "$root/usr/bin/hinatama" "$portable/hinatama"
-  e2e_start "${root_env[@]}" "$portable/hinatama" 2>"$E2E_WORK/portable.err" >/dev/null
+  e2e_start "${root_env[@]}" "HOME=$roothome" "$portable/hinatama" 2>"$E2E_WORK/portable.err" >/dev/null
   cal=$E2E_LAST_PID
   e2e_wait 30 e2e_window_shown "ﾋﾅﾀﾏ" || e2e_fail "no window for the portable copy: $(cat "$E2E_WORK/portable.err")"
   e2e_wait 20 e2e_identity_in "$portable/ひなたま.ini" || e2e_fail "the portable copy's settings are not beside it"

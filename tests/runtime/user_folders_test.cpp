@@ -2,6 +2,7 @@
 // private folder.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +41,26 @@ TEST(UserFolders, ConfigHomeFromTheEnvironment) {
         EXPECT_EQ(config_home_from(c.xdg, c.home), c.expected)
             << (c.xdg ? c.xdg : "(null)") << " / " << (c.home ? c.home : "(null)");
     }
+}
+
+// Without HOME (a service's start, root's among them) the folder comes from
+// the password database, so that an installed program still has a folder
+// of the user's own for its settings.
+TEST(UserFolders, UserConfigHomeWithoutHomeComesFromThePasswordDatabase) {
+    const int status = testing::run_in_child([] {
+        setenv("HOME", "/home/someone", 1);
+        unsetenv("XDG_CONFIG_HOME");
+        if (user_config_home() != "/home/someone/.config") return 1;
+        setenv("XDG_CONFIG_HOME", "/srv/conf", 1);
+        if (user_config_home() != "/srv/conf") return 2;
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("HOME");
+        const struct passwd* entry = getpwuid(geteuid());
+        if (entry == nullptr || entry->pw_dir == nullptr || entry->pw_dir[0] != '/') return 0;  // no entry: nothing to give
+        const std::string home = entry->pw_dir;
+        return user_config_home() == (home == "/" ? "" : home) + "/.config" ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 class Scratch {

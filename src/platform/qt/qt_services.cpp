@@ -312,7 +312,7 @@ bool QtProgramDirectory::writable(const std::string& folder) const { return fold
 bool QtProgramDirectory::portable(const std::string& folder) const { return portable_folder(folder); }
 
 std::string QtProgramDirectory::config_home() const {
-    return config_home_from(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    return user_config_home();
 }
 
 }  // namespace hinatama

@@ -108,13 +108,17 @@ std::string ics_year_with_koyomi(int year, std::int64_t stamp_seconds) {
         const KoyomiDay& k = koyomi->days[i];
         if (k.solar_term != no_solar_term) {
             // The term's longitude names it: 立春 is -sekki-315.
-            const std::string tail = "-sekki-" + std::to_string((k.solar_term * 15) % 360) + "@hinatama";
+            // (Appended piece by piece: GCC 12 warns falsely on a sum that
+            // starts with a literal.)
+            std::string tail = "-sekki-";
+            tail.append(std::to_string((k.solar_term * 15) % 360)).append("@hinatama");
             text += ics_all_day_event(date, tail, solar_term_name(k.solar_term), "二十四節気", stamp_seconds);
         }
         for (int bit = 0; bit < zassetsu_count; ++bit) {
             const auto one = static_cast<std::uint16_t>(1u << bit);
             if ((k.zassetsu & one) == 0) continue;
-            const std::string tail = "-" + std::string(zassetsu_key(one)) + "@hinatama";
+            std::string tail = "-";
+            tail.append(zassetsu_key(one)).append("@hinatama");
             text += ics_all_day_event(date, tail, zassetsu_names(one).front(), "雑節", stamp_seconds);
         }
     }

@@ -6,6 +6,8 @@ koyomi_test.cpp to compare every day with.
 
     tests/calendar/koyomi_reference.py > tests/calendar/koyomi_reference.txt
 
+(with Debian's python3-ephem installed; the tests read the table only).
+
 The instants are PyEphem's (apparent geocentric longitudes of the Sun and
 the Moon), moved from PyEphem's own clock correction to the calendar's
 (Espenak and Meeus' polynomials, below), so that the two differ by their
@@ -194,27 +196,28 @@ def main():
     term_days = [day_of(j) for _, j in terms]
     dates, numbers = calendar(moon_days, term_days)
 
+    # Each instant in doubt moved across its midnight: the days that then
+    # read otherwise.
     doubtful = 0
     alternatives = {}
+
+    def also(other):
+        for d, o in other.items():
+            if o != dates[d]:
+                alternatives.setdefault(d, set()).add(o)
+
+    def near_the_years(jst):
+        return first_day - 40 <= day_of(jst) <= last_day + 40
+
     for i, j in enumerate(moons):
-        if in_doubt(j):
+        if in_doubt(j) and near_the_years(j):
             doubtful += 1
-            shifted = list(moon_days)
-            shifted[i] = other_day(j)
-            other, _ = calendar(shifted, term_days)
-            for d, o in other.items():
-                if o != dates[d]:
-                    alternatives.setdefault(d, set()).add(o)
+            also(calendar(moon_days[:i] + [other_day(j)] + moon_days[i + 1:], term_days)[0])
     for i, (deg, j) in enumerate(terms):
-        if in_doubt(j) and first_day - 40 <= day_of(j) <= last_day + 40:
+        if in_doubt(j) and near_the_years(j):
             doubtful += 1
-            if deg % 30 == 0:
-                shifted = list(term_days)
-                shifted[i] = other_day(j)
-                other, _ = calendar(moon_days, shifted)
-                for d, o in other.items():
-                    if o != dates[d]:
-                        alternatives.setdefault(d, set()).add(o)
+            if deg % 30 == 0:  # a principal term: it may move a leap month
+                also(calendar(moon_days, term_days[:i] + [other_day(j)] + term_days[i + 1:])[0])
 
     out.write("# The old calendar, the solar terms and the 雑節 of %d-%d from PyEphem %s,\n"
               "# written by koyomi_reference.py (which says what the lines hold).\n"
@@ -236,13 +239,13 @@ def main():
             events.append((day, 2, "Z %s %s%s" % (date_text(day), key, "?" if doubt else "")))
 
     for year in range(FIRST_YEAR, LAST_YEAR + 1):
-        def term(deg, month):
+        def term(deg):
             for (d, j), day in zip(terms, term_days):
                 if d == deg and datetime.date.fromordinal(day + datetime.date(1970, 1, 1).toordinal()).year == year:
                     return j
             raise KeyError((year, deg))
 
-        risshun, shunbun, shubun = term(315, 2), term(0, 3), term(180, 9)
+        risshun, shunbun, shubun = term(315), term(0), term(180)
         for offset, key in ((-1, "setsubun"), (87, "hachijuhachiya"), (209, "nihyaku-toka"),
                             (219, "nihyaku-hatsuka")):
             zassetsu(day_of(risshun) + offset, key, in_doubt(risshun))

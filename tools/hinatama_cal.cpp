@@ -34,7 +34,8 @@ namespace text {
 constexpr const char* usage =
     "usage: hinatama-cal [-1 | -3 | -y] [-A N] [-B N] [-m] [-w] [-h] [--english] "
     "[YEAR [MONTH] | MONTH YEAR] | hinatama-cal holidays FROM [TO] | "
-    "hinatama-cal ics [--koyomi] FROM [TO] | hinatama-cal koyomi [YEAR [LAST_YEAR]] | "
+    "hinatama-cal ics FROM [TO] | hinatama-cal ics --koyomi [YEAR [LAST_YEAR]] | "
+    "hinatama-cal koyomi [YEAR [LAST_YEAR]] | "
     "hinatama-cal era YYYY-MM-DD\n";
 
 constexpr const char* help =

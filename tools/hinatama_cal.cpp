@@ -1,7 +1,8 @@
 // hinatama-cal: the calendar's knowledge on the command line. Prints the
 // three panels of a month as the window stacks them, months side by side in
 // the layout of cal(1), the holidays of a span of years (as a list or as an
-// iCalendar file), or the era of a date. Output is UTF-8.
+// iCalendar file), the old calendar, 六曜 and the solar terms of a span of
+// years, or the era of a date. Output is UTF-8.
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "calendar/holidays.h"
 #include "calendar/icalendar.h"
 #include "calendar/month.h"
+#include "koyomi_commands.h"
 #include "platform/qt/qt_wording.h"
 #include "runtime/dates.h"
 #include "runtime/wording.h"
@@ -39,7 +41,9 @@ namespace text {
 constexpr const char* usage = QT_TRANSLATE_NOOP("hinatama",
     "usage: hinatama-cal [-1 | -3 | -y] [-A N] [-B N] [-m] [-w] [-h] [--english] "
     "[YEAR [MONTH] | MONTH YEAR] | hinatama-cal holidays FROM [TO] | "
-    "hinatama-cal ics FROM [TO] | hinatama-cal era YYYY-MM-DD\n");
+    "hinatama-cal ics FROM [TO] | hinatama-cal ics --koyomi [YEAR [LAST_YEAR]] | "
+    "hinatama-cal koyomi [YEAR [LAST_YEAR]] | "
+    "hinatama-cal era YYYY-MM-DD\n");
 
 constexpr const char* help = QT_TRANSLATE_NOOP("hinatama",
     "hinatama-cal: the Japanese calendar of hinatama on the command line.\n"
@@ -58,6 +62,14 @@ constexpr const char* help = QT_TRANSLATE_NOOP("hinatama",
     "  hinatama-cal ics FROM [TO]\n"
     "      The same holidays as an iCalendar file (RFC 5545) for other calendar\n"
     "      programs; its DTSTAMP is SOURCE_DATE_EPOCH when that is set.\n"
+    "  hinatama-cal ics --koyomi [YEAR [LAST_YEAR]]\n"
+    "      The same with the 24 solar terms and the 雑節 (節分, 彼岸, 八十八夜, 入梅,\n"
+    "      半夏生, 土用入り, 二百十日, 二百二十日) as all-day events too (this year by\n"
+    "      default).\n"
+    "  hinatama-cal koyomi [YEAR [LAST_YEAR]]\n"
+    "      The old calendar (旧暦) of every day of the years, this year by default,\n"
+    "      one a line: YYYY-MM-DD<TAB>M/D (閏M/D in a leap month)<TAB>六曜<TAB>\n"
+    "      solar term or -<TAB>雑節 (comma-separated) or -; years 1900 to 2100.\n"
     "  hinatama-cal era YYYY-MM-DD\n"
     "      The era of a date: name<TAB>initial<TAB>era year (from 1868-01-01).\n"
     "  hinatama-cal --version\n"
@@ -89,8 +101,9 @@ constexpr const char* help = QT_TRANSLATE_NOOP("hinatama",
     " [13]   today\n"
     "Exit status: 0 done, 1 a date before the first era, 2 bad arguments (or, for\n"
     "ics, years without a holiday or a SOURCE_DATE_EPOCH that is no number of\n"
-    "seconds), 3 the output could not be written (a full disk). A reader that\n"
-    "goes away (a closed pipe) ends the tool quietly, as it ends cal(1).\n");
+    "seconds; for koyomi and ics --koyomi, years outside 1900 to 2100), 3 the\n"
+    "output could not be written (a full disk). A reader that goes away (a\n"
+    "closed pipe) ends the tool quietly, as it ends cal(1).\n");
 
 constexpr const char* version = "hinatama-cal %1\n";
 constexpr const char* before_first_era =
@@ -538,7 +551,7 @@ std::optional<std::int64_t> stamp_seconds() {
     return v;
 }
 
-int write_ics(int from, int to) {
+int write_ics(int from, int to, bool koyomi) {
     auto stamp = stamp_seconds();
     if (!stamp) {
         std::fputs(said(text::bad_epoch, {std::to_string(kLastIcsStamp), shown_argument(std::getenv("SOURCE_DATE_EPOCH"))})
@@ -547,13 +560,19 @@ int write_ics(int from, int to) {
         return kBadArguments;
     }
     // A calendar must hold at least one event. Every year of the law has a
-    // holiday, so a span is empty exactly when its last year has none.
-    if (holidays_of_year(to).empty()) {
+    // holiday, so a span is empty exactly when its last year has none;
+    // every year of the old calendar has its solar terms.
+    if (koyomi && !koyomi_years_answered(from, to)) return kBadArguments;
+    if (!koyomi && holidays_of_year(to).empty()) {
         std::fputs(said(text::no_holidays, {std::to_string(from), std::to_string(to)}).c_str(), stderr);
         return kBadArguments;
     }
     put(ics_begin(said(text::calendar_name)));
     for (int year = from; year <= to && !output_failed(); ++year) {
+        if (koyomi) {
+            put(ics_year_with_koyomi(year, *stamp));
+            continue;
+        }
         for (const Holiday& h : holidays_of_year(year)) put(ics_event(h, *stamp));
     }
     put(ics_end());
@@ -603,6 +622,33 @@ std::optional<std::pair<int, int>> parse_years(const std::vector<std::string_vie
         return std::nullopt;
     }
     return std::pair(*from, *to);
+}
+
+// The koyomi commands' [YEAR [LAST_YEAR]] (this year without one), the
+// years named as parse_years names them; command names the command in a
+// refusal.
+std::optional<std::pair<int, int>> parse_koyomi_years(const std::vector<std::string_view>& years,
+                                                      std::string_view command, std::optional<Refused>& refused) {
+    for (std::string_view year : years) {
+        if (year.size() > 1 && year[0] == '-') {
+            refused = Refused{said(text::no_option_here, {command, shown_argument(year)})};
+            return std::nullopt;
+        }
+    }
+    if (years.size() > 2) {
+        refused = Refused{said(text::too_many_years, {command, shown_argument(years[2])})};
+        return std::nullopt;
+    }
+    for (std::string_view year : years) {
+        if (!parse_year(year, refused)) return std::nullopt;
+    }
+    if (years.size() == 2 && *parse_number(years[0], kFirstYear, kLastYear) > *parse_number(years[1], kFirstYear, kLastYear)) {
+        refused = Refused{said(text::years_reversed, {plain_digits(years[0]), plain_digits(years[1])})};
+        return std::nullopt;
+    }
+    auto span = koyomi_years(years);
+    if (!span) refused = Refused{said(text::years_missing, {command})};
+    return span;
 }
 
 // YYYY-MM-DD, a real date of years 1..9999.
@@ -806,11 +852,23 @@ int run(std::vector<std::string_view> args) {
     const bool ended = !args.empty() && args[0] == "--";
     if (ended) args.erase(args.begin());
     std::optional<Refused> refused;
+    if (args.size() >= 2 && args[0] == "ics" && args[1] == "--koyomi") {
+        auto years = parse_koyomi_years({args.begin() + 2, args.end()}, "ics --koyomi", refused);
+        if (!years) return refuse(*refused);
+        return write_ics(years->first, years->second, true);
+    }
     if (!args.empty() && (args[0] == "holidays" || args[0] == "ics")) {
         auto years = parse_years(args, refused);
         if (!years) return refuse(*refused);
-        return args[0] == "ics" ? write_ics(years->first, years->second)
+        return args[0] == "ics" ? write_ics(years->first, years->second, false)
                                 : list_holidays(years->first, years->second);
+    }
+    if (!args.empty() && args[0] == "koyomi") {
+        std::vector<std::string_view> rest(args.begin() + 1, args.end());
+        if (!rest.empty() && rest[0] == "--") rest.erase(rest.begin());
+        if (!parse_koyomi_years(rest, "koyomi", refused)) return refuse(*refused);
+        auto status = koyomi_command(rest);
+        return status ? *status : refuse(Refused{said(text::years_missing, {"koyomi"})});
     }
     if (!args.empty() && args[0] == "era") {
         auto operands = command_operands(args, refused);

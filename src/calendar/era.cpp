@@ -58,12 +58,6 @@ const Era* find_era(std::string_view name_or_initial) {
     return nullptr;
 }
 
-std::optional<int> era_to_western(std::string_view name_or_initial, int era_year) {
-    const Era* e = find_era(name_or_initial);
-    if (!e) return std::nullopt;
-    return era_year + e->offset;
-}
-
 std::optional<std::string> check_era_year(std::string_view era_text, int era_year) {
     // Only the full era names are checked; 西暦 and any other text pass.
     const Era* e = nullptr;

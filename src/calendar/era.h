@@ -42,9 +42,6 @@ std::optional<EraYear> era_of_date(int year, int month, int day);
 // Era by its full name or its initial; nullptr when unknown.
 const Era* find_era(std::string_view name_or_initial);
 
-// era year + the era's offset; nullopt for an unknown era.
-std::optional<int> era_to_western(std::string_view name_or_initial, int era_year);
-
 // The refusal message for an era year the user entered, or nullopt when it
 // is acceptable. 西暦 and unknown texts are never refused.
 std::optional<std::string> check_era_year(std::string_view era_text, int era_year);

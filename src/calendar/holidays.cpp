@@ -149,10 +149,6 @@ private:
 
 }  // namespace
 
-std::optional<int> vernal_equinox_day(int year) { return equinox_day(year, Equinox::March); }
-
-std::optional<int> autumnal_equinox_day(int year) { return equinox_day(year, Equinox::September); }
-
 std::vector<Holiday> holidays_of_year(int year) {
     if (year < 1 || year > 9999) return {};
     YearDays days(year);

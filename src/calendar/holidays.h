@@ -34,9 +34,4 @@ std::string holiday_name(int year, int month, std::string_view day_text);
 // The same from the year's holidays already worked out (holidays_of_year).
 std::string holiday_name(const std::vector<Holiday>& year_holidays, int month, std::string_view day_text);
 
-// The day in March (vernal) or September (autumnal) of the equinox in Japan
-// Standard Time, from the Sun's position; nullopt outside 1900-2999.
-std::optional<int> vernal_equinox_day(int year);
-std::optional<int> autumnal_equinox_day(int year);
-
 }  // namespace hinatama

@@ -211,8 +211,7 @@ void ViewPlace::load() {
 
     QImage picture;
     if (!p.data_dir.empty()) picture = through_bitmap_file(back_p, p.data_dir + "temp.bmp");
-    from_file_ = !picture.isNull();
-    Image1->picture = from_file_ ? picture : back_p;
+    Image1->picture = picture.isNull() ? back_p : picture;
 
     const Twips tw = at.twips();
     const QRect desktop = p.services.screen ? p.services.screen->desktop_px() : QRect(0, 0, 1024, 768);

@@ -14,6 +14,11 @@ namespace {
 
 int month_of(const EquinoxTime& t) { return static_cast<int>(static_cast<unsigned>(t.day.month())); }
 int day_of(const EquinoxTime& t) { return static_cast<int>(static_cast<unsigned>(t.day.day())); }
+// The equinox's day of the month in Japan Standard Time; 0 outside the years.
+int equinox_day(int year, Equinox which) {
+    const auto time = equinox_time(year, which);
+    return time ? day_of(*time) : 0;
+}
 int year_of(const EquinoxTime& t) { return static_cast<int>(t.day.year()); }
 
 // The equinox days as the Cabinet Office has published them (announced in
@@ -49,10 +54,10 @@ TEST(Equinox, EveryPublishedEquinoxHoliday) {
     for (const Published& p : kPublished) {
         SCOPED_TRACE(p.year);
         if (p.march != 0) {
-            EXPECT_EQ(vernal_equinox_day(p.year), p.march);
+            EXPECT_EQ(equinox_day(p.year, Equinox::March), p.march);
             EXPECT_EQ(holiday_name(p.year, 3, p.march), "春分の日");
         }
-        EXPECT_EQ(autumnal_equinox_day(p.year), p.september);
+        EXPECT_EQ(equinox_day(p.year, Equinox::September), p.september);
         EXPECT_EQ(holiday_name(p.year, 9, p.september), "秋分の日");
     }
     // The table runs without a gap to the latest announcement.
@@ -94,7 +99,7 @@ TEST(Equinox, AgreesWithTheFormulaBut2107) {
     // The formula's 24 September 2107 is a day late: the Sun reaches 180° at
     // 23:36 JST on the 23rd.
     EXPECT_EQ(differing, std::vector<std::string>{"2107-9-23 (formula 24)"});
-    EXPECT_EQ(autumnal_equinox_day(2107), 23);
+    EXPECT_EQ(equinox_day(2107, Equinox::September), 23);
     EXPECT_EQ(holiday_name(2107, 9, 23), "秋分の日");
     EXPECT_EQ(holiday_name(2107, 9, 24), "");
 }

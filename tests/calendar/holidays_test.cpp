@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <tuple>
 
+#include "calendar/equinox.h"
 #include "calendar/month.h"
 
 namespace hinatama {
@@ -14,6 +16,13 @@ struct Day {
     int day;
     const char* name;
 };
+
+// The day of the month that holds a holiday of that name; 0 for none.
+int day_named(int year, int month, std::string_view name) {
+    for (const Holiday& h : holidays_of_month(year, month))
+        if (h.name == name) return h.day;
+    return 0;
+}
 
 std::string listing(const std::vector<Holiday>& list) {
     std::string out;
@@ -110,7 +119,7 @@ TEST(Holidays, NamesAsTheCabinetOfficeListsThem) {
 // The equinox drifts earlier over the centuries; in 2876 the autumnal one
 // falls on the third Monday of September, Respect for the Aged Day.
 TEST(Holidays, ADayThatIsTwoHolidays) {
-    ASSERT_EQ(autumnal_equinox_day(2876), 21);
+    ASSERT_EQ(day_named(2876, 9, "秋分の日"), 21);
     ASSERT_EQ(weekday(2876, 9, 21), 2);  // a Monday
     const auto september = holidays_of_month(2876, 9);
     std::vector<Holiday> on_21;
@@ -207,23 +216,23 @@ TEST(Holidays, EquinoxDays) {
         {2019, 21, 23}, {2020, 20, 22}, {2023, 21, 23}, {2024, 20, 22}, {2025, 20, 23},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(vernal_equinox_day(c.year), c.vernal) << c.year;
-        EXPECT_EQ(autumnal_equinox_day(c.year), c.autumnal) << c.year;
+        EXPECT_EQ(day_named(c.year, 3, "春分の日"), c.vernal) << c.year;
+        EXPECT_EQ(day_named(c.year, 9, "秋分の日"), c.autumnal) << c.year;
         EXPECT_EQ(holiday_name(c.year, 3, c.vernal), "春分の日") << c.year;
         EXPECT_EQ(holiday_name(c.year, 9, c.autumnal), "秋分の日") << c.year;
     }
-    EXPECT_EQ(vernal_equinox_day(2092), 19);
-    EXPECT_EQ(autumnal_equinox_day(2103), 24);
+    EXPECT_EQ(day_named(2092, 3, "春分の日"), 19);
+    EXPECT_EQ(day_named(2103, 9, "秋分の日"), 24);
 }
 
 TEST(Holidays, EquinoxOnlyWithinTheComputedYears) {
     for (int year : {1899, 3000}) {
-        EXPECT_FALSE(vernal_equinox_day(year).has_value()) << year;
-        EXPECT_FALSE(autumnal_equinox_day(year).has_value()) << year;
+        EXPECT_FALSE(equinox_time(year, Equinox::March).has_value()) << year;
+        EXPECT_FALSE(equinox_time(year, Equinox::September).has_value()) << year;
     }
     for (int year : {1900, 2150, 2151, 2999}) {
-        EXPECT_TRUE(vernal_equinox_day(year).has_value()) << year;
-        EXPECT_TRUE(autumnal_equinox_day(year).has_value()) << year;
+        EXPECT_TRUE(equinox_time(year, Equinox::March).has_value()) << year;
+        EXPECT_TRUE(equinox_time(year, Equinox::September).has_value()) << year;
     }
     auto named = [](int year, int month, const char* name) {
         for (const Holiday& h : holidays_of_month(year, month)) {

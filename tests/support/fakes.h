@@ -97,8 +97,10 @@ public:
         QPoint at;
     };
     std::vector<Opened> opened;
+    QMenu* last = nullptr;  // the menu opened last, as the user would see it
     QString choose;  // caption of the action to trigger, empty = none
     void popup(QMenu& menu, QPoint at) override {
+        last = &menu;
         Opened o{{}, at};
         QAction* pick = nullptr;
         for (QAction* a : menu.actions()) {
@@ -240,6 +242,17 @@ public:
         redraw = std::move(r);
         return made;
     }
+};
+
+// A clock the test sets.
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(Date d) : date_(d) {}
+    Date today() const override { return date_; }
+    void set(Date d) { date_ = d; }
+
+private:
+    Date date_;
 };
 
 // A program state wired to fresh fakes, with today 13 March 1998 and the

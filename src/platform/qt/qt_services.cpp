@@ -84,11 +84,6 @@ std::string japanese_sans_face() {
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family().toStdString();
 }
 
-bool desktop_composites() {
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return true;
-    return x11::xwayland() || x11::compositor_running();
-}
-
 // --- Screen ---------------------------------------------------------------
 
 Twips QtScreen::twips() const {

@@ -34,11 +34,6 @@ QImage picture_in(const QRect& whole, const QRect& part, const QImage& image);
 // platform's sans-serif face.
 std::string japanese_sans_face();
 
-// True when a compositing manager draws the desktop, so that a window may
-// be see-through: always on Wayland, on X11 when the _NET_WM_CM_S<n>
-// selection has an owner, never elsewhere (the offscreen platform).
-bool desktop_composites();
-
 // The whole desktop: the union of every monitor, in screen pixels; twips
 // from the primary screen's logical dots per inch.
 class QtScreen final : public Screen {

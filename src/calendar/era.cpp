@@ -39,8 +39,6 @@ std::optional<int> read_digits(std::string_view s) {
 
 }  // namespace
 
-std::span<const Era> era_table() { return kEras; }
-
 std::optional<EraYear> era_of_date(int year, int month, int day) {
     auto date = std::tie(year, month, day);
     const Era* found = nullptr;

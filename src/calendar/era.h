@@ -3,7 +3,6 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,9 +26,6 @@ struct Era {
     std::string_view year0_message;
     std::string_view limit_message;  // empty when the era has no limit
 };
-
-// 明治, 大正, 昭和, 平成, 令和 in that order.
-std::span<const Era> era_table();
 
 struct EraYear {
     const Era* era = nullptr;

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <vector>
 
 #include "runtime/numbers.h"
+#include "runtime/placement.h"
 #include "platform/qt/qt_services.h"
 #include "settings/keys.h"
 #include "window/procedures.h"
@@ -104,33 +104,15 @@ void keep_title_reachable(Program& p, const Twips& tw) {
 }  // namespace
 
 const QRect* nearest_screen(const std::vector<QRect>& screens, const QRect& box) {
-    // The squared distance to a screen box does not meet; for one it meets,
-    // minus the area of box it shows, so that showing more comes first.
-    auto score = [&box](const QRect& screen) -> int64_t {
-        const QRect seen = screen.intersected(box);
-        if (seen.isValid()) return -static_cast<int64_t>(seen.width()) * seen.height();
-        const int64_t dx =
-            std::max<int64_t>({0, int64_t{screen.left()} - box.right(), int64_t{box.left()} - screen.right()});
-        const int64_t dy =
-            std::max<int64_t>({0, int64_t{screen.top()} - box.bottom(), int64_t{box.top()} - screen.bottom()});
-        return dx * dx + dy * dy;
-    };
-    const QRect* nearest = nullptr;
-    int64_t nearest_score = 0;
-    for (const QRect& screen : screens) {
-        if (screen.isEmpty()) continue;
-        const int64_t s = score(screen);
-        if (!nearest || s < nearest_score) {
-            nearest = &screen;
-            nearest_score = s;
-        }
-    }
-    return nearest;
+    std::vector<PixelRect> areas;
+    areas.reserve(screens.size());
+    for (const QRect& screen : screens) areas.push_back({screen.x(), screen.y(), screen.width(), screen.height()});
+    const int nearest = nearest_area(areas, {box.x(), box.y(), box.width(), box.height()});
+    return nearest < 0 ? nullptr : &screens[static_cast<size_t>(nearest)];
 }
 
 int clamp_span(int start, int length, int low, int room) {
-    const int high = low + std::max(0, room - length);
-    return std::clamp(start, low, high);
+    return static_cast<int>(keep_within(start, length, low, room));
 }
 
 Colour kind_colour(CellKind kind, const Settings& s) {

@@ -2,25 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 namespace hinatama {
 namespace {
 
 TEST(Era, TableIsInOrderAndConsistent) {
-    auto table = era_table();
-    ASSERT_EQ(table.size(), 5u);
     const char* names[] = {"明治", "大正", "昭和", "平成", "令和"};
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const Era& e = table[i];
-        EXPECT_EQ(e.name, names[i]);
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        const Era* e = find_era(names[i]);
+        ASSERT_NE(e, nullptr) << names[i];
         // Era year 1 is the first Western year.
-        EXPECT_EQ(e.first_year, 1 + e.offset) << e.name;
-        if (i + 1 < table.size()) {
+        EXPECT_EQ(e->first_year, 1 + e->offset) << e->name;
+        if (i + 1 < std::size(names)) {
             // A closed era's last year is the Western year the next one begins.
-            EXPECT_EQ(e.first_year + e.last_year - 1, table[i + 1].first_year) << e.name;
+            const Era* next = find_era(names[i + 1]);
+            ASSERT_NE(next, nullptr) << names[i + 1];
+            EXPECT_EQ(e->first_year + e->last_year - 1, next->first_year) << e->name;
         } else {
-            EXPECT_EQ(e.last_year, 0);
+            EXPECT_EQ(e->last_year, 0);
         }
     }
 }

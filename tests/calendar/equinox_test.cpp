@@ -12,6 +12,11 @@
 namespace hinatama {
 namespace {
 
+// The name under a day, looked up as the panels do: in the year's holidays.
+std::string name_on(int year, int month, int day) {
+    return holiday_name(holidays_of_year(year), month, std::to_string(day));
+}
+
 int month_of(const EquinoxTime& t) { return static_cast<int>(static_cast<unsigned>(t.day.month())); }
 int day_of(const EquinoxTime& t) { return static_cast<int>(static_cast<unsigned>(t.day.day())); }
 // The equinox's day of the month in Japan Standard Time; 0 outside the years.
@@ -55,10 +60,10 @@ TEST(Equinox, EveryPublishedEquinoxHoliday) {
         SCOPED_TRACE(p.year);
         if (p.march != 0) {
             EXPECT_EQ(equinox_day(p.year, Equinox::March), p.march);
-            EXPECT_EQ(holiday_name(p.year, 3, p.march), "春分の日");
+            EXPECT_EQ(name_on(p.year, 3, p.march), "春分の日");
         }
         EXPECT_EQ(equinox_day(p.year, Equinox::September), p.september);
-        EXPECT_EQ(holiday_name(p.year, 9, p.september), "秋分の日");
+        EXPECT_EQ(name_on(p.year, 9, p.september), "秋分の日");
     }
     // The table runs without a gap to the latest announcement.
     EXPECT_EQ(std::size(kPublished), 2027u - 1948u + 1u);
@@ -100,8 +105,8 @@ TEST(Equinox, AgreesWithTheFormulaBut2107) {
     // 23:36 JST on the 23rd.
     EXPECT_EQ(differing, std::vector<std::string>{"2107-9-23 (formula 24)"});
     EXPECT_EQ(equinox_day(2107, Equinox::September), 23);
-    EXPECT_EQ(holiday_name(2107, 9, 23), "秋分の日");
-    EXPECT_EQ(holiday_name(2107, 9, 24), "");
+    EXPECT_EQ(name_on(2107, 9, 23), "秋分の日");
+    EXPECT_EQ(name_on(2107, 9, 24), "");
 }
 
 // Instants close to midnight, where an error of minutes would move the
@@ -187,7 +192,7 @@ TEST(Equinox, HolidaysFollowTheComputation) {
         }
         std::vector<std::string> expected;
         if (year > 1948) expected.push_back("3-" + std::to_string(day_of(*march)) + " 春分の日");
-        std::string autumn = holiday_name(year, 9, day_of(*september));
+        std::string autumn = name_on(year, 9, day_of(*september));
         if (autumn == "敬老の日") {
             ASSERT_EQ(day_of(*september), 21);
         } else {

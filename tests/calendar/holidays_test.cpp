@@ -11,6 +11,11 @@
 namespace hinatama {
 namespace {
 
+// The name under a day, looked up as the panels do: in the year's holidays.
+std::string name_on(int year, int month, int day) {
+    return holiday_name(holidays_of_year(year), month, std::to_string(day));
+}
+
 struct Day {
     int month;
     int day;
@@ -132,8 +137,7 @@ TEST(Holidays, ADayThatIsTwoHolidays) {
     EXPECT_EQ(on_21[1].name, "秋分の日");
     EXPECT_EQ(on_21[1].of_day, 1);
     // The popup's text: both names, one a line.
-    EXPECT_EQ(holiday_name(2876, 9, 21), "敬老の日\n秋分の日");
-    EXPECT_EQ(holiday_name(2876, 9, std::string_view("21")), "敬老の日\n秋分の日");
+    EXPECT_EQ(name_on(2876, 9, 21), "敬老の日\n秋分の日");
     // Every other year of the computed span has its two equinox days.
     for (int year = 1949; year <= 2999; ++year) {
         int vernal = 0, autumnal = 0;
@@ -202,7 +206,7 @@ TEST(Holidays, EachRuleFromItsStart) {
         {2022, 10, 10, "スポーツの日"},
     };
     for (const DayCase& c : cases) {
-        EXPECT_EQ(holiday_name(c.year, c.month, c.day), c.name)
+        EXPECT_EQ(name_on(c.year, c.month, c.day), c.name)
             << c.year << "-" << c.month << "-" << c.day;
     }
 }
@@ -218,8 +222,8 @@ TEST(Holidays, EquinoxDays) {
     for (const Case& c : cases) {
         EXPECT_EQ(day_named(c.year, 3, "春分の日"), c.vernal) << c.year;
         EXPECT_EQ(day_named(c.year, 9, "秋分の日"), c.autumnal) << c.year;
-        EXPECT_EQ(holiday_name(c.year, 3, c.vernal), "春分の日") << c.year;
-        EXPECT_EQ(holiday_name(c.year, 9, c.autumnal), "秋分の日") << c.year;
+        EXPECT_EQ(name_on(c.year, 3, c.vernal), "春分の日") << c.year;
+        EXPECT_EQ(name_on(c.year, 9, c.autumnal), "秋分の日") << c.year;
     }
     EXPECT_EQ(day_named(2092, 3, "春分の日"), 19);
     EXPECT_EQ(day_named(2103, 9, "秋分の日"), 24);
@@ -248,7 +252,7 @@ TEST(Holidays, EquinoxOnlyWithinTheComputedYears) {
     EXPECT_FALSE(named(3000, 3, "春分の日"));
     EXPECT_FALSE(named(3000, 9, "秋分の日"));
     // The other holidays go on.
-    EXPECT_EQ(holiday_name(3000, 5, 3), "憲法記念日");
+    EXPECT_EQ(name_on(3000, 5, 3), "憲法記念日");
 }
 
 TEST(Holidays, NoneBeforeTheLaw) {
@@ -296,9 +300,9 @@ TEST(Holidays, EveryYearKeepsTheRules) {
                 ASSERT_EQ(list[i - 1].of_day, 0);
                 EXPECT_TRUE(is_national(h.month, h.day));
                 EXPECT_NE(h.name, list[i - 1].name);
-                EXPECT_EQ(holiday_name(year, h.month, h.day), list[i - 1].name + "\n" + h.name);
+                EXPECT_EQ(name_on(year, h.month, h.day), list[i - 1].name + "\n" + h.name);
             } else if (i + 1 == list.size() || list[i + 1].of_day == 0) {
-                EXPECT_EQ(holiday_name(year, h.month, h.day), h.name);
+                EXPECT_EQ(name_on(year, h.month, h.day), h.name);
             }
             int doy = day_of_year(year, h.month, h.day);
             auto back = [&](int n) {
@@ -342,7 +346,7 @@ TEST(Holidays, EveryYearKeepsTheRules) {
                 if (++day > days_in_month(year, month)) { day = 1; ++month; }
             } while (year >= 2007 && is_national(month, day));
             if (!is_national(month, day)) {
-                EXPECT_EQ(holiday_name(year, month, day), "振替休日") << month << "/" << day;
+                EXPECT_EQ(name_on(year, month, day), "振替休日") << month << "/" << day;
             }
         }
         EXPECT_TRUE(is_holiday(11, 3));  // one fixed point of every year
@@ -372,10 +376,10 @@ TEST(Holidays, NameFromACellCaption) {
         {"x", ""}, {"MAY", ""}, {"99999999999999999999", ""}, {"0", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(holiday_name(2026, 5, std::string_view(c.text)), c.name) << '"' << c.text << '"';
+        EXPECT_EQ(holiday_name(holidays_of_year(2026), 5, c.text), c.name) << '"' << c.text << '"';
     }
-    EXPECT_EQ(holiday_name(2026, 9, std::string_view("22")), "国民の休日");
-    EXPECT_EQ(holiday_name(1998, 2, std::string_view("30")), "");
+    EXPECT_EQ(holiday_name(holidays_of_year(2026), 9, "22"), "国民の休日");
+    EXPECT_EQ(holiday_name(holidays_of_year(1998), 2, "30"), "");
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ protected:
     TwipPlacer at;
 
 private:
-    // Once framed, the frame is centred instead of the inner area.
+    // Once framed, the outer frame is centred on the screen, not the inner
+    // area.
     void centre_framed();
     bool centred_framed_ = false;
 };

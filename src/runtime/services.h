@@ -1,6 +1,7 @@
 // The platform services the calendar reaches through small interfaces, so
-// that tests replace each with a fake in one line. The Qt implementations
-// live in the qt_*.cpp files of this folder.
+// that tests replace each with a fake in one line. Their X11, Qt and
+// Wayland implementations are in platform/ (platform/qt/qt_services.h and
+// its neighbours); the fakes in tests/support/fakes.h.
 #pragma once
 
 #include <QImage>

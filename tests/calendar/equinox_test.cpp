@@ -69,7 +69,7 @@ TEST(Equinox, EveryPublishedEquinoxHoliday) {
     EXPECT_EQ(std::size(kPublished), 2027u - 1948u + 1u);
 }
 
-// The fitted formula the calendar used before, day = int(C + 0.242194 (Y -
+// The widely published fitted formula, day = int(C + 0.242194 (Y -
 // 1980) - int((Y - B) / 4)) for 1900-2150: the reference the computation
 // must agree with wherever the fit is sound.
 int formula_day(int year, Equinox which) {

@@ -244,7 +244,7 @@ TEST(Holidays, EquinoxOnlyWithinTheComputedYears) {
         }
         return false;
     };
-    // Past the old formula's end in 2150 the equinox days go on to 2999.
+    // Past the fitted formula's end in 2150 the equinox days go on to 2999.
     for (int year : {2150, 2151, 2500, 2999}) {
         EXPECT_TRUE(named(year, 3, "春分の日")) << year;
         EXPECT_TRUE(named(year, 9, "秋分の日")) << year;

@@ -98,8 +98,9 @@ public:
 // all in the settings file by then). In a sanitizer build the leak check
 // that the skipped end would have run is made first. end_on_signals makes
 // SIGTERM, SIGINT and SIGHUP end the program the same way from the event
-// loop (then by the signal itself, as before), rather than in the middle
-// of whatever was running; call it once the application exists.
+// loop (the process then ends by the signal itself, so its parent sees
+// which), never in the middle of whatever was running; call it once the
+// application exists.
 class QtProgramExit final : public ProgramExit {
 public:
     [[noreturn]] void exit_now(int status) override;

@@ -181,7 +181,7 @@ ViewPlace::ViewPlace(Program& program) : FixedDialog(program, "表示位置", 50
 
 void ViewPlace::build() {
     Image1 = new ThumbnailBox(this, *this);
-    Image1->tw = at.twips();
+    Image1->tw = at.twip_scale();
     at.place(Image1, kOrigin, kOrigin, kThumbWidth, kThumbHeight);
     Shape1 = new FootprintBox(this);
     Command1[0] = new QPushButton(QStringLiteral("更新"), this);
@@ -207,7 +207,7 @@ void ViewPlace::load() {
     if (!p.data_dir.empty()) picture = through_bitmap_file(back_p, p.data_dir + "temp.bmp");
     Image1->picture = picture.isNull() ? back_p : picture;
 
-    const Twips tw = at.twips();
+    const TwipScale tw = at.twip_scale();
     const QRect desktop = p.services.screen ? p.services.screen->desktop_px() : QRect(0, 0, 1024, 768);
     scale_ = fit_scale(desktop.width(), desktop.height());
     Image1->scale = scale_;

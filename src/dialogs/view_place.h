@@ -28,7 +28,7 @@ public:
     ThumbnailBox(QWidget* parent, ViewPlace& dialog);
     QImage picture;     // the desktop as loaded
     double scale = 4;   // dialog twips per screen pixel
-    Twips tw;
+    TwipScale tw;
     std::vector<QRect> monitors;  // outlined over the picture, screen pixels
 
 protected:

@@ -29,12 +29,12 @@ namespace hinatama {
 class Screen {
 public:
     virtual ~Screen() = default;
-    virtual Twips twips() const = 0;
+    virtual TwipScale twip_scale() const = 0;
     virtual QRect desktop_px() const = 0;  // union of all monitors
     // The screen rectangles, for keeping the window reachable.
     virtual std::vector<QRect> screens_px() const = 0;
-    double width_twips() const { return twips().from_px_x(desktop_px().width()); }
-    double height_twips() const { return twips().from_px_y(desktop_px().height()); }
+    double width_twips() const { return twip_scale().from_px_x(desktop_px().width()); }
+    double height_twips() const { return twip_scale().from_px_y(desktop_px().height()); }
 };
 
 // Copies part of the desktop as it is on screen now. An empty image means

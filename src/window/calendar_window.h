@@ -116,7 +116,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    Twips twips() const;
+    TwipScale twip_scale() const;
     void follow_font_scale();
     void paint_background(QPainter& painter);
     void watch_screen(QScreen* screen);

@@ -46,14 +46,14 @@ int pixels_to_twips(double pixels, double twips_per_pixel) {
     return static_cast<int>(t);
 }
 
-Twips screen_twips(const Program& p) {
-    return p.services.screen ? p.services.screen->twips() : Twips{};
+TwipScale screen_twips(const Program& p) {
+    return p.services.screen ? p.services.screen->twip_scale() : TwipScale{};
 }
 
 // A place wholly outside every screen (a monitor unplugged since the
 // place was stored) would leave the window and its menus out of reach:
 // for this run it goes to the nearest place inside the nearest screen.
-void keep_reachable(Program& p, const Twips& tw) {
+void keep_reachable(Program& p, const TwipScale& tw) {
     if (!p.services.screen) return;
     const std::vector<QRect> screens = p.services.screen->screens_px();
     const QRect window = shown_rect_px(p.form, tw);
@@ -75,7 +75,7 @@ constexpr int title_reach_h_px = 12;
 // Huge cells or factors make a window taller than any screen, with its
 // title far from the window's top: for this run the window moves the
 // least distance that puts the whole title inside the nearest screen.
-void keep_title_reachable(Program& p, const Twips& tw) {
+void keep_title_reachable(Program& p, const TwipScale& tw) {
     if (!p.services.screen || p.form.N_label.empty()) return;
     const Cell& title = p.form.N_label[0];
     const QRect box(round_even((p.form.left + title.left) / tw.per_pixel_x),
@@ -207,18 +207,18 @@ void load_calendar_form(Program& p) {
     f.N_week.assign(1, week);
 }
 
-QRect form_rect_px(const CalendarForm& form, const Twips& tw) {
+QRect form_rect_px(const CalendarForm& form, const TwipScale& tw) {
     return QRect(round_even(form.left / tw.per_pixel_x), round_even(form.top / tw.per_pixel_y),
                  round_even(form.width / tw.per_pixel_x), round_even(form.height / tw.per_pixel_y));
 }
 
-QRect shown_rect_px(const CalendarForm& form, const Twips& tw) {
+QRect shown_rect_px(const CalendarForm& form, const TwipScale& tw) {
     const QRect r = form_rect_px(form, tw);
     return QRect(r.topLeft(), QSize(std::max(1, r.width()), std::max(1, r.height())));
 }
 
 void place_calendar(Program& p) {
-    const Twips tw = screen_twips(p);
+    const TwipScale tw = screen_twips(p);
     p.form.left = pixels_to_twips(p.left, tw.per_pixel_x);
     p.form.top = pixels_to_twips(p.top, tw.per_pixel_y);
     keep_reachable(p, tw);

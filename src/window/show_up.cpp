@@ -74,7 +74,7 @@ ShowUp::ShowUp(const Screen* screen)
 ShowUp::~ShowUp() = default;
 
 void ShowUp::show_name(const std::string& text, double left_twips, double middle_twips, double cell_width_twips) {
-    const Twips tw = screen_ ? screen_->twips() : Twips{};
+    const TwipScale tw = screen_ ? screen_->twip_scale() : TwipScale{};
     // The face is looked up at the first name shown: the search through the
     // installed fonts would otherwise hold up start-up.
     if (!font_set_) {

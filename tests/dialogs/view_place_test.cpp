@@ -374,7 +374,7 @@ TEST_F(PlaceTest, TheThumbnailOutlinesEachMonitor) {
     d.Image1->picture.fill(QColor(0, 128, 0));
     const QImage shot = d.Image1->grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    const Twips tw = fake.screen.tw;
+    const TwipScale tw = fake.screen.tw;
     auto px = [&](double screen_x, double screen_y) {
         return QPoint(static_cast<int>(tw.to_px_x(screen_x * d.scale())), static_cast<int>(tw.to_px_y(screen_y * d.scale())));
     };
@@ -401,7 +401,7 @@ TEST_F(PlaceTest, WithoutACaptureTheThumbnailIsAPlainDesktop) {
     ASSERT_TRUE(d.Image1->picture.isNull());
     const QImage shot = d.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    const Twips tw = fake.screen.tw;
+    const TwipScale tw = fake.screen.tw;
     const QPoint thumb = d.Image1->geometry().topLeft();
     auto px = [&](double screen_x, double screen_y) {
         return thumb + QPoint(static_cast<int>(tw.to_px_x(screen_x * d.scale())),

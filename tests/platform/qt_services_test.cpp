@@ -92,14 +92,14 @@ TEST_F(QtServicesTest, TheScreenIsTheWholeDesktopInTwips) {
     QtScreen screen;
     const QScreen* primary = QGuiApplication::primaryScreen();
     ASSERT_NE(primary, nullptr);
-    EXPECT_DOUBLE_EQ(screen.twips().per_pixel_x, 1440.0 / primary->logicalDotsPerInchX());
-    EXPECT_DOUBLE_EQ(screen.twips().per_pixel_y, 1440.0 / primary->logicalDotsPerInchY());
+    EXPECT_DOUBLE_EQ(screen.twip_scale().per_pixel_x, 1440.0 / primary->logicalDotsPerInchX());
+    EXPECT_DOUBLE_EQ(screen.twip_scale().per_pixel_y, 1440.0 / primary->logicalDotsPerInchY());
     const std::vector<QRect> screens = screen.screens_px();
     ASSERT_FALSE(screens.empty());
     QRect all;
     for (const QRect& r : screens) all = all.united(r);
     EXPECT_EQ(screen.desktop_px(), all);
-    EXPECT_DOUBLE_EQ(screen.width_twips(), all.width() * screen.twips().per_pixel_x);
+    EXPECT_DOUBLE_EQ(screen.width_twips(), all.width() * screen.twip_scale().per_pixel_x);
 }
 
 // A top-level widget of one colour: the offscreen platform's "screen"

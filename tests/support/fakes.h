@@ -19,10 +19,10 @@ namespace hinatama::testing {
 
 class FakeScreen : public Screen {
 public:
-    Twips tw{15.0, 15.0};
+    TwipScale tw{15.0, 15.0};
     QRect desktop{0, 0, 1024, 768};
     std::vector<QRect> screens{QRect(0, 0, 1024, 768)};
-    Twips twips() const override { return tw; }
+    TwipScale twip_scale() const override { return tw; }
     QRect desktop_px() const override { return desktop; }
     std::vector<QRect> screens_px() const override { return screens; }
 };

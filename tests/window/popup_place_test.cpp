@@ -64,7 +64,7 @@ TEST(PopupPlace, KeepsToTheMonitorUnderTheCell) {
 TEST(PopupPlace, TheRealPopupFollowsTheRule) {
     testing::ensure_application();
     testing::FakeScreen screen;
-    screen.tw = Twips{15, 15};
+    screen.tw = TwipScale{15, 15};
     screen.desktop = QRect(0, 0, 1024, 768);
     screen.screens = {QRect(0, 0, 1024, 768)};
     ShowUp popup(&screen);
@@ -106,7 +106,7 @@ TEST(ShowUp, PopupStandsBesideThePlaceItIsGiven) {
     ShowUp popup(&screen);
     const QLabel& memo = label_of(popup);
     for (const Case& c : cases) {
-        screen.tw = Twips{c.twips_per_pixel, c.twips_per_pixel};
+        screen.tw = TwipScale{c.twips_per_pixel, c.twips_per_pixel};
         popup.show_name("春分の日", c.left, c.middle);
         EXPECT_TRUE(popup.isVisible());
         EXPECT_EQ(memo.text(), QStringLiteral("春分の日"));

@@ -86,7 +86,7 @@ std::string japanese_sans_face() {
 
 // --- Screen ---------------------------------------------------------------
 
-Twips QtScreen::twips() const {
+TwipScale QtScreen::twip_scale() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return {};
     // The desktop's own dots per inch count in device pixels, whatever
@@ -96,7 +96,7 @@ Twips QtScreen::twips() const {
         const double per_pixel = 1440.0 / dpi * screen->devicePixelRatio();
         return {per_pixel, per_pixel};
     }
-    return Twips::from_dpi(screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY());
+    return TwipScale::from_dpi(screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY());
 }
 
 QRect QtScreen::desktop_px() const {

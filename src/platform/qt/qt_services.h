@@ -38,7 +38,7 @@ std::string japanese_sans_face();
 // from the primary screen's logical dots per inch.
 class QtScreen final : public Screen {
 public:
-    Twips twips() const override;
+    TwipScale twip_scale() const override;
     QRect desktop_px() const override;
     std::vector<QRect> screens_px() const override;
 };

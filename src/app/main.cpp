@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window_way_start.h"
+#include "app/window_backend_start.h"
 #include "runtime/dates.h"
 #include "runtime/instance_lock.h"
 #include "platform/x11/qt_display.h"
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     if (!command_line.run) return command_line.exit_status;
     // On a Wayland session: the compositor's bottom layer, XWayland or
     // native Wayland, chosen before Qt picks its platform.
-    WindowWayStart window_way(command_line.window_way, std::cerr);
+    WindowBackendStart window_backend(command_line.window_backend, std::cerr);
     trace_event("window-way");
 
     // Begun first, on threads of their own, and working while the
@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
     p.services.color_dialog = &color_dialog;
     p.services.font_dialog = &font_dialog;
     p.services.exit = &exit;
-    p.services.surfaces = window_way.surfaces();
+    p.services.surfaces = window_backend.surfaces();
     p.program_dir = folders.path();
     p.holiday_years = std::move(settings.holiday_years);
 

@@ -449,7 +449,7 @@ TEST(PlatformChoice, QtStartsOnXWhereXcbIsNamedOrOnlyAnXDisplayIsThere) {
     const Case cases[] = {
         {nullptr, ":1", nullptr, true},         // a plain X session
         {"", ":1", "", true},                   // set empty counts as unset
-        {"xcb", ":1", "wayland-0", true},       // XWayland, as the window way sets it
+        {"xcb", ":1", "wayland-0", true},       // XWayland, as the window backend sets it
         {"xcb:no-grab", ":1", nullptr, true},   // xcb with its own options
         {nullptr, ":1", "wayland-0", false},    // Qt may choose Wayland
         {"wayland", ":1", "wayland-0", false},
@@ -480,7 +480,7 @@ TEST(PlatformChoice, TheXDisplayIsAskedBesideQtsStartWhereQtOpensIt) {
     const Case cases[] = {
         {nullptr, ":1", nullptr, false, ":1"},         // a plain X session
         {"", ":1", "", false, ":1"},                   // set empty counts as unset
-        {"xcb", ":1", "wayland-0", false, ":1"},       // XWayland, as the window way sets it
+        {"xcb", ":1", "wayland-0", false, ":1"},       // XWayland, as the window backend sets it
         {"xcb:no-grab", ":1", nullptr, false, ":1"},
         {nullptr, nullptr, nullptr, true, ""},         // X, but no DISPLAY
         {"xcb", "", "wayland-0", true, ""},

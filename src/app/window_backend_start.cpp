@@ -39,9 +39,10 @@ WindowBackendStart::WindowBackendStart(std::optional<WindowBackend> asked, std::
     if (asked && *asked != backend_)
         err << say(err, QT_TRANSLATE_NOOP("hinatama", "hinatama: --window %1 cannot be had here; the window is %2\n"),
                    {window_backend_name(*asked), window_backend_name(backend_)});
-    // Qt's platform for the way; the user's own QT_QPA_PLATFORM stays.
+    // Qt's platform for the backend; the user's own QT_QPA_PLATFORM stays.
     if (session.qpa.empty()) {
-        if (backend_ == WindowBackend::layer_shell || backend_ == WindowBackend::xwayland) setenv("QT_QPA_PLATFORM", "xcb", 1);
+        if (backend_ == WindowBackend::layer_shell || backend_ == WindowBackend::xwayland)
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
         if (backend_ == WindowBackend::wayland) setenv("QT_QPA_PLATFORM", "wayland", 1);
     }
 }

@@ -1,5 +1,5 @@
-// The way the calendar's window is on the desktop, chosen before Qt starts
-// (Qt's platform follows it) and held for the run.
+// The calendar window's backend (the display system it is made on), chosen
+// before Qt starts (Qt's platform follows it) and held for the run.
 #pragma once
 
 #include <iosfwd>
@@ -18,10 +18,9 @@ class LayerShell;
 class WindowBackendStart {
 public:
     // Asks the session what it offers and sets QT_QPA_PLATFORM to match; a
-    // way asked that cannot be had is said on err in one line.
+    // backend asked for that cannot be had is said on err in one line.
     WindowBackendStart(std::optional<WindowBackend> asked, std::ostream& err);
     ~WindowBackendStart();
-    WindowBackend backend() const { return backend_; }
     // Once the application exists: the compositor's surfaces for the
     // calendar, following the compositor from Qt's loop; null where the
     // window is a Qt window.

@@ -36,8 +36,8 @@ std::optional<WindowBackend> window_backend_named(const std::string& name) {
     return std::nullopt;
 }
 
-const char* window_backend_name(WindowBackend way) {
-    switch (way) {
+const char* window_backend_name(WindowBackend backend) {
+    switch (backend) {
         case WindowBackend::layer_shell: return "layer-shell";
         case WindowBackend::xwayland: return "xwayland";
         case WindowBackend::wayland: return "wayland";

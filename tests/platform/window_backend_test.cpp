@@ -1,4 +1,4 @@
-// Which way the window is on the desktop, from what the session offers and
+// Which backend the window is made on, from what the session offers and
 // what the user asked.
 #include <gtest/gtest.h>
 
@@ -46,8 +46,9 @@ TEST(WindowBackend, TheBestTheSessionGivesUnlessTheUserAsks) {
 }
 
 TEST(WindowBackend, NamesGoBothWays) {
-    for (WindowBackend way : {WindowBackend::x11, WindowBackend::layer_shell, WindowBackend::xwayland, WindowBackend::wayland})
-        EXPECT_EQ(window_backend_named(window_backend_name(way)), way);
+    for (WindowBackend backend :
+         {WindowBackend::x11, WindowBackend::layer_shell, WindowBackend::xwayland, WindowBackend::wayland})
+        EXPECT_EQ(window_backend_named(window_backend_name(backend)), backend);
     EXPECT_EQ(window_backend_named(""), std::nullopt);
     EXPECT_EQ(window_backend_named("Layer-Shell"), std::nullopt);
 }

@@ -82,14 +82,16 @@ TEST(PopupPlace, TheRealPopupFollowsTheRule) {
     popup.hide_popup();
 }
 
-// The popup's one label, as the user reads it.
-const QLabel& label_of(const ShowUp& popup) {
-    const QLabel* label = popup.findChild<const QLabel*>();
-    EXPECT_NE(label, nullptr);
-    return *label;
-}
+// A popup on a fake screen, and its one label as the user reads it.
+class ShowUpTest : public ::testing::Test {
+protected:
+    const bool application = (testing::ensure_application(), true);  // before any widget
+    testing::FakeScreen screen;
+    ShowUp popup{&screen};
+    const QLabel& memo = *popup.findChild<const QLabel*>();
+};
 
-TEST(ShowUp, PopupStandsBesideThePlaceItIsGiven) {
+TEST_F(ShowUpTest, PopupStandsBesideThePlaceItIsGiven) {
     struct Case {
         double twips_per_pixel;
         double left, middle;  // twips
@@ -101,10 +103,6 @@ TEST(ShowUp, PopupStandsBesideThePlaceItIsGiven) {
         {15, 1507, 3007, 100, 200.47},
         {12, 1500, 3000, 125, 250},  // 120 dpi
     };
-    testing::ensure_application();
-    testing::FakeScreen screen;
-    ShowUp popup(&screen);
-    const QLabel& memo = label_of(popup);
     for (const Case& c : cases) {
         screen.tw = TwipScale{c.twips_per_pixel, c.twips_per_pixel};
         popup.show_name("春分の日", c.left, c.middle);
@@ -123,11 +121,7 @@ TEST(ShowUp, PopupStandsBesideThePlaceItIsGiven) {
 }
 
 // A day that is two holidays: both names, one under the other.
-TEST(ShowUp, PopupShowsTwoNamesOneALine) {
-    testing::ensure_application();
-    testing::FakeScreen screen;
-    ShowUp popup(&screen);
-    const QLabel& memo = label_of(popup);
+TEST_F(ShowUpTest, PopupShowsTwoNamesOneALine) {
     popup.show_name("敬老の日", 300, 300);
     const QSize one = popup.size();
     popup.show_name("敬老の日\n秋分の日", 300, 300);
@@ -137,11 +131,7 @@ TEST(ShowUp, PopupShowsTwoNamesOneALine) {
     EXPECT_EQ(popup.width(), one.width());  // the two names are as long
 }
 
-TEST(ShowUp, PopupIsLightYellowInAJapaneseFaceAndStaysOutOfTheWay) {
-    testing::ensure_application();
-    testing::FakeScreen screen;
-    ShowUp popup(&screen);
-    const QLabel& memo = label_of(popup);
+TEST_F(ShowUpTest, PopupIsLightYellowInAJapaneseFaceAndStaysOutOfTheWay) {
     popup.show_name("振替休日", 300, 300);
     const QImage shot = popup.grab().toImage();
     ASSERT_FALSE(shot.isNull());

@@ -10,7 +10,7 @@ desk_W=450 desk_H=300
 desk_left=200 desk_top=100
 desk_tpp=15  # twips per screen pixel: 1440 / the screen's dpi
 
-# TwipScale to whole screen pixels, an exact half to even.
+# Twips to whole screen pixels, an exact half to even.
 desk_px() { e2e_round "$(awk -v t="$1" -v f="$desk_tpp" 'BEGIN {print t / f}')"; }
 
 # A fresh X server in place of the last one, everything on it ended.

@@ -41,7 +41,7 @@ sleep 0.5
 calendar_xy() { e2e_window_geometry "ﾋﾅﾀﾏ" | awk '{print $1, $2}'; }
 window_gone() { ! e2e_window_shown "$1"; }
 
-# TwipScale inside a window at X Y (pixels) to a screen pixel, 15 twips a pixel.
+# Twips inside a window at X Y (pixels) to a screen pixel, 15 twips a pixel.
 at() { awk -v x="$1" -v y="$2" -v l="$3" -v t="$4" 'BEGIN {printf "%d %d\n", x + l / 15, y + t / 15}'; }
 click_at() {  # X Y LEFT_TWIPS TOP_TWIPS [BUTTON]
   # shellcheck disable=SC2046

@@ -131,7 +131,7 @@ e2e_screenshot "$E2E_WORK/$dpi-menu-view.png"
 xdotool key Escape Escape
 sleep 0.4
 
-# TwipScale inside a window at X Y (pixels) to a screen pixel.
+# Twips inside a window at X Y (pixels) to a screen pixel.
 click_at() {  # X Y LEFT_TWIPS TOP_TWIPS
   xdotool mousemove $(($1 + $(px "$3"))) $(($2 + $(px "$4"))) click 1
   sleep 0.3

@@ -208,7 +208,7 @@ e2e_layout() {
   bottom=$((y2 + 2 * Ta + 6 * Ha))
 }
 
-# TwipScale to whole pixels at 15 twips a pixel, an exact half to even.
+# Twips to whole pixels at 15 twips a pixel, an exact half to even.
 e2e_px() { e2e_round "$(awk -v t="$1" 'BEGIN {print t / 15}')"; }
 
 # Every program a script starts gets a fontconfig cache of its own in the

@@ -67,7 +67,7 @@ void now_label_mouse_down(Program& p, int index, int button, double x, double y)
         return;
     if (!p.menu_form || p.form.N_label.empty()) return;
     const Cell& title = p.form.N_label[0];
-    const Twips tw = p.services.screen ? p.services.screen->twips() : Twips{};
+    const TwipScale tw = p.services.screen ? p.services.screen->twip_scale() : TwipScale{};
     if (const std::optional<QPoint> origin = window_origin_px(p)) {
         const QPoint inside(anchor_pixels(title.left + x, tw.per_pixel_x), anchor_pixels(title.top + y, tw.per_pixel_y));
         p.menu_form->open_menu(position, *origin + inside);

@@ -52,8 +52,8 @@ void load_fonts(Program& p);
 // The form's rectangle in screen pixels, each edge rounded half to even:
 // what a capture of the window reads (a size may round to 0). The window
 // itself is never smaller than one pixel each way: shown_rect_px.
-QRect form_rect_px(const CalendarForm& form, const Twips& tw);
-QRect shown_rect_px(const CalendarForm& form, const Twips& tw);
+QRect form_rect_px(const CalendarForm& form, const TwipScale& tw);
+QRect shown_rect_px(const CalendarForm& form, const TwipScale& tw);
 
 // --- painting -------------------------------------------------------------
 std::vector<Cell>& panel_cells(Program& p, int panel);  // B_label, N_label, A_label

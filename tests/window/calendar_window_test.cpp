@@ -97,7 +97,7 @@ TEST_F(CalendarWindowTest, MenusAndThePopupOpenFromWhereTheWindowReallyIs) {
     const Cell& holiday = cell(2, k);
     move_to(*window, middle(2, k));
     ASSERT_TRUE(m.fake.popup.visible);
-    const Twips tw = m.fake.screen.twips();
+    const TwipScale tw = m.fake.screen.twip_scale();
     EXPECT_DOUBLE_EQ(tw.to_px_x(m.fake.popup.left), elsewhere.x() + tw.to_px_x(holiday.left + holiday.width));
     EXPECT_DOUBLE_EQ(tw.to_px_y(m.fake.popup.middle), elsewhere.y() + tw.to_px_y(holiday.top));
 }
@@ -379,7 +379,7 @@ TEST_F(CalendarWindowTest, GeometryIsTheFormsTwipsInPixels) {
         {15, 1507, 37, 100, 60, QRect(100, 2, 7, 4)},         // 100.47, 2.47, 6.67
     };
     for (const Case& c : cases) {
-        m.fake.screen.tw = Twips{c.twips_per_pixel, c.twips_per_pixel};
+        m.fake.screen.tw = TwipScale{c.twips_per_pixel, c.twips_per_pixel};
         m.p.form.left = c.left;
         m.p.form.top = c.top;
         m.p.form.width = c.width;

@@ -86,14 +86,9 @@ std::string japanese_sans_face() {
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family().toStdString();
 }
 
-bool desktop_composites() {
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return true;
-    return x11::xwayland() || x11::compositor_running();
-}
-
 // --- Screen ---------------------------------------------------------------
 
-Twips QtScreen::twips() const {
+TwipScale QtScreen::twip_scale() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return {};
     // The desktop's own dots per inch count in device pixels, whatever
@@ -103,7 +98,7 @@ Twips QtScreen::twips() const {
         const double per_pixel = 1440.0 / dpi * screen->devicePixelRatio();
         return {per_pixel, per_pixel};
     }
-    return Twips::from_dpi(screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY());
+    return TwipScale::from_dpi(screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY());
 }
 
 QRect QtScreen::desktop_px() const {

@@ -41,9 +41,6 @@ public:
     // holds them.
     void sync_checks();
 
-    QMenu& options_menu() { build(); return *options_; }
-    QMenu& navigation_menu() { build(); return *navigation_; }
-
 private:
     // The menus are made at their first use: start-up does not wait for them.
     void build();
@@ -54,6 +51,7 @@ private:
     std::array<QAction*, 7> get_dkt_{};  // owned by their menu
     QActionGroup* intervals_ = nullptr;  // the radio group of get_dkt, owned by the options menu
     QAction* menu_view_ = nullptr;
+    QAction* koyomi_view_ = nullptr;
 };
 
 }  // namespace hinatama

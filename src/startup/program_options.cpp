@@ -26,7 +26,8 @@ constexpr const char* help_text = QT_TRANSLATE_NOOP("hinatama",
     "ﾋﾅﾀﾏ (hinatama) shows three months on the desktop's wallpaper, with the\n"
     "Japanese public holidays. Without options it starts the calendar: a left\n"
     "click on the middle month's title opens the navigation menu, a right click\n"
-    "there the options.\n"
+    "there the options; with their item 表示 ▸ 暦注 checked, resting on a day\n"
+    "shows its old calendar date (旧暦), 六曜 and solar term too.\n"
     "\n"
     "  --autostart on   start the calendar at every login (writes\n"
     "                   ~/.config/autostart/hinatama.desktop)\n"
@@ -47,15 +48,18 @@ constexpr const char* help_text = QT_TRANSLATE_NOOP("hinatama",
     "  --version        print the version and end\n"
     "  --help           print this help and end\n"
     "\n"
-    "Settings live in ひなたま.ini beside the program when its folder can be\n"
-    "written, else in $XDG_CONFIG_HOME/hinatama/ (by default ~/.config/hinatama/).\n"
+    "Settings live in ひなたま.ini beside a portable copy (in a folder of your\n"
+    "own, written by you), else in $XDG_CONFIG_HOME/hinatama/ (by default\n"
+    "~/.config/hinatama/), as for a program installed under /usr or /opt.\n"
     "See hinatama(1).\n");
 
 std::string autostart_entry(const std::string& program_file) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Name=ﾋﾅﾀﾏ\n"
-           "Name[en]=hinatama\n"
+           // A Latin name for every menu but a Japanese one; the window's
+           // caption stays ﾋﾅﾀﾏ.
+           "Name=Hinatama\n"
+           "Name[ja]=ﾋﾅﾀﾏ\n"
            "Comment=Three months on your wallpaper, with the Japanese public holidays\n"
            "Comment[ja]=壁紙の上に三か月のカレンダーと祝日を表示します\n"
            "Exec=" +

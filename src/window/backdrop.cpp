@@ -34,7 +34,7 @@ QRect calendar_rect_px(const Program& p) {
     if (p.form.window) {
         if (const std::optional<QRect> placed = p.form.window->placed_px()) return *placed;
     }
-    return form_rect_px(p.form, p.services.screen ? p.services.screen->twips() : Twips{});
+    return form_rect_px(p.form, p.services.screen ? p.services.screen->twip_scale() : TwipScale{});
 }
 
 void paint_backdrop(Program& p) {
@@ -78,7 +78,7 @@ bool check_see_through(Program& p) {
         return false;
     // The margin left of the cells: the window draws nothing there.
     const QRect window = calendar_rect_px(p);
-    const int margin = std::max(1, static_cast<int>(p.services.screen->twips().to_px_x(window_margin_twips)));
+    const int margin = std::max(1, static_cast<int>(p.services.screen->twip_scale().to_px_x(window_margin_twips)));
     const QRect bare =
         QRect(window.x(), window.y(), margin, window.height()).intersected(p.services.screen->desktop_px());
     if (bare.isEmpty()) return false;

@@ -65,7 +65,10 @@ public:
     // The window was moved (by a window manager, a panel that appeared, the
     // user's Alt+drag): a new backdrop for the new place.
     void note_moved();
-    // True while a noted change waits for its new backdrop.
+    // True while a noted change waits for its new backdrop. A seam for the
+    // tests: that a burst of notes takes one backdrop, and that a retired
+    // window takes none, can be seen only once the wait is known to be
+    // over, which no fixed delay tells under a sanitizer's load.
     bool change_pending() const { return settle_.isActive(); }
 
     // Asks the desktop again what it can do (a compositor started or
@@ -95,6 +98,9 @@ public:
     // See-through where the desktop composites.
     bool translucent() const { return translucent_; }
     const QImage& backdrop() const { return backdrop_; }
+    // A seam for the tests: a timer that never runs (no timed backdrop,
+    // today's mark left on yesterday) shows only after a real minute, so
+    // the tests shorten its interval.
     QTimer& minute_timer() { return timer_; }
 
 protected:
@@ -109,7 +115,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    Twips twips() const;
+    TwipScale twip_scale() const;
     void follow_font_scale();
     void paint_background(QPainter& painter);
     void watch_screen(QScreen* screen);

@@ -52,8 +52,8 @@ void load_fonts(Program& p);
 // The form's rectangle in screen pixels, each edge rounded half to even:
 // what a capture of the window reads (a size may round to 0). The window
 // itself is never smaller than one pixel each way: shown_rect_px.
-QRect form_rect_px(const CalendarForm& form, const Twips& tw);
-QRect shown_rect_px(const CalendarForm& form, const Twips& tw);
+QRect form_rect_px(const CalendarForm& form, const TwipScale& tw);
+QRect shown_rect_px(const CalendarForm& form, const TwipScale& tw);
 
 // --- painting -------------------------------------------------------------
 std::vector<Cell>& panel_cells(Program& p, int panel);  // B_label, N_label, A_label
@@ -68,6 +68,13 @@ inline constexpr std::size_t holiday_years_kept = 4;
 // (year, month), worked out ahead (on a thread of their own at a start)
 // for p.holiday_years.
 std::vector<std::pair<int, std::vector<Holiday>>> holidays_around(int year, int month);
+// What the popup says of a day cell with the 暦注 item checked: the
+// holiday's name (if any, as shown), a full-width space, then the day's
+// old date, 六曜, solar term and 雑節 (koyomi_text); the name alone where
+// the caption is no day or the year is one the old calendar does not
+// answer. The year is worked out once and kept in p.koyomi_years.
+std::string with_koyomi(Program& p, YearMonth month, std::string_view caption, const std::string& name);
+inline constexpr std::size_t koyomi_years_kept = 4;
 void refresh_calendar(Program& p);
 // fill_panel then mark_holidays for the three panels.
 void fill_and_mark_all(Program& p);
@@ -126,6 +133,10 @@ std::optional<QPoint> window_origin_px(const Program& p);
 void now_label_mouse_down(Program& p, int index, int button, double x, double y);
 void after_label_mouse_up(Program& p, int index, int button);
 void before_label_mouse_up(Program& p, int index, int button);
+// A double click of button on a panel (1 to 3; another number: none)
+// that is a command of its own, side_panel_double_click; false: the second
+// press is handled as a press.
+bool double_click_is_its_own(int button, int panel);
 void side_panel_double_click(Program& p);
 
 // --- building ---------------------------------------------------------------

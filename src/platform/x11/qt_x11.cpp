@@ -319,13 +319,6 @@ unsigned long window_manager() {
     return selection_owner(d, manager_selection(DefaultScreen(d)));
 }
 
-bool viewable(unsigned long window) {
-    Display* d = display();
-    if (!d || !window) return false;
-    QuietErrors quiet;
-    return viewable(d, window);
-}
-
 void set_input_shape(unsigned long window, const std::vector<QRect>& rects) {
     xcb_connection_t* c = display() ? connection() : nullptr;
     const XcbExtensions* x = xcb_extensions();
@@ -707,7 +700,6 @@ public:
         take_events();
     }
 
-    int restacks() const { return restacks_; }
 
     void watch_frame(unsigned long window) { framed_ = window; }
 
@@ -848,7 +840,6 @@ private:
 
     // Directly above the desktop's window, or at the bottom of the stack.
     void put_at_bottom(Display* d, Window desktop) {
-        ++restacks_;
         if (desktop) {
             XWindowChanges changes{};
             changes.sibling = desktop;
@@ -876,7 +867,6 @@ private:
     std::vector<Window> desktops_;
     Window kept_ = 0;
     Window framed_ = 0;
-    int restacks_ = 0;
     int moves_in_second_ = 0;
     bool taking_ = false;
     QElapsedTimer clock_;
@@ -902,8 +892,6 @@ void DesktopWatch::keep_at_bottom(unsigned long window) {
 void DesktopWatch::watch_frame(unsigned long window) {
     if (impl_) impl_->watch_frame(window);
 }
-
-int DesktopWatch::restacks() const { return impl_ ? impl_->restacks() : 0; }
 
 class WallpaperWatch::Filter final : public QAbstractNativeEventFilter {
 public:
@@ -968,7 +956,6 @@ DesktopWatch::~DesktopWatch() = default;
 void DesktopWatch::start() {}
 void DesktopWatch::keep_at_bottom(unsigned long) {}
 void DesktopWatch::watch_frame(unsigned long) {}
-int DesktopWatch::restacks() const { return 0; }
 WindowKind window_kind(std::string* reason) {
     if (reason) *reason = "no X server";
     return WindowKind::managed;
@@ -986,7 +973,6 @@ QImage read_root_pixmap(const QRect&) { return {}; }
 
 unsigned long window_manager() { return 0; }
 double xft_dpi() { return 0; }
-bool viewable(unsigned long) { return false; }
 void set_input_shape(unsigned long, const std::vector<QRect>&) {}
 void set_frame_input_shape(unsigned long, const std::vector<QRect>&) {}
 void add_window_states(unsigned long, std::initializer_list<const char*>) {}

@@ -38,7 +38,7 @@ constexpr int after_frame_fallback_ms = 500;
 
 // A see-through window is looked at on the screen this long after its
 // first frame: a compositor that shows it black gets an opaque window.
-constexpr int see_through_looks_ms[] = {700, 2500};
+constexpr int see_through_looks_ms[] = {400, 1500};
 
 // A window manager that frames the window does so a moment after the map;
 // its frame is looked for then.

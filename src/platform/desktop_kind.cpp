@@ -20,7 +20,10 @@ const std::vector<DesktopRow>& desktop_rows() {
          "Cinnamon's mutter: the same guard window and compositor as mutter's, the same states honoured"},
         {"Enlightenment", WindowKind::managed, true,
          "composites always and paints unmanaged windows over its managed ones; keeps a managed window with the "
-         "below state under the others, on every desk"},
+         "below state under the others, on every desk; its compositor hands a click to the window wherever its "
+         "picture lies, whatever the input shape says, so the picture is cut to the text cells, which it then "
+         "shows opaque: a grabbed backdrop under the text; it fades a window out for a few tenths of a second",
+         true, 500},
     };
     return rows;
 }
@@ -61,6 +64,16 @@ WindowKind choose_window_kind(const DesktopFacts& facts, std::optional<WindowKin
 bool splash_type_safe(const std::string& manager) {
     const DesktopRow* row = row_for(manager);
     return !row || row->splash;
+}
+
+bool cut_picture(const std::string& manager) {
+    const DesktopRow* row = row_for(manager);
+    return row && row->cut_picture;
+}
+
+int fade_out_ms(const std::string& manager) {
+    const DesktopRow* row = row_for(manager);
+    return row ? row->fade_ms : 0;
 }
 
 Restack restack_above(const std::vector<StackedWindow>& stack, uint32_t mine) {

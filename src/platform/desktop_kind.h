@@ -25,12 +25,17 @@ struct DesktopFacts {
 };
 
 // One row of the table: a window manager as it names itself, the kind it
-// wants, whether the splash window type is safe to ask of it, and why.
+// wants, whether the splash window type is safe to ask of it, and why;
+// whether the window's picture is cut to its text cells as well as its
+// input (a bounding shape beside the input shape); how long its
+// compositor still shows a window after its unmap, fading it out.
 struct DesktopRow {
     const char* manager;
     WindowKind kind;
     bool splash;
     const char* reason;
+    bool cut_picture = false;
+    int fade_ms = 0;
 };
 
 // The rows, in the order they are looked up.
@@ -44,6 +49,17 @@ WindowKind choose_window_kind(const DesktopFacts& facts, std::optional<WindowKin
 
 // Whether the splash window type may be asked for the managed window.
 bool splash_type_safe(const std::string& manager);
+
+// Whether the window's picture is cut to its text cells: a manager that
+// hands a click to the window wherever its picture lies, whatever the
+// input shape says, lets a click through only where the picture is cut
+// away. A cut picture is shown opaque, so the cells need the desktop
+// drawn under the text (a grabbed backdrop, not a see-through window).
+bool cut_picture(const std::string& manager);
+
+// How long the manager's compositor still shows a window after its unmap
+// (0: until its next frame); a capture waits that long for the desktop.
+int fade_out_ms(const std::string& manager);
 
 // One top-level window in the root's stack, bottom first, as the restack
 // rule needs it.

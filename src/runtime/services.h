@@ -225,7 +225,8 @@ public:
     // The window's top-left corner on the root, as the server has it now.
     virtual std::optional<QPoint> root_position(unsigned long window) = 0;
     // After an unmap: until the window (or its frame) is off the screen
-    // and the windows beneath have repainted, at most budget_ms.
+    // and the windows beneath have repainted, at most budget_ms and the
+    // time the compositor takes to fade a window out.
     virtual void wait_until_off_screen(unsigned long window, int budget_ms) = 0;
     // The desktop's watch, telling notes; none where there is no desktop
     // to follow.

@@ -4,8 +4,8 @@
 # beforehand with -profile standard. Enlightenment composites and draws its
 # own wallpaper, and asks for 75 dots per inch. At its place, without frame
 # or task-bar entry, below an xterm whatever is clicked or activated, on
-# every desk, the pointer on its bare parts on the desktop, the title's
-# menu and a holiday's popup where they belong.
+# every desk, a click on its bare parts opening Enlightenment's main menu,
+# the title's menu and a holiday's popup where they belong.
 # Usage: desktop_enlightenment_e2e.sh PATH_OF_HINATAMA SCRATCH_DIR
 set -euo pipefail
 DESK_SIZE="1600 900"
@@ -27,10 +27,10 @@ still() {
   e2e_same "$E2E_WORK/wallpaper.png" "$E2E_WORK/wallpaper-again.png" 0 0 600 600
 }
 e2e_wait 20 still || e2e_fail "Enlightenment's desktop did not hold still"
-# Enlightenment's main menu on the left button opens on the bare desktop,
-# but not through the calendar's bare parts: its compositor finds the
-# window's own picture under the pointer there whatever the input shape
-# says. The pointer is checked there, not the menu.
-e2e_log "no root-menu click: Enlightenment's compositor keeps it from the window's bare parts"
-desk_wm_round 32 "" "wmctrl -s 1" "wmctrl -s 0"
+# Enlightenment's main menu on the left button, drawn on its compositor's
+# canvas: no window of its own, the screen at the click changes. It opens
+# through the calendar's bare parts, the window's picture being cut to its
+# text (and so a grabbed backdrop under the text, in a window of depth 24).
+DESK_MENU_DRAWN=1
+desk_wm_round 24 1 "wmctrl -s 1" "wmctrl -s 0"
 e2e_log "all checks passed; screenshots in $E2E_WORK"

@@ -277,6 +277,11 @@ desk_check_bare_click() {
   # What covers the whole screen for the manager beneath every window
   # (mutter's guard window) is the desktop as the pointer finds it.
   for id in $(xdotool search --name '^mutter guard window$' 2>/dev/null); do desktop+=("$id"); done
+  # Enlightenment draws the desktop on its compositor's canvas window, in
+  # the window the root's _E_COMP_WINDOW names, and takes its clicks there.
+  for id in $(xprop -root _E_COMP_WINDOW 2>/dev/null | awk '/CARDINAL/ {print $NF}'); do
+    for id in $(xwininfo -id "$id" -children | awk '$1 ~ /^0x/ {print $1}'); do desktop+=("$(($id))"); done
+  done
   on_desktop() { local d; for d in "${desktop[@]}"; do [ "$1" = "$d" ] && return 0; done; return 1; }
   local ex ey ew eh at
   read -r ex ey ew eh <<<"$(desk_empty_row)"
@@ -291,8 +296,20 @@ desk_check_bare_click() {
   read -r ex ey ew eh <<<"$(desk_empty_row)"
   px=$((ex + ew / 2)) py=$((ey + eh / 2))
   desk_mapped_children >"$E2E_WORK/before-click.txt"
+  e2e_screenshot "$E2E_WORK/before-click.png"
   xdotool mousemove "$px" "$py" click "$1"
-  root_menu() { desk_new_near "$E2E_WORK/before-click.txt" "$px" "$py" over; }
+  # A window over the click; with DESK_MENU_DRAWN (a manager drawing its
+  # menus on its compositor's canvas, making no window for them), most of
+  # the screen just below and right of the click changed.
+  root_menu() {
+    desk_new_near "$E2E_WORK/before-click.txt" "$px" "$py" over && return 0
+    [ -n "${DESK_MENU_DRAWN:-}" ] || return 1
+    e2e_screenshot "$E2E_WORK/root-menu.png"
+    local changed
+    changed=$(compare -metric AE -crop 100x100+$((px + 8))+$((py + 8)) "$E2E_WORK/before-click.png" \
+      "$E2E_WORK/root-menu.png" null: 2>&1 >/dev/null || true)
+    [ "${changed%% *}" -gt 5000 ] 2>/dev/null
+  }
   e2e_wait 5 root_menu || e2e_fail "a click with button $1 on the calendar's bare part opened no root menu at $px,$py"
   xdotool key Escape
   sleep 0.5

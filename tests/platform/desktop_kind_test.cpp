@@ -74,6 +74,17 @@ TEST(DesktopKind, SplashTypeOnlyWhereTheManagerTakesItWell) {
     EXPECT_TRUE(splash_type_safe(""));
 }
 
+TEST(DesktopKind, PictureCutOnlyWhereTheCompositorIgnoresTheInputShape) {
+    EXPECT_TRUE(cut_picture("Enlightenment"));  // its canvas routes clicks by the picture
+    for (const char* manager : {"KWin", "Mutter", "Metacity", "Openbox", ""})
+        EXPECT_FALSE(cut_picture(manager)) << manager;  // a see-through window stays possible
+}
+
+TEST(DesktopKind, ACaptureWaitsForTheFadeOnlyWhereThereIsOne) {
+    EXPECT_GE(fade_out_ms("Enlightenment"), 300);  // 200 ms leave its fading picture in the backdrop
+    for (const char* manager : {"KWin", "Mutter", "Openbox", ""}) EXPECT_EQ(fade_out_ms(manager), 0) << manager;
+}
+
 // Shorthands for a stack, bottom first.
 StackedWindow unmapped(uint32_t id) { return {id, false, false, false}; }
 StackedWindow shown(uint32_t id) { return {id, true, false, false}; }

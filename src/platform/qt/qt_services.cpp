@@ -167,8 +167,10 @@ BackdropMode QtDesktop::mode() {
     if (x11::compositor_running()) {
         // Refused, the screen as the compositor shows it is the picture: a
         // window of the desktop's own (a file manager's) may lie over the
-        // root's pixmap.
-        return see_through_refused_ ? BackdropMode::grab : BackdropMode::see_through;
+        // root's pixmap. So too where the window's picture is cut to its
+        // text, which the compositor shows opaque.
+        const bool cut = cut_picture(x11::window_manager_name());
+        return see_through_refused_ || cut ? BackdropMode::grab : BackdropMode::see_through;
     }
     if (x11::root_pixmap()) return BackdropMode::wallpaper;
     return BackdropMode::grab;

@@ -319,7 +319,10 @@ unsigned long window_manager() {
     return selection_owner(d, manager_selection(DefaultScreen(d)));
 }
 
-void set_input_shape(unsigned long window, const std::vector<QRect>& rects) {
+namespace {
+
+// The input shape, and with picture_too the bounding shape, of a window.
+void shape_window(unsigned long window, const std::vector<QRect>& rects, bool picture_too) {
     xcb_connection_t* c = display() ? connection() : nullptr;
     const XcbExtensions* x = xcb_extensions();
     if (!c || !window || !x) return;
@@ -335,7 +338,16 @@ void set_input_shape(unsigned long window, const std::vector<QRect>& rects) {
     // Unchecked: a window gone meanwhile is no error worth telling.
     x->shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
                         static_cast<xcb_window_t>(window), 0, 0, static_cast<uint32_t>(kept.size()), kept.data());
+    if (picture_too)
+        x->shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                            static_cast<xcb_window_t>(window), 0, 0, static_cast<uint32_t>(kept.size()), kept.data());
     xcb_flush(c);
+}
+
+}  // namespace
+
+void set_input_shape(unsigned long window, const std::vector<QRect>& rects) {
+    shape_window(window, rects, cut_picture(window_manager_name()));
 }
 
 void set_frame_input_shape(unsigned long window, const std::vector<QRect>& rects) {
@@ -350,7 +362,7 @@ void set_frame_input_shape(unsigned long window, const std::vector<QRect>& rects
     std::vector<QRect> moved;
     moved.reserve(rects.size());
     for (const QRect& r : rects) moved.push_back(r.translated(x, y));
-    set_input_shape(top, moved);
+    shape_window(top, moved, false);
 }
 
 bool compositor_running() {
@@ -573,9 +585,11 @@ void wait_until_off_screen(unsigned long window, int budget_ms) {
     const Window top = top_level_of(d, window);
     while (top != window && viewable(d, top) && clock.elapsed() < budget_ms) usleep(1000);
     // The windows beneath answer the exposure with a repaint; a compositor
-    // redraws on its next frame.
-    const int settle_ms = compositor_running() ? 80 : 15;
-    const qint64 left = std::min<qint64>(settle_ms, budget_ms - clock.elapsed());
+    // redraws on its next frame, or once it has faded the window out.
+    const bool compositor = compositor_running();
+    const int fade_ms = compositor ? fade_out_ms(window_manager_name()) : 0;
+    const int settle_ms = fade_ms > 0 ? fade_ms : compositor ? 80 : 15;
+    const qint64 left = std::min<qint64>(settle_ms, budget_ms + fade_ms - clock.elapsed());
     if (left > 0) usleep(static_cast<useconds_t>(left * 1000));
     XSync(d, False);
 }

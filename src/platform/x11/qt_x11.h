@@ -50,7 +50,9 @@ double xft_dpi();
 unsigned long window_manager();
 
 // Clicks and the pointer reach this window only inside the rectangles
-// (server pixels); elsewhere they fall through to what lies below.
+// (server pixels); elsewhere they fall through to what lies below. Where
+// the manager's row says so (cut_picture), the window's picture is cut to
+// them too.
 void set_input_shape(unsigned long window, const std::vector<QRect>& rects);
 
 // The same input shape on the frame a window manager put round the

@@ -7,6 +7,8 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 run_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev libx11-dev fonts-ipafont-gothic
           libx11-xcb-dev libxcb-shape0-dev libxcb-shm0-dev libxcb-xfixes0-dev)
+# A file manager's desktop window read through its own pixels.
+run_pkgs+=(libxcb-composite0-dev libxcb-damage0-dev)
 # The package's bitmap icons, drawn from the SVG at build time.
 run_pkgs+=(librsvg2-bin)
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev

@@ -11,6 +11,7 @@ rm -rf "$E2E_WORK"
 mkdir -p "$E2E_WORK"
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/desktop_lib.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/capture_lib.sh"
 
 # Process groups started here (a session bus and all it starts), ended
 # with the script.
@@ -99,7 +100,8 @@ desk_mapped_children() {
 
 # True when a mapped top-level window not in the list (a file) has its
 # top-left corner within a few pixels of X Y, or with "over" as fourth
-# argument, when it lies over X Y. Usage: desk_new_near LIST X Y [over]
+# argument, when it lies over X Y or within a few pixels of it (GTK opens a
+# menu a pixel off the click). Usage: desk_new_near LIST X Y [over]
 desk_new_near() {
   local id x y w h
   for id in $(desk_mapped_children); do
@@ -108,7 +110,7 @@ desk_new_near() {
       /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}')
     [ -n "$h" ] || continue
     if [ "${4:-}" = over ]; then
-      if [ "$2" -ge "$x" ] && [ "$2" -lt $((x + w)) ] && [ "$3" -ge "$y" ] && [ "$3" -lt $((y + h)) ]; then return 0; fi
+      if [ "$2" -ge $((x - 6)) ] && [ "$2" -lt $((x + w + 6)) ] && [ "$3" -ge $((y - 6)) ] && [ "$3" -lt $((y + h + 6)) ]; then return 0; fi
     elif [ $((x - $2)) -ge -6 ] && [ $((x - $2)) -le 6 ] && [ $((y - $3)) -ge -6 ] && [ $((y - $3)) -le 6 ]; then
       return 0
     fi
@@ -295,6 +297,8 @@ desk_wm_round() {
   desk_check_unframed
   desk_check_bare_click "$2"
   desk_check_nav_menu
+  cap_check_popup_back
+  cap_check_capture_covered
   desk_check_below
   desk_check_workspace "$3" "$4"
   desk_expect_bare at-end "after the checks the bare parts are not the desktop under them"

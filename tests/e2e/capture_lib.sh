@@ -1,0 +1,93 @@
+# What a capture takes in and what the pointer brings back, as a user sees
+# them: 壁紙取込 chosen while an xterm lies over part of the calendar leaves
+# neither the xterm nor the options menu in the backdrop; the holiday popup
+# comes back when the pointer leaves the window straight from a holiday's
+# cell and returns to it; a file manager's desktop window is waited for.
+# Sourced by desktop_wm_lib.sh, after desktop_lib.sh; the checks want the
+# window's place in wx wy ww wh and its start's screenshot in started.png
+# (desk_expect_bare started).
+. "$(dirname "${BASH_SOURCE[0]}")/pointer_lib.sh"
+
+# 壁紙取込 with a magenta xterm over the calendar; once the xterm is closed
+# the whole window is what it was at the start, with no other capture in
+# between: nothing of the xterm, nor of the menu the item was chosen from.
+cap_check_capture_covered() {
+  desk_cover
+  e2e_wait 5 desk_cover_on_top || e2e_fail "the calendar lies over a new xterm"
+  desk_capture_now
+  e2e_wait 5 desk_cover_on_top || e2e_fail "after 壁紙取込 the calendar lies over the xterm"
+  desk_uncover
+  cap_same() {
+    e2e_screenshot "$E2E_WORK/capture-covered.png"
+    e2e_same "$E2E_WORK/started.png" "$E2E_WORK/capture-covered.png" "$wx" "$wy" "$ww" "$wh"
+  }
+  e2e_wait 5 cap_same ||
+    e2e_fail "after 壁紙取込 under an xterm, the closed xterm or the menu stays in the calendar (capture-covered.png against started.png)"
+}
+
+# The popup of 21 March 1998 (a Saturday, in the column at the window's
+# right edge) beside its cell; the pointer straight out of the window and
+# straight back to the same place: the popup is there again.
+cap_check_popup_back() {
+  local cx=$((wx + $(desk_px $((50 + 6 * desk_W + desk_W / 2)))))
+  local cy=$((wy + $(desk_px $((rows + 2 * desk_H + desk_H / 2)))))
+  local left=$((wx + $(desk_px $((50 + 7 * desk_W))))) middle=$((wy + $(desk_px $((rows + 2 * desk_H)))))
+  cap_beside() {
+    ptr_found=$(ptr_windows | awk -v l="$left" -v m="$middle" '
+      function d(a, b) {return a > b ? a - b : b - a}
+      d($1, l) <= 2 && d($2 + $4 / 2, m) <= 2 {print $5; exit}')
+    [ -n "$ptr_found" ]
+  }
+  xdotool mousemove $((cx - 3)) "$cy"
+  sleep 0.2
+  xdotool mousemove "$cx" "$cy"
+  e2e_wait 5 cap_beside ||
+    e2e_fail "no holiday popup beside the cell at $left, middle $middle (windows: $(ptr_windows | tr '\n' ';'))"
+  e2e_screenshot "$E2E_WORK/popup.png"
+  xdotool mousemove $((wx + ww + 80)) "$cy"
+  sleep 0.5
+  xdotool mousemove "$cx" "$cy"
+  e2e_wait 5 cap_beside || e2e_fail "back on the holiday's cell from outside the window, no popup"
+  e2e_screenshot "$E2E_WORK/popup-back.png"
+  xdotool mousemove $((wx + 1)) $((wy + 1))
+}
+
+# True when a mapped window of type desktop (a file manager's) covers the
+# whole screen.
+cap_desktop_window_up() {
+  local id
+  for id in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | tr -c '0-9a-fx\n' ' ' | tr ' ' '\n' | grep '^0x'); do
+    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DESKTOP || continue
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+    [ "$(cap_geometry_of "$id" | cut -d' ' -f3,4)" = "$(xdpyinfo | awk '/dimensions:/ {print $2}' | tr x ' ')" ] &&
+      return 0
+  done
+  return 1
+}
+
+# The geometry of a window by its id, as e2e_window_geometry gives it.
+cap_geometry_of() {
+  xwininfo -id "$1" 2>/dev/null | awk '
+    /Absolute upper-left X:/ {x = $NF} /Absolute upper-left Y:/ {y = $NF}
+    /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}'
+}
+
+# Waits for a file manager's desktop window and for its picture to settle
+# (two screenshots half a second apart agree), then keeps that screenshot
+# as the desktop the calendar's bare parts must show (wallpaper.png).
+# Usage: cap_wait_desktop SECONDS NAME
+cap_wait_desktop() {
+  e2e_wait "$1" cap_desktop_window_up || e2e_fail "$2 put up no desktop window"
+  local _
+  e2e_screenshot "$E2E_WORK/wallpaper.png"
+  for _ in $(seq $(($1 * 2))); do
+    sleep 0.5
+    e2e_screenshot "$E2E_WORK/desktop-next.png"
+    if e2e_same "$E2E_WORK/wallpaper.png" "$E2E_WORK/desktop-next.png" 0 0 \
+      $(xdpyinfo | awk '/dimensions:/ {print $2}' | tr x ' '); then
+      return 0
+    fi
+    mv "$E2E_WORK/desktop-next.png" "$E2E_WORK/wallpaper.png"
+  done
+  e2e_fail "$2's desktop did not settle"
+}

@@ -52,12 +52,18 @@ cap_check_popup_back() {
   xdotool mousemove $((wx + 1)) $((wy + 1))
 }
 
-# True when a mapped window of type desktop (a file manager's) covers the
-# whole screen.
-cap_desktop_window_up() {
+# The managed windows of type desktop (a file manager's), one id a line.
+cap_desktop_windows() {
   local id
   for id in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | tr -c '0-9a-fx\n' ' ' | tr ' ' '\n' | grep '^0x'); do
-    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DESKTOP || continue
+    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DESKTOP && echo "$id"
+  done
+}
+
+# True when a mapped window of type desktop covers the whole screen.
+cap_desktop_window_up() {
+  local id
+  for id in $(cap_desktop_windows); do
     xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
     [ "$(cap_geometry_of "$id" | cut -d' ' -f3,4)" = "$(xdpyinfo | awk '/dimensions:/ {print $2}' | tr x ' ')" ] &&
       return 0

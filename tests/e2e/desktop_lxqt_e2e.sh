@@ -30,13 +30,23 @@ wmctrl -n 2
 desk_wm_round 24 "" "wmctrl -s 1" "wmctrl -s 0"
 
 e2e_log "a new wallpaper from pcmanfm-qt --set-wallpaper"
+# Usage: set_wallpaper FILE
+set_wallpaper() {
+  HOME="$E2E_WORK/home" DBUS_SESSION_BUS_ADDRESS=$(cat "$E2E_WORK/bus") \
+    pcmanfm-qt --profile=lxqt --set-wallpaper="$1" --wallpaper-mode=stretch >>"$E2E_WORK/wm.out" 2>&1
+}
+# The desktop as pcmanfm-qt draws the second picture, then the first again.
+cp "$E2E_WORK/wallpaper.png" "$E2E_WORK/first-desktop.png"
+set_wallpaper "$E2E_WORK/second.png"
+cap_wait_desktop 10 "pcmanfm-qt with the second wallpaper"
+cp "$E2E_WORK/wallpaper.png" "$E2E_WORK/second-desktop.png"
+set_wallpaper "$E2E_WORK/first.png"
+cap_wait_desktop 10 "pcmanfm-qt with the first wallpaper again"
 desk_start
 desk_expect_bare before-new "the bare parts are not the desktop"
-HOME="$E2E_WORK/home" DBUS_SESSION_BUS_ADDRESS=$(cat "$E2E_WORK/bus") \
-  pcmanfm-qt --profile=lxqt --set-wallpaper="$E2E_WORK/second.png" --wallpaper-mode=stretch \
-  >>"$E2E_WORK/wm.out" 2>&1
+set_wallpaper "$E2E_WORK/second.png"
 started=$(date +%s%N)
-cp "$E2E_WORK/second.png" "$E2E_WORK/wallpaper.png"
+cp "$E2E_WORK/second-desktop.png" "$E2E_WORK/wallpaper.png"
 desk_expect_bare new-wallpaper "after pcmanfm-qt --set-wallpaper the bare parts are not the new wallpaper"
 e2e_log "the new wallpaper behind the calendar $((($(date +%s%N) - started) / 1000000)) ms after it was set"
 desk_stop

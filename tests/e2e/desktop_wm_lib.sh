@@ -247,8 +247,8 @@ desk_check_bare_click() {
   # where one draws the wallpaper.
   local desktop=() id
   desktop+=("$(($(xwininfo -root | awk '/Window id:/ {print $4}')))")
-  for id in $(xdotool search --name '^desktop$' 2>/dev/null); do
-    desktop+=("$id" "$(($(xwininfo -id "$id" -tree | awk '/Parent window id:/ {print $4}')))")
+  for id in $(xdotool search --name '^desktop$' 2>/dev/null) $(cap_desktop_windows); do
+    desktop+=("$(($id))" "$(($(xwininfo -id "$id" -tree | awk '/Parent window id:/ {print $4}')))")
   done
   on_desktop() { local d; for d in "${desktop[@]}"; do [ "$1" = "$d" ] && return 0; done; return 1; }
   local ex ey ew eh at

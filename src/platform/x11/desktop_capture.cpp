@@ -202,7 +202,11 @@ const std::vector<DesktopWindow>& desktop_windows(xcb_connection_t* c) {
         s.c = c;
     }
     if (!s.listed) {
-        s.listed = extensions(c) ? list_desktop_windows(c) : std::vector<DesktopWindow>{};
+        // The first look, taken while the toolkit started, knows whether
+        // any window of type desktop is there: most often none, and then
+        // nothing is asked or loaded.
+        const FirstLook* look = first_look();
+        s.listed = look && look->desktops.empty() ? std::vector<DesktopWindow>{} : list_desktop_windows(c);
         for (const DesktopWindow& desk : *s.listed) {
             const auto seen = s.watched.find(desk.window);
             if (seen != s.watched.end()) seen->second = desk.rect.topLeft();
@@ -276,10 +280,10 @@ bool viewable(xcb_connection_t* c, xcb_window_t window) {
 
 bool desktop_windows_cover_screens() {
     xcb_connection_t* c = connection();
-    const Extensions* x = extensions(c);
-    if (!x) return false;
+    if (!c) return false;
     const std::vector<DesktopWindow>& desks = desktop_windows(c);
-    if (desks.empty()) return false;
+    const Extensions* x = desks.empty() ? nullptr : extensions(c);
+    if (!x) return false;
     const QRegion region = covered_by(desks);
     for (const QScreen* screen : QGuiApplication::screens()) {
         const qreal ratio = screen->devicePixelRatio();
@@ -296,10 +300,11 @@ bool desktop_windows_cover_screens() {
 
 QImage read_desktop_windows(const QRect& rect) {
     xcb_connection_t* c = connection();
-    const Extensions* x = extensions(c);
-    if (!x || rect.isEmpty()) return {};
+    if (!c || rect.isEmpty()) return {};
     const std::vector<DesktopWindow>& desks = desktop_windows(c);
-    if (!QRegion(rect).subtracted(covered_by(desks)).isEmpty()) return {};
+    if (desks.empty() || !QRegion(rect).subtracted(covered_by(desks)).isEmpty()) return {};
+    const Extensions* x = extensions(c);
+    if (!x) return {};
     QImage out(rect.size(), QImage::Format_RGB32);
     out.fill(Qt::black);
     // Where two overlap, the one listed later (stacked higher) wins.
@@ -346,7 +351,7 @@ std::vector<QRect> covered_parts(const QRect& rect) {
         }
     }
     std::vector<xcb_window_t> desks;
-    if (first == 0 && extensions(c))
+    if (first == 0)
         for (const DesktopWindow& desk : desktop_windows(c)) desks.push_back(top_level_of(c, desk.window));
     struct Asked {
         xcb_window_t window;

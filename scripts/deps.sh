@@ -38,6 +38,9 @@ test_pkgs+=(xserver-xephyr fluxbox)
 # The window managers of the desktop end-to-end runs, and a desktop window
 # drawing the wallpaper as Plasma's does (a Tk script).
 test_pkgs+=(kwin-x11 fvwm i3-wm icewm tk)
+# Xfce's desktop window without its compositor, LXQt's (pcmanfm-qt) with
+# its panel.
+test_pkgs+=(xfdesktop4 pcmanfm-qt lxqt-panel)
 # The calendar on a Wayland compositor's bottom layer (libwayland-client and
 # wayland-scanner; xdg-output from wayland-protocols), and the compositors
 # it is tried on (KWin's fake input for the test's pointer).

@@ -28,6 +28,8 @@ desk_wm_up 20 openbox
 cap_wait_desktop 20 pcmanfm-qt
 wmctrl -n 2
 desk_wm_round 24 "" "wmctrl -s 1" "wmctrl -s 0"
+e2e_log "the timed capture under an xterm"
+cap_check_timed_capture
 
 e2e_log "a new wallpaper from pcmanfm-qt --set-wallpaper"
 # Usage: set_wallpaper FILE

@@ -19,4 +19,6 @@ desk_wm_start --bus sh -c 'xfwm4 --compositor=off & xfdesktop & wait'
 desk_wm_up 20 xfwm4
 cap_wait_desktop 20 xfdesktop
 desk_wm_round 24 3 "wmctrl -s 1" "wmctrl -s 0"
+e2e_log "the timed capture under an xterm"
+cap_check_timed_capture
 e2e_log "all checks passed; screenshots in $E2E_WORK"

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
-#include <tuple>
+#include <set>
 
 #if defined(HINATAMA_HAVE_X11) && QT_CONFIG(xcb)
 #define HINATAMA_DESKTOP_CAPTURE 1
@@ -119,6 +119,7 @@ struct State {
     // Every window redirected and watched, and where it lay when last
     // listed (its drawing is told in its own coordinates).
     std::map<xcb_window_t, QPoint> watched;
+    std::set<xcb_window_t> refused;
     // The part of the root last read.
     QRect last_read;
 };
@@ -229,16 +230,22 @@ QRegion covered_by(const std::vector<DesktopWindow>& desks) {
 bool watch(xcb_connection_t* c, const Extensions& x, const DesktopWindow& desk) {
     State& s = state();
     if (s.watched.count(desk.window)) return true;
-    const xcb_void_cookie_t redirected = x.redirect_window(c, desk.window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
-    const xcb_damage_damage_t damage = xcb_generate_id(c);
-    const xcb_void_cookie_t made =
-        x.damage_create(c, damage, desk.window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
-    xcb_generic_error_t* refused = xcb_request_check(c, redirected);
-    xcb_generic_error_t* not_made = xcb_request_check(c, made);
-    const bool ok = !refused && !not_made;
+    if (s.refused.count(desk.window)) return false;
+    // Refused where another program keeps the window to itself (a
+    // compositing manager's redirection): asked once.
+    xcb_generic_error_t* refused =
+        xcb_request_check(c, x.redirect_window(c, desk.window, XCB_COMPOSITE_REDIRECT_AUTOMATIC));
+    if (!refused) {
+        // Each drawing as it comes, never gathered up in the server.
+        refused = xcb_request_check(
+            c, x.damage_create(c, xcb_generate_id(c), desk.window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES));
+    }
+    const bool ok = !refused;
     std::free(refused);
-    std::free(not_made);
-    if (ok) s.watched[desk.window] = desk.rect.topLeft();
+    if (ok)
+        s.watched[desk.window] = desk.rect.topLeft();
+    else
+        s.refused.insert(desk.window);
     return ok;
 }
 
@@ -380,21 +387,25 @@ std::vector<QRect> covered_parts(const QRect& rect) {
 }
 
 QImage keep_what_others_cover(const QRect& rect, QImage picture) {
-    // The calendar's rectangle and a dialog's whole screen, each its own.
-    static std::map<std::tuple<int, int, int, int>, QImage> last;
-    if (picture.isNull() || picture.size() != rect.size()) return picture;
-    const auto key = std::make_tuple(rect.x(), rect.y(), rect.width(), rect.height());
-    const auto old = last.find(key);
-    if (old != last.end() && old->second.size() == picture.size() && old->second.format() == picture.format()) {
+    // The calendar's rectangle, taken again and again; a dialog's thumbnail
+    // of the whole screen is taken as it is, and not kept.
+    static QRect last_rect;
+    static QImage last;
+    if (picture.isNull() || picture.size() != rect.size() || picture.format() != QImage::Format_RGB32) return picture;
+    qint64 screens = 0;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens += static_cast<qint64>(screen->geometry().width()) * screen->geometry().height();
+    if (static_cast<qint64>(rect.width()) * rect.height() * 4 > screens) return picture;
+    if (rect == last_rect && last.size() == picture.size() && last.format() == picture.format()) {
         for (const QRect& part : covered_parts(rect)) {
             const QRect in = part.translated(-rect.topLeft());
             for (int y = in.top(); y <= in.bottom(); ++y)
-                std::memcpy(picture.scanLine(y) + in.left() * 4, old->second.constScanLine(y) + in.left() * 4,
+                std::memcpy(picture.scanLine(y) + in.left() * 4, last.constScanLine(y) + in.left() * 4,
                             static_cast<size_t>(in.width()) * 4);
         }
     }
-    if (last.size() > 8) last.clear();
-    last[key] = picture;
+    last_rect = rect;
+    last = picture;
     return picture;
 }
 

@@ -45,9 +45,10 @@ std::vector<QRect> covered_parts(const QRect& rect);
 
 // The screen's picture of rect (server pixels, the picture's size) with the
 // parts other windows cover (covered_parts) taken from the last picture
-// given here for the same rect, where there is one: a window that lay over
-// the calendar at a capture leaves no trace once it has gone, and its part
-// of the backdrop stays what it was.
+// given here, where it was of the same rect: a window that lay over the
+// calendar at a capture leaves no trace once it has gone, and its part of
+// the backdrop stays what it was. Pictures of more than a quarter of the
+// screen (a dialog's thumbnail) are given back as they are, and not kept.
 QImage keep_what_others_cover(const QRect& rect, QImage picture);
 
 // Waits until no menu or popup of the program's own is on the screen any

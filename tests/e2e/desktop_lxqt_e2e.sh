@@ -27,6 +27,8 @@ desk_wm_start --bus sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$E2E_WORK/bus"
 desk_wm_up 20 openbox
 cap_wait_desktop 20 pcmanfm-qt
 wmctrl -n 2
+# pcmanfm-qt opens no menu of its own at a click here, even where no
+# calendar runs: the bare click is checked to reach its window.
 desk_wm_round 24 "" "wmctrl -s 1" "wmctrl -s 0"
 e2e_log "the timed capture under an xterm"
 cap_check_timed_capture

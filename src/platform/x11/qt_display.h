@@ -29,9 +29,9 @@ std::string display_problem();
 
 // While it lives, Qt's start on the planned X display is watched: when Qt
 // gives up there because that display does not answer, the program prints
-// display_problem's line and ends with status 1 instead of Qt's advice to
-// reinstall and its abort. What else Qt says meanwhile is held and passed
-// on when the watch ends; a failure of another kind is Qt's own, as before.
+// display_problem's line and ends with status 1, where Qt itself would
+// advise a reinstall and abort. What else Qt says meanwhile is held and
+// passed on when the watch ends; a failure of another kind is left to Qt.
 // Nothing is watched for a plan without an X display.
 class QtStartWatch {
 public:

@@ -2,6 +2,7 @@
 
 #include <QBitmap>
 #include <QCursor>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -653,10 +654,21 @@ void CalendarWindow::leaveEvent(QEvent* event) {
     if (!retired_) hover_off(p_);
 }
 
+void CalendarWindow::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    // The pointer back at the very place it left the window brings no move
+    // (the toolkit drops a move to where it last saw the pointer): the
+    // entry itself stands on the cell.
+    if (!retired_) hover_at(event->position());
+}
+
 void CalendarWindow::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
-    if (retired_) return;
-    const Hit hit = cell_at(event->position());
+    if (!retired_) hover_at(event->position());
+}
+
+void CalendarWindow::hover_at(QPointF at) {
+    const Hit hit = cell_at(at);
     if (is_panel(hit.panel))
         hover_cell(p_, hit.panel, hit.index);
     else

@@ -1,5 +1,6 @@
 #include "window/calendar_window.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QCursor>
 #include <QEnterEvent>
@@ -658,8 +659,10 @@ void CalendarWindow::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
     // The pointer back at the very place it left the window brings no move
     // (the toolkit drops a move to where it last saw the pointer): the
-    // entry itself stands on the cell.
-    if (!retired_) hover_at(event->position());
+    // entry itself stands on the cell. While one of the calendar's menus is
+    // open the pointer is the menu's (an entry comes past its grab on a
+    // layer surface): no holiday is named beside it.
+    if (!retired_ && !QApplication::activePopupWidget()) hover_at(event->position());
 }
 
 void CalendarWindow::mouseMoveEvent(QMouseEvent* event) {

@@ -134,7 +134,11 @@ QRect to_device(const QRect& rect, qreal ratio) {
 
 }  // namespace
 
-QImage QtScreenCapture::grab(const QRect& rect) {
+QImage QtScreenCapture::grab(const QRect& rect) { return read(rect, true); }
+
+QImage QtScreenCapture::grab_as_shown(const QRect& rect) { return read(rect, false); }
+
+QImage QtScreenCapture::read(const QRect& rect, bool desktop_only) {
     // Wayland keeps the screen from its clients; XWayland's root window
     // holds none of it either, only black.
     if (rect.isEmpty() || on_wayland() || x11::xwayland()) return {};
@@ -152,14 +156,15 @@ QImage QtScreenCapture::grab(const QRect& rect) {
     // Where a file manager's window draws the desktop, its own pixels:
     // nothing that lies over it.
     const QRect device = to_device(part, device_ratio());
-    QImage image = x11::read_desktop_windows(device);
+    QImage image = desktop_only ? x11::read_desktop_windows(device) : QImage();
     if (image.isNull()) {
         trace_event("capture-start");
         const QPixmap shot = screen->grabWindow(0, part.x() - origin.x(), part.y() - origin.y(), part.width(),
                                                 part.height());
         trace_event("capture-end");
         if (shot.isNull()) return {};
-        image = x11::keep_what_others_cover(device, shot.toImage().convertToFormat(QImage::Format_RGB32));
+        image = shot.toImage().convertToFormat(QImage::Format_RGB32);
+        if (desktop_only) image = x11::keep_what_others_cover(device, image);
     }
     // The device pixels as they are: a scaled screen's picture is drawn
     // back one to one, never resampled.

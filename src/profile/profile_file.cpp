@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstring>
@@ -157,6 +158,17 @@ Snapshot settled_read(const std::string& path) {
 // the rename, never over anything that waits for the disk. Where leases are
 // not to be had (another user's file, a network file system) the settling
 // reads above are all there is.
+// A broken lease is signalled (SIGIO), whose default would end the
+// program; we ask the lease itself instead.
+void ignore_lease_signal() {
+    static const bool done = [] {
+        struct sigaction old {};
+        if (sigaction(SIGIO, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) signal(SIGIO, SIG_IGN);
+        return true;
+    }();
+    (void)done;
+}
+
 class ReadLease {
 public:
     ReadLease(const std::string& path, WriteSeam& seam) : seam_(seam) {
@@ -192,20 +204,11 @@ public:
         fd_ = -1;
     }
     // After the rename: the lease stays on the old file, now without a
-    // name, for a while longer (see keep_after_rename).
-    void keep_after_rename();
+    // name, for a while longer, and the one on the new file (new_file, a
+    // leased descriptor or -1) for a moment (see keep_after_rename).
+    void keep_after_rename(int new_file);
 
 private:
-    // A broken lease is signalled (SIGIO), whose default would end the
-    // program; we ask the lease itself instead.
-    static void ignore_lease_signal() {
-        static const bool done = [] {
-            struct sigaction old {};
-            if (sigaction(SIGIO, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) signal(SIGIO, SIG_IGN);
-            return true;
-        }();
-        (void)done;
-    }
     WriteSeam& seam_;
     int fd_ = -1;
     bool held_ = false;
@@ -219,26 +222,94 @@ private:
 // write would report success and be gone. Under load that moment stretches
 // to milliseconds. So the lease on the old file is held a while after the
 // rename: such an open fails as any open during our write does, and the
-// writer's next try finds the new file. A thread of its own lets it go, so
-// the write itself returns at once; nobody else can reach the old file.
+// writer's next try finds the new file. Nobody else can reach the old file.
 constexpr auto renamed_lease_grace = std::chrono::milliseconds(100);
 
-void ReadLease::keep_after_rename() {
-    if (!held_) {
-        release();
-        return;
-    }
-    const int fd = fd_;
+// A Windows writer (Wine's profile writer) reads the file, closes it, and
+// opens it again to write back its whole copy with its own key changed. A
+// rename of ours between the two would be undone by that copy, read before
+// it, and both sides told that their write worked. So the new file is
+// leased from before the rename for longer than such a writer takes from
+// its read to its write: its second open fails (a sharing violation), and
+// its next try reads the file afresh. Wine takes some tens of microseconds
+// from its read to its write, rarely a millisecond. Any write of the
+// companion's that starts in that moment fails too, so the lease goes as
+// soon as one open has been refused by it: the companion runs one profile
+// call at a time, so that refusal ended the write it was in the middle of,
+// and its next try is let in.
+constexpr auto new_file_lease = std::chrono::milliseconds(10);
+constexpr auto lease_look_gap = std::chrono::microseconds(250);
+static_assert(new_file_lease < renamed_lease_grace);
+
+// Writes of ours that follow each other faster than that moment would keep
+// the file leased, and the companion refused, for as long as they last. So
+// once a lease of ours has refused someone, the writes that follow wait
+// until this long after that refusal before they begin, which lets a
+// writer that tries again within a few milliseconds in. The moment of the
+// last refusal is the one thing the lease threads tell the writes.
+constexpr auto after_refusal = std::chrono::milliseconds(10);
+std::atomic<std::chrono::steady_clock::rep> last_refusal {0};
+
+void wait_after_refusal() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point refused {Clock::duration(last_refusal.load())};
+    if (refused.time_since_epoch().count() != 0) std::this_thread::sleep_until(refused + after_refusal);
+}
+
+void ReadLease::keep_after_rename(int new_file) {
+    const int old_file = held_ ? fd_ : -1;
+    if (!held_) release();
     held_ = false;
     fd_ = -1;
+    if (old_file < 0 && new_file < 0) return;
+    // A thread of its own lets them go, so the write itself returns at once.
     try {
-        std::thread([fd] {
-            std::this_thread::sleep_for(renamed_lease_grace);
-            close(fd);  // which ends the lease
+        std::thread([old_file, new_file] {
+            using Clock = std::chrono::steady_clock;
+            const Clock::time_point renamed = Clock::now();
+            if (new_file >= 0) {
+                // A refused open breaks the lease: it then reads F_UNLCK.
+                while (Clock::now() - renamed < new_file_lease && fcntl(new_file, F_GETLEASE) == F_RDLCK)
+                    std::this_thread::sleep_for(lease_look_gap);
+                if (fcntl(new_file, F_GETLEASE) != F_RDLCK) last_refusal = Clock::now().time_since_epoch().count();
+                close(new_file);  // which ends the lease
+            }
+            std::this_thread::sleep_until(renamed + renamed_lease_grace);
+            if (old_file >= 0) close(old_file);
         }).detach();
     } catch (const std::system_error&) {
-        close(fd);
+        if (old_file >= 0) close(old_file);
+        if (new_file >= 0) close(new_file);
     }
+}
+
+// A read lease on the filled temporary file, taken before it is renamed
+// into place (nobody else knows it yet, so it cannot be busy): -1 where the
+// kernel gives none.
+int lease_new_file(const std::string& temp_path, WriteSeam& seam) {
+    const int fd = open(temp_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    ignore_lease_signal();
+    if (seam.take_lease(fd)) return fd;
+    close(fd);
+    return -1;
+}
+
+// A Windows reader keeps the text it last read or wrote, and reads the file
+// again only when its time has changed (or is less than a few seconds old).
+// File times are stamped from a clock that ticks every few milliseconds, so
+// a file renamed in soon after the companion wrote could carry the very
+// time of the companion's own: its next write would then put back its old
+// copy. The new file's time is therefore kept later than the old one's,
+// by more than Windows' 100 ns unit.
+void stamp_later_than(const std::string& temp_path, const struct stat& old) {
+    struct stat now {};
+    if (stat(temp_path.c_str(), &now) != 0) return;
+    auto ns = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec; };
+    const long long least = ns(old.st_mtim) + 1000;
+    if (ns(now.st_mtim) >= least) return;
+    const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(least / 1'000'000'000LL), static_cast<long>(least % 1'000'000'000LL)}};
+    (void)utimensat(AT_FDCWD, temp_path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 // The file as it stands, read whole while no one has it open for writing:
@@ -406,6 +477,7 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
             if (now_ns() >= give_up) break;
             usleep(1000 + 500 * static_cast<useconds_t>(std::min(attempt, 8)));
         }
+        wait_after_refusal();
         // Read the file as it is at this moment, so that a key the companion
         // wrote since our last access is kept. No lease for this read: a
         // companion caught half-way through its text is seen by the last
@@ -450,6 +522,7 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
                 (void)!fchown(temp.fd, read.info.st_uid, read.info.st_gid);
         }
         if (!fill_temp(temp, updated)) return {false, cause_of(errno)};
+        if (read.exists) stamp_later_than(temp.path, read.info);
         seam.before_last_look(*target);
 
         // The last look, under a lease held only from here to the rename:
@@ -474,13 +547,15 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
             unlink(temp.path.c_str());
             continue;
         }
+        const int new_file = lease_new_file(temp.path, seam);
         const int renamed = rename(temp.path.c_str(), target->c_str());
         const int error = errno;
-        if (renamed == 0)
-            lease.keep_after_rename();
-        else
+        if (renamed == 0) {
+            seam.after_rename(*target);
+            lease.keep_after_rename(new_file);
+        } else {
             lease.release();
-        if (renamed != 0) {
+            if (new_file >= 0) close(new_file);
             unlink(temp.path.c_str());
             return {false, cause_of(error)};
         }

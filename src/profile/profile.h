@@ -62,8 +62,9 @@ FileState inspect_settings_file(const std::string& path);
 std::string shown_path(const std::string& path);
 
 // Removes the temporary files that writes of this file left behind when
-// their writer was killed (our own naming, a writer no longer running).
-// Returns how many went.
+// their writer was killed (our own naming, a writer no longer running): at
+// once when no write of the file is under way (its write lock is free),
+// else those left for a minute. Returns how many went.
 int remove_leftover_temps(const std::string& path);
 
 // Creates the file with these lines (UTF-8, written in CP932 with CRLF

@@ -359,17 +359,21 @@ std::optional<std::string> read_file(const std::string& path, bool* exists, stru
 // stable. Without it (a read-only folder, say) the write goes on unlocked.
 class WriteLock {
 public:
-    explicit WriteLock(const std::string& target) {
+    // A holder only keeps it for one write; a stopped one must not hang
+    // the calendar, so waiting is given up after wait_ms (a few seconds
+    // for a write).
+    explicit WriteLock(const std::string& target, int wait_ms = 3000) {
         std::string path = folder_of(target) + "/." + name_of(target) + ".lock";
         fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
         if (fd_ < 0) fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
         if (fd_ < 0) return;
-        // A holder only keeps it for one write; a stopped one must not hang
-        // the calendar, so give up waiting after a few seconds.
-        for (int i = 0; i < 3000; ++i) {
-            if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+        for (int i = 0; i <= wait_ms; ++i) {
+            if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                held_ = true;
+                return;
+            }
             if (errno != EWOULDBLOCK && errno != EINTR) break;
-            usleep(1000);
+            if (i < wait_ms) usleep(1000);
         }
     }
     ~WriteLock() {
@@ -377,9 +381,12 @@ public:
     }
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;
+    // Taken: no other write of the file is under way.
+    bool held() const { return held_; }
 
 private:
     int fd_ = -1;
+    bool held_ = false;
 };
 
 // The file to write: the path itself, or the file a link at path names (the
@@ -620,10 +627,15 @@ std::string shown_path(const std::string& path) {
 }
 
 constexpr long leftover_age_s = 60;
+constexpr int sweep_lock_wait_ms = 50;
 
 int remove_leftover_temps(const std::string& path) {
     std::optional<std::string> target = write_target(path);
     if (!target) return 0;
+    // Every write holds the lock from before it makes its temporary file
+    // until the file is renamed or gone: with the lock, a temporary file
+    // is one that no writer is still busy with.
+    const WriteLock lock(*target, sweep_lock_wait_ms);
     const std::string dir = folder_of(*target);
     // Appended, not "." + name: GCC 12 warns falsely (-Wrestrict) on that sum.
     std::string prefix(1, '.');
@@ -656,9 +668,10 @@ int remove_leftover_temps(const std::string& path) {
         const std::string full = dir + "/" + std::string(name);
         struct stat st {};
         if (lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
-        // A process number may belong to another namespace sharing the
-        // folder: only a file left for a while is surely abandoned.
-        if (file_clock_now().tv_sec - st.st_mtim.tv_sec < leftover_age_s) continue;
+        // Without the lock, a process number may belong to a writer in
+        // another namespace sharing the folder, busy right now: only a file
+        // left for a while is surely abandoned.
+        if (!lock.held() && file_clock_now().tv_sec - st.st_mtim.tv_sec < leftover_age_s) continue;
         if (unlink(full.c_str()) == 0) ++removed;
     }
     closedir(d);

@@ -94,6 +94,12 @@
 </translation>
     </message>
     <message>
+        <source>hinatama: cannot create %1: running on %2 as it is, changes will not be saved
+</source>
+        <translation>hinatama: %1 を作れません: %2 をそのまま使います。変更は保存されません
+</translation>
+    </message>
+    <message>
         <source>a configuration folder (no HOME)</source>
         <translation>設定フォルダー (HOME がありません)</translation>
     </message>

@@ -134,6 +134,10 @@
         <translation>hinatama: X ディスプレイ「%1」(DISPLAY の値) を開けません: X サーバーが応答しません</translation>
     </message>
     <message>
+        <source>hinatama: cannot start on the display platform &quot;%1&quot; (from QT_QPA_PLATFORM): Qt has no such platform, or it cannot start here</source>
+        <translation>hinatama: 表示プラットフォーム「%1」(QT_QPA_PLATFORM の値) で起動できません: Qt にそのプラットフォームがないか、ここでは起動できません</translation>
+    </message>
+    <message>
         <source>hinatama: on Wayland the compositor chooses where the window goes and may put it above other windows; the stored place is not used
 </source>
         <translation>hinatama: Wayland ではウィンドウの位置をコンポジターが決め、ほかのウィンドウの上に置くこともあります: 保存された位置は使われません

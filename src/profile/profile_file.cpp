@@ -445,6 +445,7 @@ std::string cause_of(int error) {
 }
 
 constexpr long long write_limit_ns = 600'000'000;  // then the one write is given up
+constexpr int lease_whole_write_after = 3;          // tries lost to a companion's changes
 
 }  // namespace
 
@@ -485,10 +486,20 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
             usleep(1000 + 500 * static_cast<useconds_t>(std::min(attempt, 8)));
         }
         wait_after_refusal();
+        // A companion that writes so often that it changed the file in
+        // every one of our first tries would keep us from ever writing: the
+        // next tries hold the lease from before the read to the rename,
+        // over the wait for the disk too, and it is refused meanwhile.
+        std::optional<ReadLease> whole;
+        if (attempt >= lease_whole_write_after) {
+            whole.emplace(*target, seam);
+            if (whole->busy()) continue;
+            if (!whole->held()) whole.reset();  // none to be had: as the first tries
+        }
         // Read the file as it is at this moment, so that a key the companion
-        // wrote since our last access is kept. No lease for this read: a
-        // companion caught half-way through its text is seen by the last
-        // look below, which is made under one.
+        // wrote since our last access is kept. No lease for this read in the
+        // first tries: a companion caught half-way through its text is seen
+        // by the last look below, which is made under one.
         Snapshot read = read_once(*target);
         if (read.error == EAGAIN) continue;
         if (read.error) return {false, cause_of(read.error)};
@@ -538,7 +549,8 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
         // place meanwhile would otherwise lose its lines for good by our
         // rename; one that opened it and waits for our lease would write
         // into the file the rename has just unlinked.
-        ReadLease lease(*target, seam);
+        std::optional<ReadLease> last;
+        ReadLease& lease = whole ? *whole : last.emplace(*target, seam);
         if (lease.busy()) {  // someone is writing it right now
             unlink(temp.path.c_str());
             continue;

@@ -130,5 +130,34 @@ TEST(StaleCopy, ACompanionRetryingWithABackOffGetsEveryWriteThrough) {
     EXPECT_EQ(ini_get("calendar", "left", path), last_ours);
 }
 
+// A companion that rewrites the file far more often than the calendar can
+// write it between two of its changes: the calendar's writes still go
+// through (it holds the lease over its whole write once its first tries
+// are lost), and the companion's refused writes through its retries.
+TEST(StaleCopy, OurWritesGoThroughBesideACompanionThatNeverPauses) {
+    ScratchDir dir;
+    const std::string path = dir / "ひなたま.ini";
+    write_bytes(path, start_text);
+    Child companion({helper_path("windows_writer"), path, "500", "2000"});
+    ASSERT_GT(companion.pid, 0);
+    int failed = 0;
+    for (int i = 0; i < 40; ++i) {
+        const WriteResult r = ini_write("calendar", "left", std::to_string(i), path);
+        if (!r.ok) ++failed;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(write(companion.to_child, "x", 1), 1);
+    std::istringstream report(companion.read_line());
+    ASSERT_EQ(companion.wait(), 0);
+    long ok = -1, refused = -1, other = -1, lost = -1, last_ok = -1, retried = -1, given_up = -1;
+    report >> ok >> refused >> other >> lost >> last_ok >> retried >> given_up;
+    EXPECT_EQ(failed, 0) << "writes of ours given up beside a busy companion";
+    EXPECT_EQ(ini_get("calendar", "left", path), "39");
+    EXPECT_GT(ok, 40);
+    EXPECT_EQ(given_up, 0);
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(ini_get("companion", "seq", path), std::to_string(last_ok));
+}
+
 }  // namespace
 }  // namespace hinatama

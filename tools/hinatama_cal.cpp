@@ -1,7 +1,8 @@
 // hinatama-cal: the calendar's knowledge on the command line. Prints the
 // three panels of a month as the window stacks them, months side by side in
 // the layout of cal(1), the holidays of a span of years (as a list or as an
-// iCalendar file), or the era of a date. Output is UTF-8.
+// iCalendar file), the old calendar, 六曜 and the solar terms of a span of
+// years, or the era of a date. Output is UTF-8.
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "calendar/holidays.h"
 #include "calendar/icalendar.h"
 #include "calendar/month.h"
+#include "koyomi_commands.h"
 #include "runtime/dates.h"
 
 namespace hinatama {
@@ -32,7 +34,9 @@ namespace text {
 constexpr const char* usage =
     "usage: hinatama-cal [-1 | -3 | -y] [-A N] [-B N] [-m] [-w] [-h] [--english] "
     "[YEAR [MONTH] | MONTH YEAR] | hinatama-cal holidays FROM [TO] | "
-    "hinatama-cal ics FROM [TO] | hinatama-cal era YYYY-MM-DD\n";
+    "hinatama-cal ics FROM [TO] | hinatama-cal ics --koyomi [YEAR [LAST_YEAR]] | "
+    "hinatama-cal koyomi [YEAR [LAST_YEAR]] | "
+    "hinatama-cal era YYYY-MM-DD\n";
 
 constexpr const char* help =
     "hinatama-cal: the Japanese calendar of hinatama on the command line.\n"
@@ -51,6 +55,14 @@ constexpr const char* help =
     "  hinatama-cal ics FROM [TO]\n"
     "      The same holidays as an iCalendar file (RFC 5545) for other calendar\n"
     "      programs; its DTSTAMP is SOURCE_DATE_EPOCH when that is set.\n"
+    "  hinatama-cal ics --koyomi [YEAR [LAST_YEAR]]\n"
+    "      The same with the 24 solar terms and the 雑節 (節分, 彼岸, 八十八夜, 入梅,\n"
+    "      半夏生, 土用入り, 二百十日, 二百二十日) as all-day events too (this year by\n"
+    "      default).\n"
+    "  hinatama-cal koyomi [YEAR [LAST_YEAR]]\n"
+    "      The old calendar (旧暦) of every day of the years, this year by default,\n"
+    "      one a line: YYYY-MM-DD<TAB>M/D (閏M/D in a leap month)<TAB>六曜<TAB>\n"
+    "      solar term or -<TAB>雑節 (comma-separated) or -; years 1900 to 2100.\n"
     "  hinatama-cal era YYYY-MM-DD\n"
     "      The era of a date: name<TAB>initial<TAB>era year (from 1868-01-01).\n"
     "  hinatama-cal --version\n"
@@ -77,7 +89,8 @@ constexpr const char* help =
     " [13]   today\n"
     "Exit status: 0 done, 1 a date before the first era, 2 bad arguments (or, for\n"
     "ics, years without a holiday or a SOURCE_DATE_EPOCH that is no number of\n"
-    "seconds), 3 the output could not be written (a full disk, a closed pipe).\n";
+    "seconds; for koyomi and ics --koyomi, years outside 1900 to 2100), 3 the\n"
+    "output could not be written (a full disk, a closed pipe).\n";
 
 constexpr const char* version = "hinatama-cal %s\n";
 constexpr const char* before_first_era = "hinatama-cal: %s is before the first era (1868-01-01)\n";
@@ -432,20 +445,26 @@ std::optional<std::int64_t> stamp_seconds() {
     return v;
 }
 
-int write_ics(int from, int to) {
+int write_ics(int from, int to, bool koyomi) {
     auto stamp = stamp_seconds();
     if (!stamp) {
         std::fprintf(stderr, text::bad_epoch, static_cast<long long>(kLastIcsStamp), std::getenv("SOURCE_DATE_EPOCH"));
         return kBadArguments;
     }
     // A calendar must hold at least one event. Every year of the law has a
-    // holiday, so a span is empty exactly when its last year has none.
-    if (holidays_of_year(to).empty()) {
+    // holiday, so a span is empty exactly when its last year has none;
+    // every year of the old calendar has its solar terms.
+    if (koyomi && !koyomi_years_answered(from, to)) return kBadArguments;
+    if (!koyomi && holidays_of_year(to).empty()) {
         std::fprintf(stderr, text::no_holidays, from, to);
         return kBadArguments;
     }
     put(ics_begin());
     for (int year = from; year <= to && !output_failed(); ++year) {
+        if (koyomi) {
+            put(ics_year_with_koyomi(year, *stamp));
+            continue;
+        }
         for (const Holiday& h : holidays_of_year(year)) put(ics_event(h, *stamp));
     }
     put(ics_end());
@@ -608,11 +627,20 @@ int run(const std::vector<std::string_view>& args) {
         std::printf(text::version, HINATAMA_VERSION);
         return 0;
     }
+    if (args.size() >= 2 && args[0] == "ics" && args[1] == "--koyomi") {
+        auto years = koyomi_years({args.begin() + 2, args.end()});
+        if (!years) return usage_error();
+        return write_ics(years->first, years->second, true);
+    }
     if (!args.empty() && (args[0] == "holidays" || args[0] == "ics")) {
         auto years = parse_years(args);
         if (!years) return usage_error();
-        return args[0] == "ics" ? write_ics(years->first, years->second)
+        return args[0] == "ics" ? write_ics(years->first, years->second, false)
                                 : list_holidays(years->first, years->second);
+    }
+    if (!args.empty() && args[0] == "koyomi") {
+        auto status = koyomi_command({args.begin() + 1, args.end()});
+        return status ? *status : usage_error();
     }
     if (!args.empty() && args[0] == "era") {
         if (args.size() != 2) return usage_error();

@@ -173,7 +173,8 @@
 ﾋﾅﾀﾏ (hinatama) shows three months on the desktop&apos;s wallpaper, with the
 Japanese public holidays. Without options it starts the calendar: a left
 click on the middle month&apos;s title opens the navigation menu, a right click
-there the options.
+there the options; with their item 表示 ▸ 暦注 checked, resting on a day
+shows its old calendar date (旧暦), 六曜 and solar term too.
 
   --autostart on   start the calendar at every login (writes
                    ~/.config/autostart/hinatama.desktop)
@@ -203,7 +204,8 @@ See hinatama(1).
 ﾋﾅﾀﾏ (hinatama) はデスクトップの壁紙の上に三か月のカレンダーを祝日とともに
 表示します。オプションなしで起動するとカレンダーが始まります。中央の月の
 見出しを左クリックすると移動のメニュー、右クリックするとオプションの
-メニューが開きます。
+メニューが開きます。表示 ▸ 暦注 にチェックを付けると、日付の上にポインターを
+置いたとき、その日の旧暦・六曜・二十四節気も表示します。
 
   --autostart on   ログインのたびにカレンダーを起動します
                    (~/.config/autostart/hinatama.desktop を書きます)

@@ -115,7 +115,8 @@ constexpr Term kL3[] = {
 constexpr Term kL4[] = {{114, 3.142, 0}, {8, 4.13, 6283.08}, {1, 3.84, 12566.15}};
 constexpr Term kL5[] = {{1, 3.14, 0}};
 
-// The Sun's apparent geocentric longitude in degrees at a Julian Ephemeris Day.
+}  // namespace
+
 double apparent_solar_longitude(double jde) {
     double tau = (jde - kJ2000) / 365250.0;  // Julian millennia
     double t = tau * 10.0;                    // Julian centuries
@@ -142,6 +143,8 @@ double apparent_solar_longitude(double jde) {
 
     return reduce_degrees(sun + nutation + aberration);
 }
+
+namespace {
 
 // Table 27.C: the periodic terms, A cos(B + C T) with B and C in degrees.
 constexpr Term kPeriodic[] = {

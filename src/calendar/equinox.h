@@ -27,4 +27,8 @@ std::optional<EquinoxTime> equinox_time(int year, Equinox which);
 // Terrestrial Time minus Universal Time in seconds at a decimal year.
 double delta_t_seconds(double decimal_year);
 
+// The Sun's apparent geocentric longitude in degrees, 0 to 360, at a Julian
+// Ephemeris Day (Terrestrial Time).
+double apparent_solar_longitude(double jde);
+
 }  // namespace hinatama

@@ -83,24 +83,32 @@ std::string ics_begin() {
 
 std::string ics_end() { return ics_line("END:VCALENDAR"); }
 
-std::string ics_event(const Holiday& h, std::int64_t stamp_seconds) {
+std::string ics_all_day_event(const std::chrono::year_month_day& day, std::string_view uid_tail,
+                              std::string_view summary, std::string_view category, std::int64_t stamp_seconds) {
     using namespace std::chrono;
-    year_month_day day{year(h.year) / month(static_cast<unsigned>(h.month)) / static_cast<unsigned>(h.day)};
     year_month_day next{sys_days(day) + days(1)};
     std::string date = basic_date(day);
-    // The UID is the date: the same holiday keeps it from one export to
-    // the next, so a re-import updates instead of doubling. A day's second
-    // holiday needs one of its own.
     // (Appended piece by piece: GCC 12 warns falsely on a sum that starts
     // with a literal.)
     std::string uid = date;
-    if (h.of_day > 0) uid.append("-").append(std::to_string(h.of_day + 1));
-    uid.append("-holiday@hinatama");
+    uid.append(uid_tail);
     return ics_line("BEGIN:VEVENT") + ics_line("UID:" + uid) +
            ics_line("DTSTAMP:" + utc_stamp(stamp_seconds)) + ics_line("DTSTART;VALUE=DATE:" + date) +
-           ics_line("DTEND;VALUE=DATE:" + basic_date(next)) + ics_line("SUMMARY:" + ics_text(h.name)) +
-           ics_line("CATEGORIES:" + ics_text(category(h))) + ics_line("TRANSP:TRANSPARENT") +
+           ics_line("DTEND;VALUE=DATE:" + basic_date(next)) + ics_line("SUMMARY:" + ics_text(summary)) +
+           ics_line("CATEGORIES:" + ics_text(category)) + ics_line("TRANSP:TRANSPARENT") +
            ics_line("END:VEVENT");
+}
+
+std::string ics_event(const Holiday& h, std::int64_t stamp_seconds) {
+    using namespace std::chrono;
+    year_month_day day{year(h.year) / month(static_cast<unsigned>(h.month)) / static_cast<unsigned>(h.day)};
+    // The UID is the date: the same holiday keeps it from one export to
+    // the next, so a re-import updates instead of doubling. A day's second
+    // holiday needs one of its own.
+    std::string tail;
+    if (h.of_day > 0) tail.append("-").append(std::to_string(h.of_day + 1));
+    tail.append("-holiday@hinatama");
+    return ics_all_day_event(day, tail, h.name, category(h), stamp_seconds);
 }
 
 }  // namespace hinatama

@@ -98,13 +98,15 @@ void get_dkt_click(Program& p, int index) {
 }
 
 void menu_view_click(Program& p, int index) {
-    if (index != 0) return;
+    if (index != menu_view::holidays && index != menu_view::koyomi) return;
     // The check mark, not the setting, says what the popup is now.
     // Only a stored change moves the check mark (a failed write said why).
-    const bool on = !p.menu.menu_view;
-    if (!ini_put("calendar", "holiday_view", flag_text(Flag::of(on)), p.ini_path).ok) return;
-    p.menu.menu_view = on;
-    p.holiday_view = Flag::of(on);
+    const bool koyomi = index == menu_view::koyomi;
+    bool& checked = koyomi ? p.menu.koyomi_view : p.menu.menu_view;
+    const bool on = !checked;
+    if (!ini_put("calendar", koyomi ? "koyomi_view" : "holiday_view", flag_text(Flag::of(on)), p.ini_path).ok) return;
+    checked = on;
+    (koyomi ? p.koyomi_view : p.holiday_view) = Flag::of(on);
 }
 
 void get_day_click(Program& p, int index) {
@@ -128,6 +130,7 @@ void set_menu_checks(Program& p) {
     // marks of an earlier run.
     for (size_t i = 0; i < interval_items.size(); ++i) p.menu.get_dkt[i] = interval_items[i].minutes == p.interval;
     p.menu.menu_view = p.holiday_view.nonzero();
+    p.menu.koyomi_view = p.koyomi_view.nonzero();
 }
 
 }  // namespace hinatama

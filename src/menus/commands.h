@@ -26,6 +26,9 @@ enum : int { quit = 0, options = 2, view = 3, capture = 5 };  // おわり, ｵ�
 namespace cld_option {
 enum : int { place = 0, appearance = 1, intervals = 2 };  // 位置…, ｲﾒｰｼﾞ…, 壁紙取込間隔
 }
+namespace menu_view {
+enum : int { holidays = 0, koyomi = 1 };  // 祝日, 暦注
+}
 namespace get_day {
 enum : int { today = 0, month_before = 2, month_after = 3, year_before = 5, year_after = 6, jump = 8 };
 }
@@ -33,11 +36,11 @@ enum : int { today = 0, month_before = 2, month_after = 3, year_before = 5, year
 void menu_option_click(Program& p, int index);  // おわり, ｵﾌﾟｼｮﾝ, 壁紙取込
 void cld_option_click(Program& p, int index);   // 位置…, ｲﾒｰｼﾞ…
 void get_dkt_click(Program& p, int index);      // capture intervals
-void menu_view_click(Program& p, int index);    // 祝日
+void menu_view_click(Program& p, int index);    // 祝日, 暦注
 void get_day_click(Program& p, int index);      // 今日, 先月, 来月, 先年, 来年, ｼﾞｬﾝﾌﾟ…
 
 // At every start-up, once the settings are read: the interval item and the
-// holiday item checked from them.
+// holiday and 暦注 items checked from them.
 void set_menu_checks(Program& p);
 
 }  // namespace hinatama

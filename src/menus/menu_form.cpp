@@ -102,8 +102,10 @@ void MenuForm::build() {
         get_dkt_[static_cast<size_t>(i)] = a;
     }
     QMenu* view = submenu(o, QStringLiteral("表示"));  // menu_option::view
-    menu_view_ = item(*view, "祝日", menu_view_click, 0);
+    menu_view_ = item(*view, "祝日", menu_view_click, menu_view::holidays);
     menu_view_->setCheckable(true);
+    koyomi_view_ = item(*view, "暦注", menu_view_click, menu_view::koyomi);
+    koyomi_view_->setCheckable(true);
     o.addSeparator();  // menu_option(4)
     item(o, "壁紙取込", menu_option_click, menu_option::capture);
 
@@ -127,6 +129,7 @@ void MenuForm::sync_checks() {
     if (!options_) return;  // built at the first opening, checks set then
     for (size_t i = 0; i < get_dkt_.size(); ++i) get_dkt_[i]->setChecked(p_.menu.get_dkt[i]);
     menu_view_->setChecked(p_.menu.menu_view);
+    koyomi_view_->setChecked(p_.menu.koyomi_view);
 }
 
 void MenuForm::open_menu(int position, QPoint screen_px) {

@@ -54,6 +54,7 @@ private:
     std::array<QAction*, 7> get_dkt_{};  // owned by their menu
     QActionGroup* intervals_ = nullptr;  // the radio group of get_dkt, owned by the options menu
     QAction* menu_view_ = nullptr;
+    QAction* koyomi_view_ = nullptr;
 };
 
 }  // namespace hinatama

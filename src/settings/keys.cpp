@@ -46,6 +46,9 @@ struct Key {
     // Numeric keys: the value for this run when the file's text is not
     // usable, and the value a first start writes. Unused for text keys.
     double fallback = 0;
+    // A key the files of the companion and of older versions lack: when
+    // missing (or empty) it is the fallback without a word.
+    bool quiet_when_missing = false;
 };
 
 // Start-up's reading order. The numeric defaults suit a typical desktop:
@@ -75,6 +78,7 @@ const Key keys[] = {
     {"calendar", "holiday_view", &Settings::holiday_view, any, -1},
     {"calendar", "before_view", &Settings::before_view, any, -1},
     {"calendar", "after_view", &Settings::after_view, any, -1},
+    {"calendar", "koyomi_view", &Settings::koyomi_view, any, 0, true},
 };
 
 // A 32-bit factor is compared with the 32-bit form of the bound, so that
@@ -170,7 +174,7 @@ void read_settings(Settings& p, std::ostream& warn, const std::string& default_f
                        [&](FlagField f) {
                            std::optional<int16_t> v = text_to_int16(text);
                            p.*f = Flag{v ? *v : static_cast<int>(k.fallback)};
-                           if (!v) warn_unusable(warn, k, text, flag_text(p.*f));
+                           if (!v && !(k.quiet_when_missing && text.empty())) warn_unusable(warn, k, text, flag_text(p.*f));
                        },
                        [&](FloatField f) {
                            std::optional<float> v = text_to_float(text);

@@ -59,6 +59,8 @@ struct Settings {
     Flag holiday_view;
     Flag before_view;
     Flag after_view;
+    // The old calendar in the popup: off in a file that has never held it.
+    Flag koyomi_view;
 };
 
 }  // namespace hinatama

@@ -75,9 +75,10 @@ void hover_cell(Program& p, int panel, int index) {
     p.hover_index = index;
     const Cell& cell = cells[index];
     const YearMonth month = panel_month(p.shown_year, p.shown_month, panel);
-    const std::string name = p.holiday_view.on() && may_be_named(cell, panel, p)
-                                 ? holiday_name(holidays_in(p, month.year), month.month, std::string_view(cell.caption))
-                                 : std::string();
+    std::string name = p.holiday_view.on() && may_be_named(cell, panel, p)
+                           ? holiday_name(holidays_in(p, month.year), month.month, std::string_view(cell.caption))
+                           : std::string();
+    if (p.koyomi_view.on() && cell.kind != CellKind::title) name = with_koyomi(p, month, cell.caption, name);
     if (!p.show_up) return;
     if (name.empty()) {
         p.show_up->hide_popup();

@@ -68,6 +68,13 @@ inline constexpr std::size_t holiday_years_kept = 4;
 // (year, month), worked out ahead (on a thread of their own at a start)
 // for p.holiday_years.
 std::vector<std::pair<int, std::vector<Holiday>>> holidays_around(int year, int month);
+// What the popup says of a day cell with the 暦注 item checked: the
+// holiday's name (if any, as shown), a full-width space, then the day's
+// old date, 六曜, solar term and 雑節 (koyomi_text); the name alone where
+// the caption is no day or the year is one the old calendar does not
+// answer. The year is worked out once and kept in p.koyomi_years.
+std::string with_koyomi(Program& p, YearMonth month, std::string_view caption, const std::string& name);
+inline constexpr std::size_t koyomi_years_kept = 4;
 void refresh_calendar(Program& p);
 // fill_panel then mark_holidays for the three panels.
 void fill_and_mark_all(Program& p);

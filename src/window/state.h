@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "calendar/holidays.h"
+#include "calendar/koyomi.h"
 #include "calendar/month.h"
 #include "runtime/services.h"
 #include "settings/settings.h"
@@ -113,6 +114,7 @@ struct CalendarForm {
 struct MenuMarks {
     std::array<bool, 7> get_dkt{};  // なし, 1分, 5分, 15分, 30分, 60分, 120分
     bool menu_view = false;         // 祝日
+    bool koyomi_view = false;       // 暦注, the 表示 submenu's second item
 };
 
 // The holiday popup, as the hover logic sees it.
@@ -158,6 +160,9 @@ struct Program : Settings {
     // (its equinoxes are most of the calendar's work at a start); a few
     // years at most (holiday_years_kept).
     std::vector<std::pair<int, std::vector<Holiday>>> holiday_years;
+    // The old calendar of the years the popup was asked about, each worked
+    // out when first needed (nullopt: a year it does not answer).
+    std::vector<std::pair<int, std::optional<KoyomiYear>>> koyomi_years;
 
     CalendarForm form;
     MenuMarks menu;

@@ -69,7 +69,7 @@ TEST_F(Commands, ItemsWithoutAnActionDoNothing) {
     for (int index : {1, 4, 7, 9, -1}) get_day_click(m.p, index);
     for (int index : {2, 3, -1}) cld_option_click(m.p, index);
     for (int index : {7, -1}) get_dkt_click(m.p, index);
-    menu_view_click(m.p, 1);
+    for (int index : {2, -1}) menu_view_click(m.p, index);
     EXPECT_EQ(m.p.shown_year, 2003);
     EXPECT_EQ(m.p.interval, 30);
     EXPECT_EQ(stored("calendar", "interval"), "30");
@@ -148,6 +148,24 @@ TEST_F(Commands, HolidayPopupFollowsTheCheckMark) {
     }
 }
 
+// 暦注 flips its own check mark and key, and leaves 祝日's alone.
+TEST_F(Commands, KoyomiItemFollowsItsCheckMark) {
+    m.p.menu.menu_view = true;
+    m.p.holiday_view = Flag{-1};
+    m.fake.popup.visible = true;
+    const std::pair<bool, const char*> expected[] = {{true, "-1"}, {false, "0"}, {true, "-1"}};
+    for (const auto& [checked, stored_text] : expected) {
+        menu_view_click(m.p, 1);
+        EXPECT_EQ(m.p.menu.koyomi_view, checked);
+        EXPECT_EQ(m.p.koyomi_view.value, checked ? -1 : 0);
+        EXPECT_EQ(stored("calendar", "koyomi_view"), stored_text);
+        EXPECT_TRUE(m.p.menu.menu_view);
+        EXPECT_EQ(m.p.holiday_view.value, -1);
+        EXPECT_TRUE(m.fake.popup.visible);  // not hidden at once
+        EXPECT_EQ(m.fake.window.repaints, 0);
+    }
+}
+
 // A write that fails (here a read-only file, which holds even for root)
 // says which key and why, and the check marks keep showing what is stored.
 TEST_F(Commands, AFailedWriteLeavesTheChecksAsStored) {
@@ -161,12 +179,16 @@ TEST_F(Commands, AFailedWriteLeavesTheChecksAsStored) {
     ::testing::internal::CaptureStderr();
     get_dkt_click(m.p, 1);
     menu_view_click(m.p, 0);
+    menu_view_click(m.p, 1);
     const std::string said = ::testing::internal::GetCapturedStderr();
     chmod(path.c_str(), 0644);
 
     EXPECT_EQ(said,
               "hinatama: cannot save [calendar] interval: the file is read-only\n"
-              "hinatama: cannot save [calendar] holiday_view: the file is read-only\n");
+              "hinatama: cannot save [calendar] holiday_view: the file is read-only\n"
+              "hinatama: cannot save [calendar] koyomi_view: the file is read-only\n");
+    EXPECT_FALSE(m.p.menu.koyomi_view);
+    EXPECT_EQ(m.p.koyomi_view.value, 0);
     EXPECT_EQ(stored("calendar", "interval"), "30");
     EXPECT_EQ(m.p.interval, 30);
     for (int i = 0; i < 7; ++i) EXPECT_EQ(m.p.menu.get_dkt[i], i == 4) << i;
@@ -192,6 +214,11 @@ TEST_F(Commands, MenuChecksFromTheSettings) {
         m.p.holiday_view = Flag{view};
         set_menu_checks(m.p);
         EXPECT_EQ(m.p.menu.menu_view, checked) << view;
+        m.p.holiday_view = Flag{0};
+        m.p.koyomi_view = Flag{view};
+        set_menu_checks(m.p);
+        EXPECT_EQ(m.p.menu.koyomi_view, checked) << view;
+        EXPECT_FALSE(m.p.menu.menu_view);
     }
 }
 

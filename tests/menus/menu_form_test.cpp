@@ -95,6 +95,7 @@ TEST_F(MenuFormTest, OptionsMenuHoldsItsItemsInOrder) {
         "    [ ] 120分",
         "表示",
         "  [ ] 祝日",
+        "  [ ] 暦注",
         "-",
         "壁紙取込",
     };
@@ -144,6 +145,9 @@ TEST_F(MenuFormTest, OpeningShowsTheProgramsCheckMarks) {
                 EXPECT_EQ(find_action(form->options_menu(), QString::fromUtf8(captions[i]))->isChecked(), i == chosen)
                     << captions[i];
             EXPECT_EQ(find_action(form->options_menu(), QStringLiteral("祝日"))->isChecked(), holiday);
+            m.p.menu.koyomi_view = !holiday;
+            form->open_menu(0, QPoint(0, 0));
+            EXPECT_EQ(find_action(form->options_menu(), QStringLiteral("暦注"))->isChecked(), !holiday);
         }
     }
 }
@@ -202,6 +206,22 @@ TEST_F(MenuFormTest, TheHolidayItemFlipsItsCheckAndTheSetting) {
         EXPECT_EQ(m.p.menu.menu_view, checked);
         EXPECT_EQ(m.p.holiday_view.value, checked ? -1 : 0);
         EXPECT_EQ(ini_get("calendar", "holiday_view", m.p.ini_path), stored);
+    }
+}
+
+TEST_F(MenuFormTest, TheKoyomiItemFlipsItsCheckAndTheSetting) {
+    QAction* holiday = find_action(form->options_menu(), QStringLiteral("祝日"));
+    QAction* koyomi = find_action(form->options_menu(), QStringLiteral("暦注"));
+    ASSERT_TRUE(koyomi->isCheckable());
+    const bool holiday_checked = holiday->isChecked();
+    const std::pair<bool, const char*> expected[] = {{true, "-1"}, {false, "0"}};
+    for (const auto& [checked, stored] : expected) {
+        choose(QStringLiteral("暦注"));
+        EXPECT_EQ(koyomi->isChecked(), checked);
+        EXPECT_EQ(m.p.menu.koyomi_view, checked);
+        EXPECT_EQ(m.p.koyomi_view.value, checked ? -1 : 0);
+        EXPECT_EQ(ini_get("calendar", "koyomi_view", m.p.ini_path), stored);
+        EXPECT_EQ(holiday->isChecked(), holiday_checked);
     }
 }
 

@@ -154,6 +154,38 @@ TEST(ReadSettings, ZeroAndNegativeAreUsableWhereTheyMeanSomething) {
     }
 }
 
+// koyomi_view, which the companion's files and older ones lack: off
+// without a word when missing, read like the other flags when there.
+TEST(ReadSettings, KoyomiViewIsOffWhenMissing) {
+    struct Case {
+        std::optional<std::string> text;  // nullopt: no line
+        int value;
+        bool warned;
+    };
+    const Case cases[] = {{std::nullopt, 0, false}, {"", 0, false}, {"-1", -1, false},
+                          {"0", 0, false},          {"1", 1, false}, {"abc", 0, true}};
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        Settings p;
+        p.koyomi_view = Flag{5};
+        p.ini_path = dir / "ひなたま.ini";
+        std::string file = typical_file();
+        if (c.text) file.insert(file.find("[load]"), "koyomi_view=" + *c.text + "\r\n");
+        write_bytes(p.ini_path, file);
+        std::ostringstream warn;
+        read_settings(p, warn);
+        const std::string what = c.text ? *c.text : "(missing)";
+        EXPECT_EQ(p.koyomi_view.value, c.value) << what;
+        EXPECT_EQ(!warn.str().empty(), c.warned) << what << ": " << warn.str();
+        EXPECT_EQ(read_bytes(p.ini_path), file) << what;  // nothing written
+    }
+    ScratchDir dir;
+    const std::string path = dir / "ひなたま.ini";
+    std::ostringstream ignored;
+    ASSERT_TRUE(create_default_settings(path, "IPAPGothic", PixelArea{}, ignored));
+    EXPECT_EQ(ini_get("calendar", "koyomi_view", path), "0");  // a first start's file says it
+}
+
 struct Unusable {
     std::string key;
     std::optional<std::string> text;  // nullopt: no line for the key

@@ -54,6 +54,11 @@ if str(cal.get("CALSCALE")) != "GREGORIAN":
 if [c.name for c in cal.subcomponents if c.name != "VEVENT"]:
     problem("components other than VEVENT")
 
+# The solar terms and 雑節 of ics --koyomi, by their categories.
+KOYOMI = dict.fromkeys("小寒 大寒 立春 雨水 啓蟄 春分 清明 穀雨 立夏 小満 芒種 夏至 小暑 大暑 立秋 処暑 白露 秋分 "
+                       "寒露 霜降 立冬 小雪 大雪 冬至".split(), "二十四節気")
+KOYOMI.update(dict.fromkeys("節分 彼岸入り 彼岸明け 八十八夜 入梅 半夏生 土用入り 二百十日 二百二十日".split(), "雑節"))
+
 expected_stamp = datetime.datetime.fromtimestamp(stamp, datetime.timezone.utc)
 events = []
 uids = set()
@@ -77,7 +82,7 @@ for ev in cal.walk("VEVENT"):
     summary = str(ev["SUMMARY"])
     category = ev["CATEGORIES"].to_ical().decode("utf-8")
     rest_day = summary in ("振替休日", "国民の休日")
-    if category != ("休日" if rest_day else "祝日"):
+    if category != KOYOMI.get(summary, "休日" if rest_day else "祝日"):
         problem(f"{what}: CATEGORIES {category} for {summary}")
     if str(ev.get("TRANSP")) != "TRANSPARENT":
         problem(f"{what}: TRANSP {ev.get('TRANSP')}")

@@ -197,6 +197,8 @@ public:
         if (!held_) return true;  // nothing to tell
         return read.st_dev == dev_ && read.st_ino == ino_ && fcntl(fd_, F_GETLEASE) == F_RDLCK;
     }
+    // Someone's open for writing has been refused by it, or waits for it.
+    bool broken() const { return held_ && fcntl(fd_, F_GETLEASE) != F_RDLCK; }
     void release() {
         if (held_) seam_.drop_lease(fd_);
         held_ = false;
@@ -243,12 +245,14 @@ static_assert(new_file_lease < renamed_lease_grace);
 
 // Writes of ours that follow each other faster than that moment would keep
 // the file leased, and the companion refused, for as long as they last. So
-// once a lease of ours has refused someone, the writes that follow wait
-// until this long after that refusal before they begin, which lets a
-// writer that tries again within a few milliseconds in. The moment of the
-// last refusal is the one thing the lease threads tell the writes.
+// once a lease of ours has refused someone (or kept someone waiting), the
+// tries that follow wait until this long after it before they begin, which
+// lets a writer that tries again within a few milliseconds in. The moment
+// of the last refusal is the one thing the lease threads tell the writes.
 constexpr auto after_refusal = std::chrono::milliseconds(10);
 std::atomic<std::chrono::steady_clock::rep> last_refusal {0};
+
+void note_refusal() { last_refusal = std::chrono::steady_clock::now().time_since_epoch().count(); }
 
 void wait_after_refusal() {
     using Clock = std::chrono::steady_clock;
@@ -271,7 +275,7 @@ void ReadLease::keep_after_rename(int new_file) {
                 // A refused open breaks the lease: it then reads F_UNLCK.
                 while (Clock::now() - renamed < new_file_lease && fcntl(new_file, F_GETLEASE) == F_RDLCK)
                     std::this_thread::sleep_for(lease_look_gap);
-                if (fcntl(new_file, F_GETLEASE) != F_RDLCK) last_refusal = Clock::now().time_since_epoch().count();
+                if (fcntl(new_file, F_GETLEASE) != F_RDLCK) note_refusal();
                 close(new_file);  // which ends the lease
             }
             std::this_thread::sleep_until(renamed + renamed_lease_grace);
@@ -562,6 +566,7 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
         bool same = same_read(read, now);
         if (same) seam.before_rename(*target);
         if (!same || (now.exists && !lease.unbroken(now.info))) {
+            if (lease.broken()) note_refusal();
             lease.release();
             unlink(temp.path.c_str());
             continue;

@@ -21,6 +21,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <signal.h>
 #include <cstdlib>
 #include <ctime>
@@ -207,8 +209,9 @@ public:
     }
     // After the rename: the lease stays on the old file, now without a
     // name, for a while longer, and the one on the new file (new_file, a
-    // leased descriptor or -1) for a moment (see keep_after_rename).
-    void keep_after_rename(int new_file);
+    // leased descriptor or -1) for a moment (see keep_after_rename); then
+    // the file is looked at once more, for a value to put back.
+    void keep_after_rename(int new_file, struct PutBack back);
 
 private:
     WriteSeam& seam_;
@@ -260,15 +263,83 @@ void wait_after_refusal() {
     if (refused.time_since_epoch().count() != 0) std::this_thread::sleep_until(refused + after_refusal);
 }
 
-void ReadLease::keep_after_rename(int new_file) {
+// ---- a value put back ----------------------------------------------------
+//
+// Where the kernel gives no lease (a network file system, a file of another
+// user's), or a Windows writer takes longer than the new file's lease from
+// its read to its write, its copy, read before our rename, can still
+// replace ours. So a while after each write the file is looked at once
+// more: a key that holds again the value it had before our write, as the
+// copy of a writer that did not touch it has it, gets ours back, unless a
+// later write of ours has given it another since. Each write of a key takes
+// the next number for it, so that a look can tell.
+
+std::mutex generations_lock;
+
+std::map<std::string, unsigned long>& generations() {
+    static std::map<std::string, unsigned long> numbers;
+    return numbers;
+}
+
+std::string key_id(const std::string& target, std::string_view section, std::string_view key) {
+    std::string id = target;
+    id.append(1, '\0').append(section).append(1, '\0').append(key);
+    return id;
+}
+
+unsigned long next_generation(const std::string& id) {
+    const std::lock_guard<std::mutex> hold(generations_lock);
+    return ++generations()[id];
+}
+
+unsigned long generation_of(const std::string& id) {
+    const std::lock_guard<std::mutex> hold(generations_lock);
+    return generations()[id];
+}
+
+// A write's value, to be put back if a stale copy undoes it.
+struct PutBack {
+    std::string target, section, key, value;  // as the write was given them
+    std::string id;
+    unsigned long generation = 0;
+    std::string section_bytes, key_bytes, value_bytes;  // CP932, as in the file
+    std::optional<std::string> before;                   // the value in the file the write replaced
+};
+
+std::optional<std::string> value_in(std::string_view data, std::string_view section, std::string_view key) {
+    const std::optional<std::string_view> found = find_value(data, section, key);
+    return found ? std::optional<std::string>(std::string(*found)) : std::nullopt;
+}
+
+WriteResult write_key(const std::string& section, const std::string& key, const std::string& value,
+                      const std::string& path, WriteSeam& seam, const PutBack* back);
+void say_not_saved(const std::string& section, const std::string& key, const std::string& cause);
+
+// The look a while after a write.
+void look_after_write(const PutBack& back) {
+    if (generation_of(back.id) != back.generation) return;  // written again since
+    const Snapshot now = read_once(back.target);
+    if (!now.exists || now.error) return;
+    const std::optional<std::string> held = value_in(now.data, back.section_bytes, back.key_bytes);
+    if (held == back.value_bytes || held != back.before) return;
+    WriteSeam kernel;
+    const WriteResult r = write_key(back.section, back.key, back.value, back.target, kernel, &back);
+    if (!r.ok) say_not_saved(back.section, back.key, r.cause);
+}
+
+// How long after a write that look comes: past the old file's lease, by
+// when a Windows writer's copy has long been written.
+constexpr auto put_back_look = renamed_lease_grace;
+
+void ReadLease::keep_after_rename(int new_file, PutBack back) {
     const int old_file = held_ ? fd_ : -1;
     if (!held_) release();
     held_ = false;
     fd_ = -1;
-    if (old_file < 0 && new_file < 0) return;
-    // A thread of its own lets them go, so the write itself returns at once.
+    // A thread of its own lets them go and looks, so the write itself
+    // returns at once.
     try {
-        std::thread([old_file, new_file] {
+        std::thread([old_file, new_file, back = std::move(back)] {
             using Clock = std::chrono::steady_clock;
             const Clock::time_point renamed = Clock::now();
             if (new_file >= 0) {
@@ -280,6 +351,8 @@ void ReadLease::keep_after_rename(int new_file) {
             }
             std::this_thread::sleep_until(renamed + renamed_lease_grace);
             if (old_file >= 0) close(old_file);
+            std::this_thread::sleep_until(renamed + put_back_look);
+            look_after_write(back);
         }).detach();
     } catch (const std::system_error&) {
         if (old_file >= 0) close(old_file);
@@ -465,6 +538,15 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
 
 WriteResult ini_write(const std::string& section, const std::string& key, const std::string& value,
                       const std::string& path, WriteSeam& seam) {
+    return write_key(section, key, value, path, seam, nullptr);
+}
+
+namespace {
+
+// The write; with back, the value put back, only while no later write of
+// the key has been made and the file still holds the value from before.
+WriteResult write_key(const std::string& section, const std::string& key, const std::string& value,
+                      const std::string& path, WriteSeam& seam, const PutBack* back) {
     // Refused outright: anything that would add lines, or a name that could
     // not be found again by the reader.
     if (path.empty()) return {false, "no settings file"};
@@ -482,6 +564,9 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
     std::optional<std::string> target = write_target(path);
     if (!target) return {false, "the link leads nowhere"};
     WriteLock lock(*target);
+    const std::string id = key_id(*target, s, k);
+    if (back && generation_of(id) != back->generation) return {true, ""};  // written again since
+    const unsigned long generation = next_generation(id);
 
     const long long give_up = now_ns() + write_limit_ns;
     for (int attempt = 0;; ++attempt) {
@@ -518,6 +603,8 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
             if (access(target->c_str(), W_OK) != 0) return {false, cause_of(errno)};
         }
 
+        const std::optional<std::string> before = value_in(read.data, s, k);
+        if (back && before != back->before) return {true, ""};  // changed by someone since: theirs
         std::string updated = replace_or_add(read.data, s, k, *v_bytes);
         if (read.exists && updated == read.data) return {true, ""};  // already holds that value
         // NUL bytes moved up by a shorter value could make the file look
@@ -576,7 +663,8 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
         const int error = errno;
         if (renamed == 0) {
             seam.after_rename(*target);
-            lease.keep_after_rename(new_file);
+            lease.keep_after_rename(new_file, PutBack {*target, section, key, value, id, generation, std::string(s),
+                                                       std::string(k), *v_bytes, before});
         } else {
             lease.release();
             if (new_file >= 0) close(new_file);
@@ -589,11 +677,17 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
     return {false, cause_of(EAGAIN)};
 }
 
+void say_not_saved(const std::string& section, const std::string& key, const std::string& cause) {
+    std::cerr << say(std::cerr, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot save [%1] %2: %3\n"),
+                     {shown_path(section), shown_path(key), cause});
+}
+
+}  // namespace
+
 WriteResult ini_put(const std::string& section, const std::string& key, const std::string& value,
                     const std::string& path) {
     const WriteResult r = ini_write(section, key, value, path);
-    if (!r.ok)
-        std::cerr << say(std::cerr, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot save [%1] %2: %3\n"), {shown_path(section), shown_path(key), r.cause});
+    if (!r.ok) say_not_saved(section, key, r.cause);
     return r;
 }
 

@@ -36,6 +36,14 @@ struct StaleCopy : WriteSeam {
     std::string copy;           // what it will write: the file it read, with its own key
     bool refused = false;       // its second open was refused
     bool wrote_stale = false;   // it wrote its copy over ours
+    bool refuse_leases = false; // as the kernel does on a network file system
+    bool take_lease(int fd) override {
+        if (refuse_leases) {
+            errno = EACCES;
+            return false;
+        }
+        return WriteSeam::take_lease(fd);
+    }
     void before_last_look(const std::string& path) override {
         if (!copy.empty()) return;
         const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
@@ -77,6 +85,42 @@ TEST(StaleCopy, AWindowsWriterThatReadBeforeOurRenameCannotWriteItsCopyOverOurs)
     EXPECT_EQ(ini_get("companion", "seq", path), "7");
     EXPECT_EQ(ini_get("calendar", "left", path), "99");
     EXPECT_EQ(ini_get("calendar", "holiday_view", path), "-1");
+}
+
+// Where no lease can be had, the stale copy lands; a moment later the
+// calendar finds its key back at the value from before its write, and puts
+// its own back, keeping what the copy brought (the companion's own key).
+TEST(StaleCopy, WithoutLeasesAnUndoneValueIsPutBack) {
+    ScratchDir dir;
+    const std::string path = dir / "ひなたま.ini";
+    write_bytes(path, start_text);
+    StaleCopy seam;
+    seam.refuse_leases = true;
+    ASSERT_TRUE(ini_write("calendar", "left", "99", path, seam).ok);
+    ASSERT_TRUE(seam.wrote_stale) << "the copy was refused without a lease";
+    std::string left;
+    for (int i = 0; i < 500 && (left = ini_get("calendar", "left", path)) != "99"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(left, "99") << "the undone value was never put back";
+    EXPECT_EQ(ini_get("companion", "seq", path), "7");
+    EXPECT_EQ(ini_get("calendar", "holiday_view", path), "-1");
+}
+
+// A later write of ours to the same key wins over the value put back, even
+// one that gives the key its old value again (a toggle undone by the user).
+TEST(StaleCopy, ALaterWriteOfTheSameKeyIsNeverUndoneByAPutBack) {
+    ScratchDir dir;
+    const std::string path = dir / "ひなたま.ini";
+    write_bytes(path, start_text);
+    StaleCopy seam;
+    seam.refuse_leases = true;
+    ASSERT_TRUE(ini_write("calendar", "left", "99", path, seam).ok);
+    ASSERT_TRUE(seam.wrote_stale);
+    ASSERT_TRUE(ini_write("calendar", "left", "10", path).ok);  // the file holds it already: nothing to rename
+    ASSERT_TRUE(ini_write("calendar", "top", "5", path).ok);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // past the look of both writes
+    EXPECT_EQ(ini_get("calendar", "left", path), "10");
+    EXPECT_EQ(ini_get("calendar", "top", path), "5");
 }
 
 // A Windows reader keeps what it last read and reads again only when the

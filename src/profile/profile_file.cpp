@@ -318,7 +318,7 @@ void say_not_saved(const std::string& section, const std::string& key, const std
 // The look a while after a write.
 void look_after_write(const PutBack& back) {
     if (generation_of(back.id) != back.generation) return;  // written again since
-    const Snapshot now = read_once(back.target);
+    const Snapshot now = settled_read(back.target);  // not a text caught half-way through an in-place write
     if (!now.exists || now.error) return;
     const std::optional<std::string> held = value_in(now.data, back.section_bytes, back.key_bytes);
     if (held == back.value_bytes || held != back.before) return;

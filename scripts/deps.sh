@@ -9,6 +9,8 @@ run_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev libx11-dev fonts-ipaf
           libx11-xcb-dev libxcb-shape0-dev libxcb-shm0-dev libxcb-xfixes0-dev)
 # The package's bitmap icons, drawn from the SVG at build time.
 run_pkgs+=(librsvg2-bin)
+# Whether the terminal hinatama-cal writes to shows colours (terminfo).
+run_pkgs+=(libncurses-dev)
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
            xvfb hsetroot xdotool imagemagick faketime x11-utils fontconfig valgrind
            python3-icalendar dpkg-dev lintian file man-db
@@ -46,6 +48,8 @@ package_pkgs=(dpkg-dev)
 # Checking it (tests/e2e/deb_package_e2e.sh): the binaries' hardening, the
 # metainfo, the desktop entry.
 test_pkgs+=(devscripts appstream appstream-compose desktop-file-utils dex)
+# The shell completions, loaded as bash-completion loads them.
+test_pkgs+=(bash-completion)
 
 pkgs=("${run_pkgs[@]}")
 if [ "${1:-run}" = "test" ]; then pkgs+=("${test_pkgs[@]}"); fi

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,22 +25,27 @@
 #include "calendar/icalendar.h"
 #include "calendar/month.h"
 #include "koyomi_commands.h"
+#include "platform/qt/qt_wording.h"
 #include "runtime/dates.h"
+#include "runtime/wording.h"
+#include "terminal_colours.h"
 
 namespace hinatama {
 namespace {
 
-// Every text the tool shows a user, in one place.
+// Every text the tool shows a user, in one place, in English; marked for
+// lupdate and said in the user's language through the wording standard
+// error and standard output carry (say).
 namespace text {
 
-constexpr const char* usage =
+constexpr const char* usage = QT_TRANSLATE_NOOP("hinatama",
     "usage: hinatama-cal [-1 | -3 | -y] [-A N] [-B N] [-m] [-w] [-h] [--english] "
     "[YEAR [MONTH] | MONTH YEAR] | hinatama-cal holidays FROM [TO] | "
     "hinatama-cal ics FROM [TO] | hinatama-cal ics --koyomi [YEAR [LAST_YEAR]] | "
     "hinatama-cal koyomi [YEAR [LAST_YEAR]] | "
-    "hinatama-cal era YYYY-MM-DD\n";
+    "hinatama-cal era YYYY-MM-DD\n");
 
-constexpr const char* help =
+constexpr const char* help = QT_TRANSLATE_NOOP("hinatama",
     "hinatama-cal: the Japanese calendar of hinatama on the command line.\n"
     "\n"
     "  hinatama-cal [OPTIONS] [YEAR MONTH | MONTH YEAR]\n"
@@ -80,25 +87,66 @@ constexpr const char* help =
     "  -w         each week's ISO 8601 number before it (of its Monday)\n"
     "  -h         no highlight: no colour, today not marked\n"
     "  --english  English month titles\n"
+    "  --         the end of the options: what follows are numbers\n"
     "\n"
-    "Years run from 1 to 9999. On a terminal, Sundays and holidays are red,\n"
-    "Saturdays blue and today reversed; not with -h, nor when NO_COLOR is set or\n"
-    "TERM is dumb. Without colour, the stacked months mark each day instead:\n"
+    "Years run from 1 to 9999, every one in the Gregorian calendar, also before\n"
+    "1873 when Japan took it up (proleptic): September 1752 has its 30 days here,\n"
+    "where cal(1) shows the Julian calendar's switch.\n"
+    "On a terminal with colours, Sundays and holidays are red, Saturdays blue and\n"
+    "today reversed; not with -h, nor when NO_COLOR is set, nor when TERM is unset,\n"
+    "dumb or a terminal without colours. Without colour, the stacked months mark\n"
+    "each day instead:\n"
     "  13*   a Sunday or a holiday\n"
     "  13+   a Saturday\n"
     " [13]   today\n"
     "Exit status: 0 done, 1 a date before the first era, 2 bad arguments (or, for\n"
     "ics, years without a holiday or a SOURCE_DATE_EPOCH that is no number of\n"
     "seconds; for koyomi and ics --koyomi, years outside 1900 to 2100), 3 the\n"
-    "output could not be written (a full disk, a closed pipe).\n";
+    "output could not be written (a full disk). A reader that goes away (a\n"
+    "closed pipe) ends the tool quietly, as it ends cal(1).\n");
 
-constexpr const char* version = "hinatama-cal %s\n";
-constexpr const char* before_first_era = "hinatama-cal: %s is before the first era (1868-01-01)\n";
-constexpr const char* bad_epoch =
-    "hinatama-cal: SOURCE_DATE_EPOCH must be whole seconds since 1970 up to %lld, not '%s'\n";
-constexpr const char* no_holidays = "hinatama-cal: no holidays in %d-%d: the holiday law begins in 1948\n";
-constexpr const char* cannot_write = "hinatama-cal: cannot write the output: %s\n";
-constexpr const char* unknown_write_error = "write error";
+constexpr const char* version = "hinatama-cal %1\n";
+constexpr const char* before_first_era =
+    QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: %1 is before the first era (1868-01-01)\n");
+constexpr const char* bad_epoch = QT_TRANSLATE_NOOP("hinatama",
+    "hinatama-cal: SOURCE_DATE_EPOCH must be whole seconds since 1970 up to %1, not '%2'\n");
+constexpr const char* no_holidays =
+    QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: no holidays in %1-%2: the holiday law begins in 1948\n");
+constexpr const char* cannot_write = QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: cannot write the output: %1\n");
+constexpr const char* unknown_write_error = QT_TRANSLATE_NOOP("hinatama", "write error");
+// The calendar's name in the iCalendar file.
+constexpr const char* calendar_name = QT_TRANSLATE_NOOP("hinatama", "Japanese holidays");
+
+// Why arguments are refused: one line naming the argument, before the usage.
+constexpr const char* year_out_of_range =
+    QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: year %1 is out of range (1 to 9999)\n");
+constexpr const char* month_out_of_range =
+    QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: month %1 is out of range (1 to 12)\n");
+constexpr const char* day_out_of_range =
+    QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: day %1 is out of range (1 to %2 in %3)\n");
+constexpr const char* count_out_of_range =
+    QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: %1 %2: the number of months is out of range (0 to %3)\n");
+constexpr const char* not_a_year =
+    QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: '%1' is not a year (a whole number from 1 to 9999)\n");
+constexpr const char* not_an_argument =
+    QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: '%1' is neither a year, a month, an option nor a command\n");
+constexpr const char* not_a_date =
+    QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: '%1' is not a date YYYY-MM-DD\n");
+constexpr const char* unknown_option = QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: unknown option %1\n");
+constexpr const char* option_twice = QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: %1 is given twice\n");
+constexpr const char* option_alone = QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: %1 takes no other argument\n");
+constexpr const char* options_clash = QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: %1 and %2 cannot be combined\n");
+constexpr const char* count_missing = QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: %1 needs a number of months\n");
+constexpr const char* month_missing =
+    QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: %1 shows a month: give its year and month, not a year alone\n");
+constexpr const char* too_many_numbers =
+    QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: one year and one month at most, not also '%1'\n");
+constexpr const char* years_missing = QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: %1 needs a year FROM (and a year TO)\n");
+constexpr const char* too_many_years =
+    QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: %1 takes two years at most, not also '%2'\n");
+constexpr const char* years_reversed = QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: FROM %1 is after TO %2\n");
+constexpr const char* no_option_here = QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: %1 takes no option %2\n");
+constexpr const char* date_missing = QT_TRANSLATE_NOOP("hinatama", "hinatama-cal: era needs one date YYYY-MM-DD\n");
 
 // Weekday headers, Sunday first, of the stacked months and of cal's layout.
 constexpr const char* panel_days[7] = {" SUN", " MON", " TUE", " WED", " THU", " FRI", " SAT"};
@@ -113,8 +161,40 @@ constexpr int kLastYear = 9999;
 constexpr int kBadArguments = 2;
 constexpr int kWriteFailed = 3;
 
-int usage_error() {
-    std::fputs(text::usage, stderr);
+// The text in the user's language: the wording both streams carry.
+std::string said(const char* english, std::initializer_list<std::string_view> args = {}) {
+    return say(std::cerr, english, args);
+}
+
+// An argument as a refusal quotes it: control characters (C0, DEL and
+// UTF-8's C1) shown as '?', and cut after a few dozen bytes (at a
+// character's start), so that what is echoed cannot move the terminal's
+// cursor or flood it.
+std::string shown_argument(std::string_view a) {
+    constexpr std::size_t kMostShown = 40;
+    std::string out;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto c = static_cast<unsigned char>(a[i]);
+        if (out.size() >= kMostShown && (c & 0xC0) != 0x80) {
+            out += "...";
+            break;
+        }
+        const bool c1 = c == 0xC2 && i + 1 < a.size() && static_cast<unsigned char>(a[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(a[i + 1]) <= 0x9F;
+        if (c1) ++i;
+        out += c < 0x20 || c == 0x7f || c1 ? '?' : static_cast<char>(c);
+    }
+    return out;
+}
+
+// A refusal: the line saying what was wrong, then the usage; status 2.
+struct Refused {
+    std::string why;
+};
+
+int refuse(const Refused& refused) {
+    std::fputs(refused.why.c_str(), stderr);
+    std::fputs(said(text::usage).c_str(), stderr);
     return kBadArguments;
 }
 
@@ -139,6 +219,32 @@ std::optional<int> parse_number(std::string_view s, int low, int high) {
     }
     if (v < low || v > high) return std::nullopt;
     return v;
+}
+
+bool all_digits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A number written in digits with its leading zeros gone, for a refusal
+// that names it ("0013" is month 13).
+std::string plain_digits(std::string_view s) {
+    const std::size_t first = s.find_first_not_of('0');
+    return first == std::string_view::npos ? "0" : shown_argument(s.substr(first));
+}
+
+// A year of the calendar, or the refusal naming what is wrong with it.
+std::optional<int> parse_year(std::string_view s, std::optional<Refused>& refused) {
+    if (auto year = parse_number(s, kFirstYear, kLastYear)) return year;
+    refused = Refused{all_digits(s) ? said(text::year_out_of_range, {plain_digits(s)})
+                                    : said(text::not_a_year, {shown_argument(s)})};
+    return std::nullopt;
+}
+
+// A month 1 to 12 written in digits, or the refusal naming it.
+std::optional<int> parse_month(std::string_view s, std::optional<Refused>& refused) {
+    if (auto month = parse_number(s, 1, 12)) return month;
+    refused = Refused{said(text::month_out_of_range, {plain_digits(s)})};
+    return std::nullopt;
 }
 
 // printf into a std::string, for the short fixed-width pieces below.
@@ -448,7 +554,9 @@ std::optional<std::int64_t> stamp_seconds() {
 int write_ics(int from, int to, bool koyomi) {
     auto stamp = stamp_seconds();
     if (!stamp) {
-        std::fprintf(stderr, text::bad_epoch, static_cast<long long>(kLastIcsStamp), std::getenv("SOURCE_DATE_EPOCH"));
+        std::fputs(said(text::bad_epoch, {std::to_string(kLastIcsStamp), shown_argument(std::getenv("SOURCE_DATE_EPOCH"))})
+                       .c_str(),
+                   stderr);
         return kBadArguments;
     }
     // A calendar must hold at least one event. Every year of the law has a
@@ -456,10 +564,10 @@ int write_ics(int from, int to, bool koyomi) {
     // every year of the old calendar has its solar terms.
     if (koyomi && !koyomi_years_answered(from, to)) return kBadArguments;
     if (!koyomi && holidays_of_year(to).empty()) {
-        std::fprintf(stderr, text::no_holidays, from, to);
+        std::fputs(said(text::no_holidays, {std::to_string(from), std::to_string(to)}).c_str(), stderr);
         return kBadArguments;
     }
-    put(ics_begin());
+    put(ics_begin(said(text::calendar_name)));
     for (int year = from; year <= to && !output_failed(); ++year) {
         if (koyomi) {
             put(ics_year_with_koyomi(year, *stamp));
@@ -471,31 +579,104 @@ int write_ics(int from, int to, bool koyomi) {
     return 0;
 }
 
+// A command's operands: the arguments after its name, a first "--" left
+// out; an option there is refused, for no command takes one.
+std::optional<std::vector<std::string_view>> command_operands(const std::vector<std::string_view>& args,
+                                                              std::optional<Refused>& refused) {
+    std::vector<std::string_view> operands;
+    bool ended = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (!ended && args[i] == "--") {
+            ended = true;
+            continue;
+        }
+        if (!ended && args[i].size() > 1 && args[i][0] == '-') {
+            refused = Refused{said(text::no_option_here, {args[0], shown_argument(args[i])})};
+            return std::nullopt;
+        }
+        operands.push_back(args[i]);
+    }
+    return operands;
+}
+
 // FROM [TO], years of the calendar with FROM not after TO.
-std::optional<std::pair<int, int>> parse_years(const std::vector<std::string_view>& args) {
-    if (args.size() < 2 || args.size() > 3) return std::nullopt;
-    auto from = parse_number(args[1], kFirstYear, kLastYear);
-    auto to = args.size() == 3 ? parse_number(args[2], kFirstYear, kLastYear) : from;
-    if (!from || !to || *from > *to) return std::nullopt;
+std::optional<std::pair<int, int>> parse_years(const std::vector<std::string_view>& args,
+                                               std::optional<Refused>& refused) {
+    auto operands = command_operands(args, refused);
+    if (!operands) return std::nullopt;
+    const std::vector<std::string_view>& years = *operands;
+    if (years.empty()) {
+        refused = Refused{said(text::years_missing, {args[0]})};
+        return std::nullopt;
+    }
+    if (years.size() > 2) {
+        refused = Refused{said(text::too_many_years, {args[0], shown_argument(years[2])})};
+        return std::nullopt;
+    }
+    auto from = parse_year(years[0], refused);
+    if (!from) return std::nullopt;
+    auto to = years.size() == 2 ? parse_year(years[1], refused) : from;
+    if (!to) return std::nullopt;
+    if (*from > *to) {
+        refused = Refused{said(text::years_reversed, {std::to_string(*from), std::to_string(*to)})};
+        return std::nullopt;
+    }
     return std::pair(*from, *to);
 }
 
+// The koyomi commands' [YEAR [LAST_YEAR]] (this year without one), the
+// years named as parse_years names them; command names the command in a
+// refusal.
+std::optional<std::pair<int, int>> parse_koyomi_years(const std::vector<std::string_view>& years,
+                                                      std::string_view command, std::optional<Refused>& refused) {
+    for (std::string_view year : years) {
+        if (year.size() > 1 && year[0] == '-') {
+            refused = Refused{said(text::no_option_here, {command, shown_argument(year)})};
+            return std::nullopt;
+        }
+    }
+    if (years.size() > 2) {
+        refused = Refused{said(text::too_many_years, {command, shown_argument(years[2])})};
+        return std::nullopt;
+    }
+    for (std::string_view year : years) {
+        if (!parse_year(year, refused)) return std::nullopt;
+    }
+    if (years.size() == 2 && *parse_number(years[0], kFirstYear, kLastYear) > *parse_number(years[1], kFirstYear, kLastYear)) {
+        refused = Refused{said(text::years_reversed, {plain_digits(years[0]), plain_digits(years[1])})};
+        return std::nullopt;
+    }
+    auto span = koyomi_years(years);
+    if (!span) refused = Refused{said(text::years_missing, {command})};
+    return span;
+}
+
 // YYYY-MM-DD, a real date of years 1..9999.
-std::optional<Ymd> parse_iso_date(std::string_view s) {
-    if (s.size() != 10 || s[4] != '-' || s[7] != '-') return std::nullopt;
-    auto year = parse_number(s.substr(0, 4), kFirstYear, kLastYear);
-    auto month = parse_number(s.substr(5, 2), 1, 12);
-    if (!year || !month) return std::nullopt;
-    auto day = parse_number(s.substr(8, 2), 1, days_in_month(*year, *month));
-    if (!day) return std::nullopt;
+std::optional<Ymd> parse_iso_date(std::string_view s, std::optional<Refused>& refused) {
+    const bool shaped = s.size() == 10 && s[4] == '-' && s[7] == '-' && all_digits(s.substr(0, 4)) &&
+                        all_digits(s.substr(5, 2)) && all_digits(s.substr(8, 2));
+    if (!shaped) {
+        refused = Refused{said(text::not_a_date, {shown_argument(s)})};
+        return std::nullopt;
+    }
+    auto year = parse_year(s.substr(0, 4), refused);
+    if (!year) return std::nullopt;
+    auto month = parse_month(s.substr(5, 2), refused);
+    if (!month) return std::nullopt;
+    const int last = days_in_month(*year, *month);
+    auto day = parse_number(s.substr(8, 2), 1, last);
+    if (!day) {
+        refused = Refused{said(text::day_out_of_range,
+                               {plain_digits(s.substr(8, 2)), std::to_string(last), std::string(s.substr(0, 7))})};
+        return std::nullopt;
+    }
     return Ymd{*year, *month, *day};
 }
 
 int show_era(const Ymd& date) {
     auto era = era_of_date(date.year, date.month, date.day);
     if (!era) {
-        std::fprintf(stderr, text::before_first_era,
-                     iso_date(date.year, date.month, date.day).c_str());
+        std::fputs(said(text::before_first_era, {iso_date(date.year, date.month, date.day)}).c_str(), stderr);
         return 1;
     }
     std::printf("%.*s\t%.*s\t%d\n", static_cast<int>(era->era->name.size()), era->era->name.data(),
@@ -510,33 +691,48 @@ struct MonthRequest {
     int after = 0;
     int before = 0;
     bool spread = false;  // -A or -B given
-    std::vector<int> numbers;
+    std::vector<std::string_view> numbers;
 };
 
 constexpr int kMostMonths = (kLastYear - kFirstYear + 1) * 12;
 
-std::optional<MonthRequest> parse_month_request(const std::vector<std::string_view>& args) {
+std::string option_name(char letter) { return std::string("-") + letter; }
+
+// The options and numbers of a month view; after "--" (or when ended is
+// set, a "--" having come before) every argument is a number.
+std::optional<MonthRequest> parse_month_request(const std::vector<std::string_view>& args, bool ended,
+                                                std::optional<Refused>& refused) {
     MonthRequest r;
     bool english = false;
+    auto refuse_with = [&](std::string why) {
+        refused = Refused{std::move(why)};
+        return std::nullopt;
+    };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view a = args[i];
+        if (!ended && a == "--") {
+            ended = true;
+            continue;
+        }
+        if (ended || a.size() < 2 || a[0] != '-') {
+            if (!all_digits(a)) return refuse_with(said(text::not_an_argument, {shown_argument(a)}));
+            r.numbers.push_back(a);
+            continue;
+        }
         if (a == "--english") {
-            if (english) return std::nullopt;
+            if (english) return refuse_with(said(text::option_twice, {a}));
             english = true;
             continue;
         }
-        if (a.size() < 2 || a[0] != '-' || a[1] == '-') {
-            auto n = parse_number(a, kFirstYear, kLastYear);
-            if (!n) return std::nullopt;
-            r.numbers.push_back(*n);
-            continue;
-        }
+        if (a == "--help" || a == "--version") return refuse_with(said(text::option_alone, {a}));
+        if (a[1] == '-') return refuse_with(said(text::unknown_option, {shown_argument(a)}));
         // A cluster of one-letter options; -A and -B take the rest of it or
         // the next argument as their count.
         for (std::size_t k = 1; k < a.size(); ++k) {
             char c = a[k];
             if (c == '1' || c == '3' || c == 'y') {
-                if (r.view != 0 && r.view != c) return std::nullopt;
+                if (r.view != 0 && r.view != c)
+                    return refuse_with(said(text::options_clash, {option_name(r.view), option_name(c)}));
                 r.view = c;
             } else if (c == 'm') {
                 r.look.monday_first = true;
@@ -547,16 +743,20 @@ std::optional<MonthRequest> parse_month_request(const std::vector<std::string_vi
             } else if (c == 'A' || c == 'B') {
                 std::string_view count = a.substr(k + 1);
                 if (count.empty()) {
-                    if (++i == args.size()) return std::nullopt;
+                    if (++i == args.size()) return refuse_with(said(text::count_missing, {option_name(c)}));
                     count = args[i];
                 }
                 auto n = parse_number(count, 0, kMostMonths);
-                if (!n) return std::nullopt;
+                if (!n)
+                    return refuse_with(said(text::count_out_of_range,
+                                            {option_name(c), shown_argument(count), std::to_string(kMostMonths)}));
                 (c == 'A' ? r.after : r.before) = *n;
                 r.spread = true;
                 break;
             } else {
-                return std::nullopt;
+                // The letter alone is named: in -1x it is -x that is unknown.
+                std::string letter(1, c);
+                return refuse_with(said(text::unknown_option, {"-" + shown_argument(letter)}));
             }
         }
     }
@@ -564,46 +764,67 @@ std::optional<MonthRequest> parse_month_request(const std::vector<std::string_vi
     return r;
 }
 
+// A short list of terminal kinds that show colours, as ls keeps one, for a
+// TERM the terminfo database here does not know.
+bool colour_terminal_name(std::string_view term) {
+    constexpr std::string_view prefixes[] = {"xterm", "rxvt", "screen", "tmux", "linux", "konsole", "gnome",
+                                             "alacritty", "kitty", "foot", "putty", "vte", "wezterm", "st-",
+                                             "eterm", "mlterm", "cygwin", "ansi", "contour", "ghostty"};
+    for (std::string_view p : prefixes) {
+        if (term.substr(0, p.size()) == p) return true;
+    }
+    return term.find("color") != std::string_view::npos;
+}
+
 // Colour only for a terminal that shows it and a user who wants it
-// (https://no-color.org: any non-empty NO_COLOR).
+// (https://no-color.org: any non-empty NO_COLOR): output to a terminal,
+// TERM set and not dumb, and a terminal that terminfo gives eight colours
+// at least (or, unknown to terminfo, one of the short list's).
 bool colour_wanted() {
     const char* no_colour = std::getenv("NO_COLOR");
     if (no_colour != nullptr && *no_colour != '\0') return false;
     const char* term = std::getenv("TERM");
-    if (term != nullptr && std::string_view(term) == "dumb") return false;
-    return isatty(STDOUT_FILENO) == 1;
+    if (term == nullptr || *term == '\0' || std::string_view(term) == "dumb") return false;
+    if (isatty(STDOUT_FILENO) != 1) return false;
+    const std::optional<int> colours = terminfo_colours(term, STDOUT_FILENO);
+    return colours ? *colours >= 8 : colour_terminal_name(term);
 }
 
-int show_month_view(const std::vector<std::string_view>& args) {
-    auto request = parse_month_request(args);
-    if (!request) return usage_error();
+int show_month_view(const std::vector<std::string_view>& args, bool ended) {
+    std::optional<Refused> refused;
+    auto request = parse_month_request(args, ended, refused);
+    if (!request) return refuse(*refused);
     MonthRequest& r = *request;
-    r.look.colour = r.look.highlight && colour_wanted();
     Date today = SystemClock{}.today();
     int year = today.year;
     int month = today.month;
     if (r.numbers.size() == 1) {
         // A year alone is its year, as cal reads it.
-        if (r.view != 0 && r.view != 'y') return usage_error();
+        if (r.view != 0 && r.view != 'y') return refuse(Refused{said(text::month_missing, {option_name(r.view)})});
         r.view = 'y';
-        year = r.numbers[0];
+        auto y = parse_year(r.numbers[0], refused);
+        if (!y) return refuse(*refused);
+        year = *y;
     } else if (r.numbers.size() == 2) {
         // A month is 1 to 12: whichever number is not is the year; when
-        // both could be months the year comes first.
-        int a = r.numbers[0];
-        int b = r.numbers[1];
-        if (a <= 12 && b > 12) {
-            month = a;
-            year = b;
-        } else if (b <= 12) {
-            year = a;
-            month = b;
-        } else {
-            return usage_error();
-        }
+        // both could be months the year comes first. When neither can be,
+        // the smaller is taken for the month that is out of range.
+        auto value = [](std::string_view s) { return parse_number(s, 0, 999999999).value_or(1000000000); };
+        std::string_view a = r.numbers[0];
+        std::string_view b = r.numbers[1];
+        std::string_view year_text = a;
+        std::string_view month_text = b;
+        if (value(b) > 12 && (value(a) <= 12 || value(a) < value(b))) std::swap(year_text, month_text);
+        auto m = parse_month(month_text, refused);
+        if (!m) return refuse(*refused);
+        auto y = parse_year(year_text, refused);
+        if (!y) return refuse(*refused);
+        year = *y;
+        month = *m;
     } else if (r.numbers.size() > 2) {
-        return usage_error();
+        return refuse(Refused{said(text::too_many_numbers, {shown_argument(r.numbers[2])})});
     }
+    r.look.colour = r.look.highlight && colour_wanted();
     if (r.view == 0 && !r.spread) return show_panels(year, month, r.look);
     long shown = year * 12L + month - 1;
     long first = shown;
@@ -618,54 +839,75 @@ int show_month_view(const std::vector<std::string_view>& args) {
     return show_months(first - r.before, last + r.after, r.view == 'y' && !r.spread, r.look);
 }
 
-int run(const std::vector<std::string_view>& args) {
+int run(std::vector<std::string_view> args) {
     if (args.size() == 1 && args[0] == "--help") {
-        std::fputs(text::help, stdout);
+        std::fputs(say(std::cout, text::help).c_str(), stdout);
         return 0;
     }
     if (args.size() == 1 && args[0] == "--version") {
-        std::printf(text::version, HINATAMA_VERSION);
+        std::fputs(fill_in(text::version, {HINATAMA_VERSION}).c_str(), stdout);
         return 0;
     }
+    // "--" ends the options: what follows is a command or the numbers.
+    const bool ended = !args.empty() && args[0] == "--";
+    if (ended) args.erase(args.begin());
+    std::optional<Refused> refused;
     if (args.size() >= 2 && args[0] == "ics" && args[1] == "--koyomi") {
-        auto years = koyomi_years({args.begin() + 2, args.end()});
-        if (!years) return usage_error();
+        auto years = parse_koyomi_years({args.begin() + 2, args.end()}, "ics --koyomi", refused);
+        if (!years) return refuse(*refused);
         return write_ics(years->first, years->second, true);
     }
     if (!args.empty() && (args[0] == "holidays" || args[0] == "ics")) {
-        auto years = parse_years(args);
-        if (!years) return usage_error();
+        auto years = parse_years(args, refused);
+        if (!years) return refuse(*refused);
         return args[0] == "ics" ? write_ics(years->first, years->second, false)
                                 : list_holidays(years->first, years->second);
     }
     if (!args.empty() && args[0] == "koyomi") {
-        auto status = koyomi_command({args.begin() + 1, args.end()});
-        return status ? *status : usage_error();
+        std::vector<std::string_view> rest(args.begin() + 1, args.end());
+        if (!rest.empty() && rest[0] == "--") rest.erase(rest.begin());
+        if (!parse_koyomi_years(rest, "koyomi", refused)) return refuse(*refused);
+        auto status = koyomi_command(rest);
+        return status ? *status : refuse(Refused{said(text::years_missing, {"koyomi"})});
     }
     if (!args.empty() && args[0] == "era") {
-        if (args.size() != 2) return usage_error();
-        auto date = parse_iso_date(args[1]);
-        if (!date) return usage_error();
+        auto operands = command_operands(args, refused);
+        if (!operands) return refuse(*refused);
+        if (operands->size() != 1) return refuse(Refused{said(text::date_missing)});
+        auto date = parse_iso_date((*operands)[0], refused);
+        if (!date) return refuse(*refused);
         return show_era(*date);
     }
-    return show_month_view(args);
+    return show_month_view(args, ended);
 }
 
 }  // namespace
 }  // namespace hinatama
 
 int main(int argc, char** argv) {
-    // A closed pipe is a write error like any other, reported and given its
-    // status, not a silent death by signal.
-    std::signal(SIGPIPE, SIG_IGN);
+    // A reader that goes away ends the tool as it ends cal and seq: by
+    // SIGPIPE, quietly, whatever the parent left the signal at. Any other
+    // failed write is reported and given its status.
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    sigprocmask(SIG_UNBLOCK, &pipe_signal, nullptr);
+    // The texts in the user's language (LANGUAGE, LC_ALL, LC_MESSAGES,
+    // LANG), loaded only when one is said.
+    const hinatama::QtWording wording;
+    hinatama::use_wording(std::cout, &wording);
+    hinatama::use_wording(std::cerr, &wording);
     std::vector<std::string_view> args(argv + 1, argv + argc);
     int status = hinatama::run(args);
     (void)hinatama::output_failed();  // keeps the cause of a write that failed during the run
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         int error = hinatama::write_error != 0 ? hinatama::write_error : errno;
-        std::fprintf(stderr, hinatama::text::cannot_write,
-                     error != 0 ? std::strerror(error) : hinatama::text::unknown_write_error);
+        std::fputs(hinatama::said(hinatama::text::cannot_write,
+                                  {error != 0 ? std::strerror(error) : hinatama::said(hinatama::text::unknown_write_error)})
+                       .c_str(),
+                   stderr);
         return hinatama::kWriteFailed;
     }
     return status;

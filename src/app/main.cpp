@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window_way_start.h"
+#include "app/window_backend_start.h"
 #include "runtime/dates.h"
 #include "runtime/instance_lock.h"
 #include "platform/x11/qt_display.h"
@@ -54,12 +54,12 @@ int main(int argc, char** argv) {
     // so there is none to end.
     const CommandLine command_line = read_command_line(
         std::vector<std::string>(argv + 1, argv + argc),
-        {program_file_path(), config_home_from(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))}, std::cout,
+        {program_file_path(), user_config_home()}, std::cout,
         std::cerr);
     if (!command_line.run) return command_line.exit_status;
     // On a Wayland session: the compositor's bottom layer, XWayland or
     // native Wayland, chosen before Qt picks its platform.
-    WindowWayStart window_way(command_line.window_way, std::cerr);
+    WindowBackendStart window_backend(command_line.window_backend, std::cerr);
     trace_event("window-way");
 
     // Begun first, on threads of their own, and working while the
@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
     // the program, or the user's own when the program's cannot be
     // written), the single-instance lock on its file, and the checks and
     // settings of a file already there. What they have to say waits for
-    // the desktop's own line, as it did when they came after it. Without a
-    // display they touch nothing.
+    // the desktop's own line, so the lines come in the order of the steps.
+    // Without a display they touch nothing.
     QtProgramDirectory folders;
     const FixedProgramDirectory fixed_folders(folders);
     std::ostringstream early_said;
@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
     p.services.color_dialog = &color_dialog;
     p.services.font_dialog = &font_dialog;
     p.services.exit = &exit;
-    p.services.surfaces = window_way.surfaces();
+    p.services.surfaces = window_backend.surfaces();
     p.program_dir = folders.path();
     p.holiday_years = std::move(settings.holiday_years);
 
@@ -233,8 +233,8 @@ int main(int argc, char** argv) {
         owners.window_kind =
             command_line.window == WindowChoice::managed ? x11::WindowKind::managed : x11::WindowKind::unmanaged;
     // The toolkit's font database is filled on the font thread once the
-    // window has been asked to map, which needs no font: before, the two
-    // would only slow each other.
+    // window has been asked to map, which needs no font: side by side with
+    // the window's making, the two would only slow each other.
     owners.when_first_shown = [&fonts] { fonts.application_made(); };
     // Read ahead with the file's checks, the settings are not read again.
     if (settings.read)

@@ -39,8 +39,6 @@ std::optional<int> read_digits(std::string_view s) {
 
 }  // namespace
 
-std::span<const Era> era_table() { return kEras; }
-
 std::optional<EraYear> era_of_date(int year, int month, int day) {
     auto date = std::tie(year, month, day);
     const Era* found = nullptr;
@@ -56,12 +54,6 @@ const Era* find_era(std::string_view name_or_initial) {
         if (name_or_initial == e.name || name_or_initial == e.initial) return &e;
     }
     return nullptr;
-}
-
-std::optional<int> era_to_western(std::string_view name_or_initial, int era_year) {
-    const Era* e = find_era(name_or_initial);
-    if (!e) return std::nullopt;
-    return era_year + e->offset;
 }
 
 std::optional<std::string> check_era_year(std::string_view era_text, int era_year) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,9 +27,6 @@ struct Era {
     std::string_view limit_message;  // empty when the era has no limit
 };
 
-// 明治, 大正, 昭和, 平成, 令和 in that order.
-std::span<const Era> era_table();
-
 struct EraYear {
     const Era* era = nullptr;
     int year = 0;  // era year, 1 or more
@@ -41,9 +37,6 @@ std::optional<EraYear> era_of_date(int year, int month, int day);
 
 // Era by its full name or its initial; nullptr when unknown.
 const Era* find_era(std::string_view name_or_initial);
-
-// era year + the era's offset; nullopt for an unknown era.
-std::optional<int> era_to_western(std::string_view name_or_initial, int era_year);
 
 // The refusal message for an era year the user entered, or nullopt when it
 // is acceptable. 西暦 and unknown texts are never refused.

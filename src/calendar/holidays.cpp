@@ -149,10 +149,6 @@ private:
 
 }  // namespace
 
-std::optional<int> vernal_equinox_day(int year) { return equinox_day(year, Equinox::March); }
-
-std::optional<int> autumnal_equinox_day(int year) { return equinox_day(year, Equinox::September); }
-
 std::vector<Holiday> holidays_of_year(int year) {
     if (year < 1 || year > 9999) return {};
     YearDays days(year);
@@ -234,12 +230,6 @@ std::string names_of_day(const std::vector<Holiday>& holidays, int month, int da
 }
 
 }  // namespace
-
-std::string holiday_name(int year, int month, int day) { return names_of_day(holidays_of_year(year), month, day); }
-
-std::string holiday_name(int year, int month, std::string_view day_text) {
-    return holiday_name(holidays_of_year(year), month, day_text);
-}
 
 std::string holiday_name(const std::vector<Holiday>& year_holidays, int month, std::string_view day_text) {
     if (day_text.empty() || day_text.size() > 9) return {};

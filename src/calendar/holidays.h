@@ -25,18 +25,9 @@ std::vector<Holiday> holidays_of_year(int year);
 // The holidays of one month, in date order.
 std::vector<Holiday> holidays_of_month(int year, int month);
 
-// The holiday's name or ""; a day that is two holidays gives both names,
-// one a line.
-std::string holiday_name(int year, int month, int day);
-
-// As above for a cell caption: "" unless the text is a plain day number.
-std::string holiday_name(int year, int month, std::string_view day_text);
-// The same from the year's holidays already worked out (holidays_of_year).
+// The name under a cell's caption, from the year's holidays worked out
+// (holidays_of_year): "" unless the caption is a plain day number that is a
+// holiday; a day that is two holidays gives both names, one a line.
 std::string holiday_name(const std::vector<Holiday>& year_holidays, int month, std::string_view day_text);
-
-// The day in March (vernal) or September (autumnal) of the equinox in Japan
-// Standard Time, from the Sun's position; nullopt outside 1900-2999.
-std::optional<int> vernal_equinox_day(int year);
-std::optional<int> autumnal_equinox_day(int year);
 
 }  // namespace hinatama

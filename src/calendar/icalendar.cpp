@@ -76,9 +76,13 @@ std::string ics_line(std::string_view content) {
     return out;
 }
 
-std::string ics_begin() {
+std::string ics_begin(std::string_view name) {
+    // NAME (RFC 7986) and the older X-WR-CALNAME, which clients still read,
+    // so that an import is not named after its file.
+    const std::string text = ics_text(name);
     return ics_line("BEGIN:VCALENDAR") + ics_line("VERSION:2.0") +
-           ics_line("PRODID:-//hinatama//hinatama-cal holidays//JA") + ics_line("CALSCALE:GREGORIAN");
+           ics_line("PRODID:-//hinatama//hinatama-cal holidays//JA") + ics_line("CALSCALE:GREGORIAN") +
+           ics_line("NAME:" + text) + ics_line("X-WR-CALNAME:" + text);
 }
 
 std::string ics_end() { return ics_line("END:VCALENDAR"); }

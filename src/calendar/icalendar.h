@@ -11,8 +11,9 @@
 
 namespace hinatama {
 
-// The lines before the first event and after the last one.
-std::string ics_begin();
+// The lines before the first event and after the last one; name is the
+// calendar's name, in the user's language.
+std::string ics_begin(std::string_view name);
 std::string ics_end();
 
 // One holiday as a VEVENT. stamp_seconds (seconds since 1970-01-01 UTC) is

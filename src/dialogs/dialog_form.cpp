@@ -66,7 +66,7 @@ double number_in(const QLabel* label) { return leading_number(label->text().toSt
 FixedDialog::FixedDialog(Program& program, const char* caption, double width_twips, double height_twips)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       p(program),
-      at(program.services.screen ? program.services.screen->twips() : Twips{}) {
+      at(program.services.screen ? program.services.screen->twip_scale() : TwipScale{}) {
     setWindowTitle(QString::fromUtf8(caption));
     setModal(true);
     setSizeGripEnabled(false);
@@ -88,7 +88,7 @@ QPoint FixedDialog::centred_place() const {
         // (else the first), rather than straddling two.
         const std::vector<QRect> screens = s->screens_px();
         if (screens.size() > 1) {
-            const Twips tw = s->twips();
+            const TwipScale tw = s->twip_scale();
             const QPoint middle(static_cast<int>(tw.to_px_x(p.form.left + p.form.width / 2.0)),
                                 static_cast<int>(tw.to_px_y(p.form.top + p.form.height / 2.0)));
             screen = screens.front();

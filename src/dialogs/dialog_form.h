@@ -28,17 +28,17 @@ namespace hinatama {
 // controls that touch in twips touch on screen too.
 class TwipPlacer {
 public:
-    explicit TwipPlacer(Twips tw) : tw_(tw) {}
+    explicit TwipPlacer(TwipScale tw) : tw_(tw) {}
     int x(double twips) const;
     int y(double twips) const;
     QRect rect(double left, double top, double width, double height) const;
     void place(QWidget* w, double left, double top, double width, double height) const;
     // At left/top, sized to its text.
     void place_sized(QWidget* w, double left, double top) const;
-    const Twips& twips() const { return tw_; }
+    const TwipScale& twip_scale() const { return tw_; }
 
 private:
-    Twips tw_;
+    TwipScale tw_;
 };
 
 // A frame whose caption is drawn in blue; children are placed relative to
@@ -79,7 +79,8 @@ protected:
     TwipPlacer at;
 
 private:
-    // Once framed, the frame is centred instead of the inner area.
+    // Once framed, the outer frame is centred on the screen, not the inner
+    // area.
     void centre_framed();
     bool centred_framed_ = false;
 };

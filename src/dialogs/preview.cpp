@@ -24,7 +24,7 @@ constexpr double kLargestFontPx = 2880;
 
 }  // namespace
 
-PreviewBox::PreviewBox(QWidget* parent, const std::array<Sample, 19>& samples, Twips tw)
+PreviewBox::PreviewBox(QWidget* parent, const std::array<Sample, 19>& samples, TwipScale tw)
     : QWidget(parent), ex_(samples), tw_(tw) {}
 
 void PreviewBox::paintEvent(QPaintEvent*) {

@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 #include "runtime/numbers.h"
+#include "runtime/placement.h"
 #include "profile/profile.h"
 #include "window/procedures.h"
 
@@ -86,35 +88,27 @@ QImage through_bitmap_file(const QImage& picture, const std::string& path) {
 
 std::optional<QPointF> place_off_monitors(const std::vector<QRect>& monitors, QPointF click, QSizeF window,
                                           int button) {
-    const QRect* monitor = nullptr;
-    double best = -1;
-    for (const QRect& m : monitors) {
-        if (m.isEmpty()) continue;
-        // A pixel covers the unit square from its coordinates on.
-        const QRectF area(m);
-        if (area.contains(click) && click.x() < area.right() && click.y() < area.bottom())
-            return std::nullopt;  // a monitor shows it
-        const double dx = std::max({0.0, area.left() - click.x(), click.x() - area.right()});
-        const double dy = std::max({0.0, area.top() - click.y(), click.y() - area.bottom()});
-        const double distance = dx * dx + dy * dy;
-        if (best < 0 || distance < best) {
-            best = distance;
-            monitor = &m;
-        }
-    }
-    if (!monitor) return std::nullopt;
+    std::vector<PixelRect> areas;
+    areas.reserve(monitors.size());
+    for (const QRect& m : monitors) areas.push_back({m.x(), m.y(), m.width(), m.height()});
+    // The pixel the click falls in: a pixel covers the unit square from its
+    // coordinates on.
+    const int x = static_cast<int>(std::floor(click.x()));
+    const int y = static_cast<int>(std::floor(click.y()));
+    const int nearest = nearest_area(areas, {x, y, 1, 1});
+    if (nearest < 0 || holds(areas[static_cast<size_t>(nearest)], x, y)) return std::nullopt;
+    const QRect& monitor = monitors[static_cast<size_t>(nearest)];
     // One axis: the window's first coordinate on the monitor's span.
     auto along = [button](double at, double size, double low, double span) {
-        const double high = low + span;  // one past the last pixel
         double first;
         if (at < low) first = low;
-        else if (at >= high) first = high - size;
+        else if (at >= low + span) first = low + span - size;
         else first = button == 2 ? at - size : at;
         // Wholly on the monitor; one larger than it keeps its first edge on.
-        return std::max(low, std::min(first, high - size));
+        return keep_within(first, size, low, span);
     };
-    return QPointF(along(click.x(), window.width(), monitor->x(), monitor->width()),
-                   along(click.y(), window.height(), monitor->y(), monitor->height()));
+    return QPointF(along(click.x(), window.width(), monitor.x(), monitor.width()),
+                   along(click.y(), window.height(), monitor.y(), monitor.height()));
 }
 
 ThumbnailBox::ThumbnailBox(QWidget* parent, ViewPlace& dialog) : QWidget(parent), dialog_(dialog) {}
@@ -187,7 +181,7 @@ ViewPlace::ViewPlace(Program& program) : FixedDialog(program, "表示位置", 50
 
 void ViewPlace::build() {
     Image1 = new ThumbnailBox(this, *this);
-    Image1->tw = at.twips();
+    Image1->tw = at.twip_scale();
     at.place(Image1, kOrigin, kOrigin, kThumbWidth, kThumbHeight);
     Shape1 = new FootprintBox(this);
     Command1[0] = new QPushButton(QStringLiteral("更新"), this);
@@ -211,10 +205,9 @@ void ViewPlace::load() {
 
     QImage picture;
     if (!p.data_dir.empty()) picture = through_bitmap_file(back_p, p.data_dir + "temp.bmp");
-    from_file_ = !picture.isNull();
-    Image1->picture = from_file_ ? picture : back_p;
+    Image1->picture = picture.isNull() ? back_p : picture;
 
-    const Twips tw = at.twips();
+    const TwipScale tw = at.twip_scale();
     const QRect desktop = p.services.screen ? p.services.screen->desktop_px() : QRect(0, 0, 1024, 768);
     scale_ = fit_scale(desktop.width(), desktop.height());
     Image1->scale = scale_;

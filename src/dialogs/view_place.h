@@ -28,7 +28,7 @@ public:
     ThumbnailBox(QWidget* parent, ViewPlace& dialog);
     QImage picture;     // the desktop as loaded
     double scale = 4;   // dialog twips per screen pixel
-    Twips tw;
+    TwipScale tw;
     std::vector<QRect> monitors;  // outlined over the picture, screen pixels
 
 protected:
@@ -66,9 +66,6 @@ public:
 
     // The footprint's place and size, dialog twips.
     double shape_left = 1620, shape_top = 660, shape_width = 792, shape_height = 1212;
-    // Whether the thumbnail came through the temporary file (else from the
-    // capture in memory).
-    bool loaded_from_file() const { return from_file_; }
 
     QImage back_p;  // the capture; never seen
     ThumbnailBox* Image1 = nullptr;
@@ -85,7 +82,6 @@ private:
 
     std::vector<QRect> monitors_;  // screen pixels
     double scale_ = 4;
-    bool from_file_ = false;
 };
 
 // The top-left corner (pixels) of a window of the given size for a click

@@ -184,7 +184,7 @@ void ViewView::build() {
             s.height = 516;
         }
     }
-    Picture1 = new PreviewBox(this, ex, at.twips());
+    Picture1 = new PreviewBox(this, ex, at.twip_scale());
     at.place(Picture1, 2700, 180, 4212, 4212);
 
     // Frame5: title style; Frame6: side panels.

@@ -43,7 +43,7 @@ struct Sample {
 // drawn over it, transparent around their text.
 class PreviewBox : public QWidget {
 public:
-    PreviewBox(QWidget* parent, const std::array<Sample, 19>& samples, Twips tw);
+    PreviewBox(QWidget* parent, const std::array<Sample, 19>& samples, TwipScale tw);
     QImage desktop;
 
 protected:
@@ -51,7 +51,7 @@ protected:
 
 private:
     const std::array<Sample, 19>& ex_;
-    Twips tw_;
+    TwipScale tw_;
 };
 
 class ViewView : public FixedDialog {

@@ -41,9 +41,6 @@ public:
     // holds them.
     void sync_checks();
 
-    QMenu& options_menu() { build(); return *options_; }
-    QMenu& navigation_menu() { build(); return *navigation_; }
-
 private:
     // The menus are made at their first use: start-up does not wait for them.
     void build();

@@ -6,15 +6,12 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/placement.h"
+
 namespace hinatama {
 
-struct LayoutRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const LayoutRect&, const LayoutRect&) = default;
-};
+// An output's area in the compositor's layout pixels.
+using LayoutRect = PixelRect;
 
 struct OutputPlace {
     int output = 0;  // index into the outputs

@@ -44,6 +44,4 @@ std::string format_date(const Date& date, std::string_view code) {
     return {};
 }
 
-std::optional<Date> date_from_text(std::string_view text) { return read_era_date(text); }
-
 }  // namespace hinatama

@@ -1,6 +1,7 @@
 // The platform services the calendar reaches through small interfaces, so
-// that tests replace each with a fake in one line. The Qt implementations
-// live in the qt_*.cpp files of this folder.
+// that tests replace each with a fake in one line. Their X11, Qt and
+// Wayland implementations are in platform/ (platform/qt/qt_services.h and
+// its neighbours); the fakes in tests/support/fakes.h.
 #pragma once
 
 #include <QImage>
@@ -28,12 +29,12 @@ namespace hinatama {
 class Screen {
 public:
     virtual ~Screen() = default;
-    virtual Twips twips() const = 0;
+    virtual TwipScale twip_scale() const = 0;
     virtual QRect desktop_px() const = 0;  // union of all monitors
     // The screen rectangles, for keeping the window reachable.
     virtual std::vector<QRect> screens_px() const = 0;
-    double width_twips() const { return twips().from_px_x(desktop_px().width()); }
-    double height_twips() const { return twips().from_px_y(desktop_px().height()); }
+    double width_twips() const { return twip_scale().from_px_x(desktop_px().width()); }
+    double height_twips() const { return twip_scale().from_px_y(desktop_px().height()); }
 };
 
 // Copies part of the desktop as it is on screen now. An empty image means
@@ -126,6 +127,9 @@ public:
     virtual ~ProgramDirectory() = default;
     virtual std::string path() const = 0;  // ends in "/" only at the root
     virtual bool writable(const std::string& folder) const = 0;
+    // The folder can keep a portable copy's settings for this user
+    // (portable_folder): the user's own, outside the system's folders.
+    virtual bool portable(const std::string& folder) const = 0;
     // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config; ""
     // when neither is known.
     virtual std::string config_home() const = 0;

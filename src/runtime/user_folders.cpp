@@ -1,6 +1,7 @@
 #include "runtime/user_folders.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace hinatama {
 
@@ -36,9 +38,41 @@ std::string config_home_from(const char* xdg_config_home, const char* home) {
     return "";
 }
 
+std::string user_config_home() {
+    const std::string from_environment = config_home_from(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    if (!from_environment.empty()) return from_environment;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return "";
+    return config_home_from(nullptr, found->pw_dir);
+}
+
 bool folder_writable(const std::string& folder) {
     if (folder.empty() || !is_directory(folder)) return false;
     return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool system_folder_path(std::string_view resolved) {
+    constexpr std::string_view folders[] = {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32",
+                                            "/opt", "/snap", "/app", "/nix/store", "/gnu/store"};
+    for (std::string_view folder : folders) {
+        if (resolved.substr(0, folder.size()) == folder &&
+            (resolved.size() == folder.size() || resolved[folder.size()] == '/'))
+            return true;
+    }
+    return false;
+}
+
+bool portable_folder(const std::string& folder) {
+    if (folder.empty()) return false;
+    char* resolved = realpath(folder.c_str(), nullptr);
+    if (resolved == nullptr) return false;
+    const std::string path(resolved);
+    std::free(resolved);
+    struct stat st {};
+    if (system_folder_path(path) || stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    return st.st_uid == geteuid() && folder_writable(path);
 }
 
 bool make_private_folder(const std::string& folder) {

@@ -13,8 +13,26 @@ namespace hinatama {
 // dropped.
 std::string config_home_from(const char* xdg_config_home, const char* home);
 
+// The configuration folder of the user running the program: from
+// XDG_CONFIG_HOME and HOME as config_home_from reads them, else (a service
+// started without HOME, root's among them) from the home folder the
+// password database gives the effective user. "" when none is known.
+std::string user_config_home();
+
 // True when folder is a directory this process may create files in.
 bool folder_writable(const std::string& folder);
+
+// True when resolved (an absolute path without links) lies in one of the
+// folders package managers install programs into: /usr (with /usr/local),
+// the merged /usr's /bin, /sbin and /lib*, /opt, /snap, /app (Flatpak),
+// /nix/store and /gnu/store.
+bool system_folder_path(std::string_view resolved);
+
+// True when folder can keep a portable copy's files for the user running
+// it: it resolves outside the system's folders (system_folder_path), is
+// owned by the effective user and can be written. An installed program's
+// folder is none, whoever runs it, root included.
+bool portable_folder(const std::string& folder);
 
 // Creates folder and any missing parents with mode 0700, as a folder of
 // one's own settings should be. True when folder is a directory afterwards.

@@ -1,6 +1,6 @@
 // The values the settings file holds, each named after its key, and where
 // they are read from. Plain data with no Qt: the key table fills it, the
-// program state carries it as its base (so p.fontsize reads as before).
+// program state carries it as its base (so a setting reads as p.fontsize).
 #pragma once
 
 #include <cstdint>

@@ -28,8 +28,8 @@ CommandLine read_command_line(const std::vector<std::string>& args, const Option
             return line;
         }
         if (rest.size() == 1 && !rest[0].empty()) {
-            line.window_way = window_way_named(rest[0]);
-            if (line.window_way) return line;
+            line.window_backend = window_backend_named(rest[0]);
+            if (line.window_backend) return line;
         }
         err << usage;
         line.run = false;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_way.h"
+#include "platform/window_backend.h"
 #include "startup/program_options.h"
 
 namespace hinatama {
@@ -23,7 +23,7 @@ struct CommandLine {
     WindowChoice window = WindowChoice::automatic;
     // --window layer-shell|xwayland|wayland: how the window is to be on a
     // Wayland session (none: the best the session gives).
-    std::optional<WindowWay> window_way;
+    std::optional<WindowBackend> window_backend;
 };
 
 // args are argv[1] onwards. The options that answer at once (--help,

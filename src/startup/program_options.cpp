@@ -48,15 +48,18 @@ constexpr const char* help_text = QT_TRANSLATE_NOOP("hinatama",
     "  --version        print the version and end\n"
     "  --help           print this help and end\n"
     "\n"
-    "Settings live in ひなたま.ini beside the program when its folder can be\n"
-    "written, else in $XDG_CONFIG_HOME/hinatama/ (by default ~/.config/hinatama/).\n"
+    "Settings live in ひなたま.ini beside a portable copy (in a folder of your\n"
+    "own, written by you), else in $XDG_CONFIG_HOME/hinatama/ (by default\n"
+    "~/.config/hinatama/), as for a program installed under /usr or /opt.\n"
     "See hinatama(1).\n");
 
 std::string autostart_entry(const std::string& program_file) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Name=ﾋﾅﾀﾏ\n"
-           "Name[en]=hinatama\n"
+           // A Latin name for every menu but a Japanese one; the window's
+           // caption stays ﾋﾅﾀﾏ.
+           "Name=Hinatama\n"
+           "Name[ja]=ﾋﾅﾀﾏ\n"
            "Comment=Three months on your wallpaper, with the Japanese public holidays\n"
            "Comment[ja]=壁紙の上に三か月のカレンダーと祝日を表示します\n"
            "Exec=" +

@@ -45,7 +45,7 @@ bool copy_shipped(const std::string& shipped, const std::string& ini, const std:
 
 SettingsChoice pick_settings_folder(const ProgramDirectory& dir, std::ostream& warn) {
     const std::string program = dir.path();
-    if (dir.writable(program)) return {program, SettingsPlace::beside_program};
+    if (dir.portable(program)) return {program, SettingsPlace::beside_program};
 
     const std::string home = dir.config_home();
     const std::string mine = home.empty() ? std::string() : home + "/" + user_settings_folder;
@@ -97,8 +97,12 @@ SettingsChoice ready_settings_file(const ProgramDirectory& dir, const SettingsCh
             return choice;
         }
     }
-    warn << say(warn, QT_TRANSLATE_NOOP("hinatama", "hinatama: settings in %1 (the program folder %2 cannot be written)\n"),
-                {shown_path(ini), shown_path(program)});
+    if (dir.writable(program))
+        warn << say(warn, QT_TRANSLATE_NOOP("hinatama", "hinatama: settings in %1 (the program folder %2 is a system folder or another user's)\n"),
+                    {shown_path(ini), shown_path(program)});
+    else
+        warn << say(warn, QT_TRANSLATE_NOOP("hinatama", "hinatama: settings in %1 (the program folder %2 cannot be written)\n"),
+                    {shown_path(ini), shown_path(program)});
     return choice;
 }
 

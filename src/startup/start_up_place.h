@@ -1,5 +1,5 @@
-// Where the settings file lives: beside the program when its folder can be
-// written, else in the user's own configuration folder.
+// Where the settings file lives: beside a portable copy of the program (in
+// a folder of the user's own), else in the user's own configuration folder.
 #pragma once
 
 #include <QRect>
@@ -31,7 +31,9 @@ struct SettingsChoice {
 
 // The choice alone, which reads or writes no settings file, so that the
 // single-instance lock can be taken on the file chosen before it is made:
-// the program's folder when it can be written, else <config home>/hinatama
+// the program's folder when it is a portable copy's (ProgramDirectory::
+// portable: never an installed program's, root's start included), else
+// <config home>/hinatama
 // (made 0700, empty, when missing), else the program's folder with one
 // line on warn saying that nothing will be saved.
 SettingsChoice pick_settings_folder(const ProgramDirectory& dir, std::ostream& warn);
@@ -61,6 +63,7 @@ public:
         : dir_(dir), path_(dir.path()), config_home_(dir.config_home()) {}
     std::string path() const override { return path_; }
     bool writable(const std::string& folder) const override { return dir_.writable(folder); }
+    bool portable(const std::string& folder) const override { return dir_.portable(folder); }
     std::string config_home() const override { return config_home_; }
 
 private:

@@ -31,7 +31,7 @@ QRect calendar_rect_px(const Program& p) {
     if (p.form.window) {
         if (const std::optional<QRect> placed = p.form.window->placed_px()) return *placed;
     }
-    return form_rect_px(p.form, p.services.screen ? p.services.screen->twips() : Twips{});
+    return form_rect_px(p.form, p.services.screen ? p.services.screen->twip_scale() : TwipScale{});
 }
 
 void paint_backdrop(Program& p) {

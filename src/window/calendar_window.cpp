@@ -260,14 +260,16 @@ void CalendarWindow::follow_font_scale() {
     // from the one Qt draws fonts at (a scale asked of Qt on top of the
     // desktop's own).
     const double logical_dpi = screen() ? screen()->logicalDotsPerInchY() : 0;
-    const double scale = logical_dpi > 0 ? (1440.0 / twips().per_pixel_y) / logical_dpi : 1.0;
+    const double scale = logical_dpi > 0 ? (1440.0 / twip_scale().per_pixel_y) / logical_dpi : 1.0;
     if (scale == p_.form.font_scale) return;
     // Fonts made at the old scale are made again as the cells ask for them.
     p_.form.font_scale = scale;
     p_.form.fonts.clear();
 }
 
-Twips CalendarWindow::twips() const { return p_.services.screen ? p_.services.screen->twips() : Twips{}; }
+TwipScale CalendarWindow::twip_scale() const {
+    return p_.services.screen ? p_.services.screen->twip_scale() : TwipScale{};
+}
 
 // --- FormWindow -----------------------------------------------------------
 
@@ -355,7 +357,7 @@ void CalendarWindow::repaint_window() {
 
 void CalendarWindow::apply_geometry() {
     follow_font_scale();
-    const Twips tw = twips();
+    const TwipScale tw = twip_scale();
     const QRect r = shown_rect_px(p_.form, tw);
     // A fixed size also tells window managers that the user cannot resize it.
     setFixedSize(r.size());
@@ -483,12 +485,12 @@ bool CalendarWindow::event(QEvent* event) {
 // --- cells ----------------------------------------------------------------
 
 QRectF CalendarWindow::cell_rect(const Cell& cell) const {
-    const Twips tw = twips();
+    const TwipScale tw = twip_scale();
     return QRectF(tw.to_px_x(cell.left), tw.to_px_y(cell.top), tw.to_px_x(cell.width), tw.to_px_y(cell.height));
 }
 
 CalendarWindow::Hit CalendarWindow::cell_at(QPointF point_px) const {
-    const Twips tw = twips();
+    const TwipScale tw = twip_scale();
     const double x = tw.from_px_x(point_px.x());
     const double y = tw.from_px_y(point_px.y());
     Hit hit;
@@ -580,7 +582,7 @@ void CalendarWindow::mousePressEvent(QMouseEvent* event) {
     const Hit hit = cell_at(event->position());
     if (hit.panel != panel_now || button == 0) return;
     const Cell& cell = p_.form.N_label[static_cast<size_t>(hit.index)];
-    const Twips tw = twips();
+    const TwipScale tw = twip_scale();
     const double x = tw.from_px_x(event->position().x()) - cell.left;
     const double y = tw.from_px_y(event->position().y()) - cell.top;
     now_label_mouse_down(p_, hit.index, button, x, y);
@@ -601,14 +603,12 @@ void CalendarWindow::mouseReleaseEvent(QMouseEvent* event) {
 void CalendarWindow::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
     if (retired_) return;
-    if (event->button() != Qt::LeftButton) {
-        // Only the left button knows double clicks; another button's second
-        // press is a press.
+    const Hit hit = cell_at(event->position());
+    if (!double_click_is_its_own(button_number(event->button()), hit.panel)) {
         mousePressEvent(event);
         return;
     }
-    const Hit hit = cell_at(event->position());
-    if (hit.panel == panel_before || hit.panel == panel_after) side_panel_double_click(p_);
+    side_panel_double_click(p_);
 }
 
 void CalendarWindow::leaveEvent(QEvent* event) {

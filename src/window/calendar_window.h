@@ -69,7 +69,10 @@ public:
     // The window was moved (by a window manager, a panel that appeared, the
     // user's Alt+drag): a new backdrop for the new place.
     void note_moved();
-    // True while a noted change waits for its new backdrop.
+    // True while a noted change waits for its new backdrop. A seam for the
+    // tests: that a burst of notes takes one backdrop, and that a retired
+    // window takes none, can be seen only once the wait is known to be
+    // over, which no fixed delay tells under a sanitizer's load.
     bool change_pending() const { return settle_.isActive(); }
 
     // Asks the desktop again what it can do (a compositor started or
@@ -78,9 +81,6 @@ public:
     // window shown again for the new window manager. Run on the desktop's
     // own notes of these changes.
     void check_desktop();
-    // Whether the window manager handles the window or the program keeps
-    // it at the bottom itself.
-    x11::WindowKind window_kind() const { return kind_; }
     BackdropMode mode() const { return mode_; }
 
     // The topmost visible cell under a point of the window, in pixels.
@@ -99,6 +99,9 @@ public:
     // See-through where the desktop composites.
     bool translucent() const { return translucent_; }
     const QImage& backdrop() const { return backdrop_; }
+    // A seam for the tests: a timer that never runs (no timed backdrop,
+    // today's mark left on yesterday) shows only after a real minute, so
+    // the tests shorten its interval.
     QTimer& minute_timer() { return timer_; }
 
 protected:
@@ -113,7 +116,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    Twips twips() const;
+    TwipScale twip_scale() const;
     void follow_font_scale();
     void paint_background(QPainter& painter);
     void watch_screen(QScreen* screen);

@@ -88,7 +88,7 @@ void hover_cell(Program& p, int panel, int index) {
     // level with the cell's top edge: from where the window really is.
     double origin_x = p.form.left, origin_y = p.form.top;
     if (const std::optional<QPoint> origin = window_origin_px(p)) {
-        const Twips tw = p.services.screen ? p.services.screen->twips() : Twips{};
+        const TwipScale tw = p.services.screen ? p.services.screen->twip_scale() : TwipScale{};
         origin_x = tw.from_px_x(origin->x());
         origin_y = tw.from_px_y(origin->y());
     }

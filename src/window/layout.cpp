@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <vector>
 
 #include "runtime/numbers.h"
+#include "runtime/placement.h"
 #include "platform/qt/qt_services.h"
 #include "settings/keys.h"
 #include "window/procedures.h"
@@ -46,14 +46,14 @@ int pixels_to_twips(double pixels, double twips_per_pixel) {
     return static_cast<int>(t);
 }
 
-Twips screen_twips(const Program& p) {
-    return p.services.screen ? p.services.screen->twips() : Twips{};
+TwipScale screen_twips(const Program& p) {
+    return p.services.screen ? p.services.screen->twip_scale() : TwipScale{};
 }
 
 // A place wholly outside every screen (a monitor unplugged since the
 // place was stored) would leave the window and its menus out of reach:
 // for this run it goes to the nearest place inside the nearest screen.
-void keep_reachable(Program& p, const Twips& tw) {
+void keep_reachable(Program& p, const TwipScale& tw) {
     if (!p.services.screen) return;
     const std::vector<QRect> screens = p.services.screen->screens_px();
     const QRect window = shown_rect_px(p.form, tw);
@@ -75,7 +75,7 @@ constexpr int title_reach_h_px = 12;
 // Huge cells or factors make a window taller than any screen, with its
 // title far from the window's top: for this run the window moves the
 // least distance that puts the whole title inside the nearest screen.
-void keep_title_reachable(Program& p, const Twips& tw) {
+void keep_title_reachable(Program& p, const TwipScale& tw) {
     if (!p.services.screen || p.form.N_label.empty()) return;
     const Cell& title = p.form.N_label[0];
     const QRect box(round_even((p.form.left + title.left) / tw.per_pixel_x),
@@ -104,33 +104,15 @@ void keep_title_reachable(Program& p, const Twips& tw) {
 }  // namespace
 
 const QRect* nearest_screen(const std::vector<QRect>& screens, const QRect& box) {
-    // The squared distance to a screen box does not meet; for one it meets,
-    // minus the area of box it shows, so that showing more comes first.
-    auto score = [&box](const QRect& screen) -> int64_t {
-        const QRect seen = screen.intersected(box);
-        if (seen.isValid()) return -static_cast<int64_t>(seen.width()) * seen.height();
-        const int64_t dx =
-            std::max<int64_t>({0, int64_t{screen.left()} - box.right(), int64_t{box.left()} - screen.right()});
-        const int64_t dy =
-            std::max<int64_t>({0, int64_t{screen.top()} - box.bottom(), int64_t{box.top()} - screen.bottom()});
-        return dx * dx + dy * dy;
-    };
-    const QRect* nearest = nullptr;
-    int64_t nearest_score = 0;
-    for (const QRect& screen : screens) {
-        if (screen.isEmpty()) continue;
-        const int64_t s = score(screen);
-        if (!nearest || s < nearest_score) {
-            nearest = &screen;
-            nearest_score = s;
-        }
-    }
-    return nearest;
+    std::vector<PixelRect> areas;
+    areas.reserve(screens.size());
+    for (const QRect& screen : screens) areas.push_back({screen.x(), screen.y(), screen.width(), screen.height()});
+    const int nearest = nearest_area(areas, {box.x(), box.y(), box.width(), box.height()});
+    return nearest < 0 ? nullptr : &screens[static_cast<size_t>(nearest)];
 }
 
 int clamp_span(int start, int length, int low, int room) {
-    const int high = low + std::max(0, room - length);
-    return std::clamp(start, low, high);
+    return static_cast<int>(keep_within(start, length, low, room));
 }
 
 Colour kind_colour(CellKind kind, const Settings& s) {
@@ -225,18 +207,18 @@ void load_calendar_form(Program& p) {
     f.N_week.assign(1, week);
 }
 
-QRect form_rect_px(const CalendarForm& form, const Twips& tw) {
+QRect form_rect_px(const CalendarForm& form, const TwipScale& tw) {
     return QRect(round_even(form.left / tw.per_pixel_x), round_even(form.top / tw.per_pixel_y),
                  round_even(form.width / tw.per_pixel_x), round_even(form.height / tw.per_pixel_y));
 }
 
-QRect shown_rect_px(const CalendarForm& form, const Twips& tw) {
+QRect shown_rect_px(const CalendarForm& form, const TwipScale& tw) {
     const QRect r = form_rect_px(form, tw);
     return QRect(r.topLeft(), QSize(std::max(1, r.width()), std::max(1, r.height())));
 }
 
 void place_calendar(Program& p) {
-    const Twips tw = screen_twips(p);
+    const TwipScale tw = screen_twips(p);
     p.form.left = pixels_to_twips(p.left, tw.per_pixel_x);
     p.form.top = pixels_to_twips(p.top, tw.per_pixel_y);
     keep_reachable(p, tw);

@@ -67,7 +67,7 @@ void now_label_mouse_down(Program& p, int index, int button, double x, double y)
         return;
     if (!p.menu_form || p.form.N_label.empty()) return;
     const Cell& title = p.form.N_label[0];
-    const Twips tw = p.services.screen ? p.services.screen->twips() : Twips{};
+    const TwipScale tw = p.services.screen ? p.services.screen->twip_scale() : TwipScale{};
     if (const std::optional<QPoint> origin = window_origin_px(p)) {
         const QPoint inside(anchor_pixels(title.left + x, tw.per_pixel_x), anchor_pixels(title.top + y, tw.per_pixel_y));
         p.menu_form->open_menu(position, *origin + inside);
@@ -99,6 +99,14 @@ void before_label_mouse_up(Program& p, int /*index*/, int button) {
     copy_cells(p.form.A_label, p.form.N_label);
     copy_cells(p.form.N_label, p.form.B_label);
     bring_in(p, panel_before);
+}
+
+bool double_click_is_its_own(int button, int panel) {
+    // Only the left button's double click on a side panel has a command of
+    // its own. Anywhere else the second press is a press like the first:
+    // on the now panel's title it opens the menu again (say, after one
+    // closed by Escape within the double-click time).
+    return button == 1 && (panel == panel_before || panel == panel_after);
 }
 
 void side_panel_double_click(Program& p) {

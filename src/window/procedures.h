@@ -52,8 +52,8 @@ void load_fonts(Program& p);
 // The form's rectangle in screen pixels, each edge rounded half to even:
 // what a capture of the window reads (a size may round to 0). The window
 // itself is never smaller than one pixel each way: shown_rect_px.
-QRect form_rect_px(const CalendarForm& form, const Twips& tw);
-QRect shown_rect_px(const CalendarForm& form, const Twips& tw);
+QRect form_rect_px(const CalendarForm& form, const TwipScale& tw);
+QRect shown_rect_px(const CalendarForm& form, const TwipScale& tw);
 
 // --- painting -------------------------------------------------------------
 std::vector<Cell>& panel_cells(Program& p, int panel);  // B_label, N_label, A_label
@@ -127,6 +127,10 @@ std::optional<QPoint> window_origin_px(const Program& p);
 void now_label_mouse_down(Program& p, int index, int button, double x, double y);
 void after_label_mouse_up(Program& p, int index, int button);
 void before_label_mouse_up(Program& p, int index, int button);
+// A double click of button on a panel (1 to 3; another number: none)
+// that is a command of its own, side_panel_double_click; false: the second
+// press is handled as a press.
+bool double_click_is_its_own(int button, int panel);
 void side_panel_double_click(Program& p);
 
 // --- building ---------------------------------------------------------------

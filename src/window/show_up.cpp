@@ -36,7 +36,8 @@ QPoint popup_place(const std::vector<QRect>& monitors, QSize size, int cell_left
                    double middle_px) {
     const QPoint beside(cell_right_px, static_cast<int>(std::lround(middle_px - size.height() / 2.0)));
     if (monitors.empty()) return beside;
-    // The monitor that holds the cell's top-right corner, else the nearest.
+    // The monitor that holds the cell's last pixel column at its middle
+    // height (where the popup stands beside it), else the nearest.
     const QPoint anchor(cell_right_px - 1, static_cast<int>(std::floor(middle_px)));
     const QRect* monitor = nearest_screen(monitors, QRect(anchor, QSize(1, 1)));
     if (!monitor) return beside;
@@ -73,7 +74,7 @@ ShowUp::ShowUp(const Screen* screen)
 ShowUp::~ShowUp() = default;
 
 void ShowUp::show_name(const std::string& text, double left_twips, double middle_twips, double cell_width_twips) {
-    const Twips tw = screen_ ? screen_->twips() : Twips{};
+    const TwipScale tw = screen_ ? screen_->twip_scale() : TwipScale{};
     // The face is looked up at the first name shown: the search through the
     // installed fonts would otherwise hold up start-up.
     if (!font_set_) {

@@ -35,8 +35,6 @@ public:
                    double cell_width_twips = 0) override;
     void hide_popup() override;
 
-    const QLabel& memo() const { return *memo_; }
-
     // The face of the popup: "ＭＳ ゴシック" or the nearest Japanese
     // monospace face installed.
     static QString face();

@@ -12,8 +12,18 @@
 namespace hinatama {
 namespace {
 
+// The name under a day, looked up as the panels do: in the year's holidays.
+std::string name_on(int year, int month, int day) {
+    return holiday_name(holidays_of_year(year), month, std::to_string(day));
+}
+
 int month_of(const EquinoxTime& t) { return static_cast<int>(static_cast<unsigned>(t.day.month())); }
 int day_of(const EquinoxTime& t) { return static_cast<int>(static_cast<unsigned>(t.day.day())); }
+// The equinox's day of the month in Japan Standard Time; 0 outside the years.
+int equinox_day(int year, Equinox which) {
+    const auto time = equinox_time(year, which);
+    return time ? day_of(*time) : 0;
+}
 int year_of(const EquinoxTime& t) { return static_cast<int>(t.day.year()); }
 
 // The equinox days as the Cabinet Office has published them (announced in
@@ -49,17 +59,17 @@ TEST(Equinox, EveryPublishedEquinoxHoliday) {
     for (const Published& p : kPublished) {
         SCOPED_TRACE(p.year);
         if (p.march != 0) {
-            EXPECT_EQ(vernal_equinox_day(p.year), p.march);
-            EXPECT_EQ(holiday_name(p.year, 3, p.march), "春分の日");
+            EXPECT_EQ(equinox_day(p.year, Equinox::March), p.march);
+            EXPECT_EQ(name_on(p.year, 3, p.march), "春分の日");
         }
-        EXPECT_EQ(autumnal_equinox_day(p.year), p.september);
-        EXPECT_EQ(holiday_name(p.year, 9, p.september), "秋分の日");
+        EXPECT_EQ(equinox_day(p.year, Equinox::September), p.september);
+        EXPECT_EQ(name_on(p.year, 9, p.september), "秋分の日");
     }
     // The table runs without a gap to the latest announcement.
     EXPECT_EQ(std::size(kPublished), 2027u - 1948u + 1u);
 }
 
-// The fitted formula the calendar used before, day = int(C + 0.242194 (Y -
+// The widely published fitted formula, day = int(C + 0.242194 (Y -
 // 1980) - int((Y - B) / 4)) for 1900-2150: the reference the computation
 // must agree with wherever the fit is sound.
 int formula_day(int year, Equinox which) {
@@ -94,9 +104,9 @@ TEST(Equinox, AgreesWithTheFormulaBut2107) {
     // The formula's 24 September 2107 is a day late: the Sun reaches 180° at
     // 23:36 JST on the 23rd.
     EXPECT_EQ(differing, std::vector<std::string>{"2107-9-23 (formula 24)"});
-    EXPECT_EQ(autumnal_equinox_day(2107), 23);
-    EXPECT_EQ(holiday_name(2107, 9, 23), "秋分の日");
-    EXPECT_EQ(holiday_name(2107, 9, 24), "");
+    EXPECT_EQ(equinox_day(2107, Equinox::September), 23);
+    EXPECT_EQ(name_on(2107, 9, 23), "秋分の日");
+    EXPECT_EQ(name_on(2107, 9, 24), "");
 }
 
 // Instants close to midnight, where an error of minutes would move the
@@ -182,7 +192,7 @@ TEST(Equinox, HolidaysFollowTheComputation) {
         }
         std::vector<std::string> expected;
         if (year > 1948) expected.push_back("3-" + std::to_string(day_of(*march)) + " 春分の日");
-        std::string autumn = holiday_name(year, 9, day_of(*september));
+        std::string autumn = name_on(year, 9, day_of(*september));
         if (autumn == "敬老の日") {
             ASSERT_EQ(day_of(*september), 21);
         } else {

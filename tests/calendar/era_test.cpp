@@ -2,25 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 namespace hinatama {
 namespace {
 
 TEST(Era, TableIsInOrderAndConsistent) {
-    auto table = era_table();
-    ASSERT_EQ(table.size(), 5u);
     const char* names[] = {"明治", "大正", "昭和", "平成", "令和"};
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const Era& e = table[i];
-        EXPECT_EQ(e.name, names[i]);
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        const Era* e = find_era(names[i]);
+        ASSERT_NE(e, nullptr) << names[i];
         // Era year 1 is the first Western year.
-        EXPECT_EQ(e.first_year, 1 + e.offset) << e.name;
-        if (i + 1 < table.size()) {
+        EXPECT_EQ(e->first_year, 1 + e->offset) << e->name;
+        if (i + 1 < std::size(names)) {
             // A closed era's last year is the Western year the next one begins.
-            EXPECT_EQ(e.first_year + e.last_year - 1, table[i + 1].first_year) << e.name;
+            const Era* next = find_era(names[i + 1]);
+            ASSERT_NE(next, nullptr) << names[i + 1];
+            EXPECT_EQ(e->first_year + e->last_year - 1, next->first_year) << e->name;
         } else {
-            EXPECT_EQ(e.last_year, 0);
+            EXPECT_EQ(e->last_year, 0);
         }
     }
 }
@@ -50,9 +51,11 @@ TEST(Era, OfDateAtTheBoundaries) {
         EXPECT_EQ(e->era->name, c.name);
         EXPECT_EQ(e->era->initial, c.initial);
         EXPECT_EQ(e->year, c.era_year);
-        // The era year and its era give back the Western year.
-        EXPECT_EQ(era_to_western(c.name, c.era_year), c.year);
-        EXPECT_EQ(era_to_western(c.initial, c.era_year), c.year);
+        // The era year under its era's name or initial reads back as the date.
+        const std::string rest = std::to_string(c.era_year) + "/" + std::to_string(c.month) + "/" +
+                                 std::to_string(c.day);
+        EXPECT_EQ(read_era_date(std::string(c.name) + rest), (Ymd{c.year, c.month, c.day}));
+        EXPECT_EQ(read_era_date(std::string(c.initial) + rest), (Ymd{c.year, c.month, c.day}));
     }
 }
 
@@ -61,11 +64,14 @@ TEST(Era, NoEraBefore1868) {
     EXPECT_FALSE(era_of_date(1, 1, 1).has_value());
 }
 
-TEST(Era, ToWesternNeedsAKnownEra) {
-    EXPECT_EQ(era_to_western("平成", 99), 2087);
-    EXPECT_EQ(era_to_western("R", 8), 2026);
-    for (const char* text : {"西暦", "", "h", "Heisei", "平", "平成 "}) {
-        EXPECT_FALSE(era_to_western(text, 10).has_value()) << text;
+TEST(Era, ErasAreFoundByTheirNamesAndInitialsOnly) {
+    // An era year past the era's end still counts on from its first year.
+    EXPECT_EQ(read_era_date("平成99/1/1"), (Ymd{2087, 1, 1}));
+    EXPECT_EQ(find_era("R"), find_era("令和"));
+    ASSERT_NE(find_era("R"), nullptr);
+    EXPECT_EQ(find_era(""), nullptr);
+    for (const char* text : {"西暦", "h", "Heisei", "平", "平成 "}) {
+        EXPECT_FALSE(read_era_date(std::string(text) + "10/1/1").has_value()) << text;
         EXPECT_EQ(find_era(text), nullptr) << text;
     }
 }
@@ -111,6 +117,7 @@ TEST(Era, ReadEraDate) {
         {"平成10/3/13", {1998, 3, 13}},
         {"H10/12/31", {1998, 12, 31}},
         {"1998/3/13", {1998, 3, 13}},
+        {"1998/03/13", {1998, 3, 13}},
         {"平成05/3/1", {1993, 3, 1}},
         {"S64/12/31", {1989, 12, 31}},    // by the year alone, past the era's end
         {"M45/12/31", {1912, 12, 31}},

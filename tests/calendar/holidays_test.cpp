@@ -2,18 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <tuple>
 
+#include "calendar/equinox.h"
 #include "calendar/month.h"
 
 namespace hinatama {
 namespace {
+
+// The name under a day, looked up as the panels do: in the year's holidays.
+std::string name_on(int year, int month, int day) {
+    return holiday_name(holidays_of_year(year), month, std::to_string(day));
+}
 
 struct Day {
     int month;
     int day;
     const char* name;
 };
+
+// The day of the month that holds a holiday of that name; 0 for none.
+int day_named(int year, int month, std::string_view name) {
+    for (const Holiday& h : holidays_of_month(year, month))
+        if (h.name == name) return h.day;
+    return 0;
+}
 
 std::string listing(const std::vector<Holiday>& list) {
     std::string out;
@@ -110,7 +124,7 @@ TEST(Holidays, NamesAsTheCabinetOfficeListsThem) {
 // The equinox drifts earlier over the centuries; in 2876 the autumnal one
 // falls on the third Monday of September, Respect for the Aged Day.
 TEST(Holidays, ADayThatIsTwoHolidays) {
-    ASSERT_EQ(autumnal_equinox_day(2876), 21);
+    ASSERT_EQ(day_named(2876, 9, "秋分の日"), 21);
     ASSERT_EQ(weekday(2876, 9, 21), 2);  // a Monday
     const auto september = holidays_of_month(2876, 9);
     std::vector<Holiday> on_21;
@@ -123,8 +137,7 @@ TEST(Holidays, ADayThatIsTwoHolidays) {
     EXPECT_EQ(on_21[1].name, "秋分の日");
     EXPECT_EQ(on_21[1].of_day, 1);
     // The popup's text: both names, one a line.
-    EXPECT_EQ(holiday_name(2876, 9, 21), "敬老の日\n秋分の日");
-    EXPECT_EQ(holiday_name(2876, 9, std::string_view("21")), "敬老の日\n秋分の日");
+    EXPECT_EQ(name_on(2876, 9, 21), "敬老の日\n秋分の日");
     // Every other year of the computed span has its two equinox days.
     for (int year = 1949; year <= 2999; ++year) {
         int vernal = 0, autumnal = 0;
@@ -193,7 +206,7 @@ TEST(Holidays, EachRuleFromItsStart) {
         {2022, 10, 10, "スポーツの日"},
     };
     for (const DayCase& c : cases) {
-        EXPECT_EQ(holiday_name(c.year, c.month, c.day), c.name)
+        EXPECT_EQ(name_on(c.year, c.month, c.day), c.name)
             << c.year << "-" << c.month << "-" << c.day;
     }
 }
@@ -207,23 +220,23 @@ TEST(Holidays, EquinoxDays) {
         {2019, 21, 23}, {2020, 20, 22}, {2023, 21, 23}, {2024, 20, 22}, {2025, 20, 23},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(vernal_equinox_day(c.year), c.vernal) << c.year;
-        EXPECT_EQ(autumnal_equinox_day(c.year), c.autumnal) << c.year;
-        EXPECT_EQ(holiday_name(c.year, 3, c.vernal), "春分の日") << c.year;
-        EXPECT_EQ(holiday_name(c.year, 9, c.autumnal), "秋分の日") << c.year;
+        EXPECT_EQ(day_named(c.year, 3, "春分の日"), c.vernal) << c.year;
+        EXPECT_EQ(day_named(c.year, 9, "秋分の日"), c.autumnal) << c.year;
+        EXPECT_EQ(name_on(c.year, 3, c.vernal), "春分の日") << c.year;
+        EXPECT_EQ(name_on(c.year, 9, c.autumnal), "秋分の日") << c.year;
     }
-    EXPECT_EQ(vernal_equinox_day(2092), 19);
-    EXPECT_EQ(autumnal_equinox_day(2103), 24);
+    EXPECT_EQ(day_named(2092, 3, "春分の日"), 19);
+    EXPECT_EQ(day_named(2103, 9, "秋分の日"), 24);
 }
 
 TEST(Holidays, EquinoxOnlyWithinTheComputedYears) {
     for (int year : {1899, 3000}) {
-        EXPECT_FALSE(vernal_equinox_day(year).has_value()) << year;
-        EXPECT_FALSE(autumnal_equinox_day(year).has_value()) << year;
+        EXPECT_FALSE(equinox_time(year, Equinox::March).has_value()) << year;
+        EXPECT_FALSE(equinox_time(year, Equinox::September).has_value()) << year;
     }
     for (int year : {1900, 2150, 2151, 2999}) {
-        EXPECT_TRUE(vernal_equinox_day(year).has_value()) << year;
-        EXPECT_TRUE(autumnal_equinox_day(year).has_value()) << year;
+        EXPECT_TRUE(equinox_time(year, Equinox::March).has_value()) << year;
+        EXPECT_TRUE(equinox_time(year, Equinox::September).has_value()) << year;
     }
     auto named = [](int year, int month, const char* name) {
         for (const Holiday& h : holidays_of_month(year, month)) {
@@ -231,7 +244,7 @@ TEST(Holidays, EquinoxOnlyWithinTheComputedYears) {
         }
         return false;
     };
-    // Past the old formula's end in 2150 the equinox days go on to 2999.
+    // Past the fitted formula's end in 2150 the equinox days go on to 2999.
     for (int year : {2150, 2151, 2500, 2999}) {
         EXPECT_TRUE(named(year, 3, "春分の日")) << year;
         EXPECT_TRUE(named(year, 9, "秋分の日")) << year;
@@ -239,7 +252,7 @@ TEST(Holidays, EquinoxOnlyWithinTheComputedYears) {
     EXPECT_FALSE(named(3000, 3, "春分の日"));
     EXPECT_FALSE(named(3000, 9, "秋分の日"));
     // The other holidays go on.
-    EXPECT_EQ(holiday_name(3000, 5, 3), "憲法記念日");
+    EXPECT_EQ(name_on(3000, 5, 3), "憲法記念日");
 }
 
 TEST(Holidays, NoneBeforeTheLaw) {
@@ -287,9 +300,9 @@ TEST(Holidays, EveryYearKeepsTheRules) {
                 ASSERT_EQ(list[i - 1].of_day, 0);
                 EXPECT_TRUE(is_national(h.month, h.day));
                 EXPECT_NE(h.name, list[i - 1].name);
-                EXPECT_EQ(holiday_name(year, h.month, h.day), list[i - 1].name + "\n" + h.name);
+                EXPECT_EQ(name_on(year, h.month, h.day), list[i - 1].name + "\n" + h.name);
             } else if (i + 1 == list.size() || list[i + 1].of_day == 0) {
-                EXPECT_EQ(holiday_name(year, h.month, h.day), h.name);
+                EXPECT_EQ(name_on(year, h.month, h.day), h.name);
             }
             int doy = day_of_year(year, h.month, h.day);
             auto back = [&](int n) {
@@ -333,7 +346,7 @@ TEST(Holidays, EveryYearKeepsTheRules) {
                 if (++day > days_in_month(year, month)) { day = 1; ++month; }
             } while (year >= 2007 && is_national(month, day));
             if (!is_national(month, day)) {
-                EXPECT_EQ(holiday_name(year, month, day), "振替休日") << month << "/" << day;
+                EXPECT_EQ(name_on(year, month, day), "振替休日") << month << "/" << day;
             }
         }
         EXPECT_TRUE(is_holiday(11, 3));  // one fixed point of every year
@@ -363,10 +376,10 @@ TEST(Holidays, NameFromACellCaption) {
         {"x", ""}, {"MAY", ""}, {"99999999999999999999", ""}, {"0", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(holiday_name(2026, 5, std::string_view(c.text)), c.name) << '"' << c.text << '"';
+        EXPECT_EQ(holiday_name(holidays_of_year(2026), 5, c.text), c.name) << '"' << c.text << '"';
     }
-    EXPECT_EQ(holiday_name(2026, 9, std::string_view("22")), "国民の休日");
-    EXPECT_EQ(holiday_name(1998, 2, std::string_view("30")), "");
+    EXPECT_EQ(holiday_name(holidays_of_year(2026), 9, "22"), "国民の休日");
+    EXPECT_EQ(holiday_name(holidays_of_year(1998), 2, "30"), "");
 }
 
 }  // namespace

@@ -176,9 +176,15 @@ TEST(ICalendar, EndDatesAndStamps) {
 }
 
 TEST(ICalendar, BeginsAndEndsTheCalendar) {
-    std::string begin = ics_begin();
+    std::string begin = ics_begin("日本の祝日");
     EXPECT_EQ(begin.rfind("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//", 0), 0u) << begin;
     EXPECT_NE(begin.find("\r\nCALSCALE:GREGORIAN\r\n"), std::string::npos) << begin;
+    // The calendar's name, as RFC 7986 gives it and as older clients read it.
+    EXPECT_NE(begin.find("\r\nNAME:日本の祝日\r\n"), std::string::npos) << begin;
+    EXPECT_NE(begin.find("\r\nX-WR-CALNAME:日本の祝日\r\n"), std::string::npos) << begin;
+    // A name is TEXT: its commas and semicolons escaped.
+    begin = ics_begin("Holidays, Japan; all");
+    EXPECT_NE(begin.find("\r\nNAME:Holidays\\, Japan\\; all\r\n"), std::string::npos) << begin;
     EXPECT_EQ(ics_end(), "END:VCALENDAR\r\n");
 }
 

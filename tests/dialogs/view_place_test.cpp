@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "dialogs/dialog_support.h"
 #include "dialogs/dialogs.h"
@@ -25,6 +27,35 @@ bool exists_at(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
+
+// The names of the files closed after writing in a folder since the watch
+// began: what the dialog wrote there, whatever it left.
+class WritesIn {
+public:
+    explicit WritesIn(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0) ::inotify_add_watch(fd_, folder.c_str(), IN_CLOSE_WRITE);
+    }
+    ~WritesIn() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    WritesIn(const WritesIn&) = delete;
+    WritesIn& operator=(const WritesIn&) = delete;
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; fd_ >= 0 && (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (const char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0) out.emplace_back(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return out;
+    }
+
+private:
+    int fd_;
+};
 
 struct PlaceTest : DialogFixture {
     std::string get(const char* key) { return ini_get("calendar", key, p.ini_path); }
@@ -343,7 +374,7 @@ TEST_F(PlaceTest, TheThumbnailOutlinesEachMonitor) {
     d.Image1->picture.fill(QColor(0, 128, 0));
     const QImage shot = d.Image1->grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    const Twips tw = fake.screen.tw;
+    const TwipScale tw = fake.screen.tw;
     auto px = [&](double screen_x, double screen_y) {
         return QPoint(static_cast<int>(tw.to_px_x(screen_x * d.scale())), static_cast<int>(tw.to_px_y(screen_y * d.scale())));
     };
@@ -370,7 +401,7 @@ TEST_F(PlaceTest, WithoutACaptureTheThumbnailIsAPlainDesktop) {
     ASSERT_TRUE(d.Image1->picture.isNull());
     const QImage shot = d.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    const Twips tw = fake.screen.tw;
+    const TwipScale tw = fake.screen.tw;
     const QPoint thumb = d.Image1->geometry().topLeft();
     auto px = [&](double screen_x, double screen_y) {
         return thumb + QPoint(static_cast<int>(tw.to_px_x(screen_x * d.scale())),
@@ -417,16 +448,19 @@ TEST_F(PlaceTest, CancelWritesNothingAndLeavesTheCalendar) {
 }
 
 TEST_F(PlaceTest, ThumbnailGoesThroughTheBitmapFileAndLeavesNothing) {
+    const std::vector<std::string> just_the_bitmap{"temp.bmp"};
+    const WritesIn writes(p.data_dir);
     ViewPlace d(p);
-    EXPECT_TRUE(d.loaded_from_file());
+    EXPECT_EQ(writes.names(), just_the_bitmap);
     EXPECT_FALSE(exists_at(temp_bmp()));
     ASSERT_EQ(d.Image1->picture.size(), QSize(1024, 768));
     for (QPoint at : {QPoint(0, 0), QPoint(1023, 767), QPoint(300, 700)})
         EXPECT_EQ(d.Image1->picture.pixel(at) & 0xffffff, FakeCapture::pixel_at(at.x(), at.y()) & 0xffffff);
     // A leftover of that name is replaced, then gone as well.
     { std::ofstream(temp_bmp()) << "old"; }
+    const WritesIn writes_again(p.data_dir);
     ViewPlace again(p);
-    EXPECT_TRUE(again.loaded_from_file());
+    EXPECT_EQ(writes_again.names(), just_the_bitmap);
     EXPECT_FALSE(exists_at(temp_bmp()));
 }
 
@@ -447,7 +481,6 @@ TEST_F(PlaceTest, WithoutAUsableDirectoryTheCaptureInMemoryServes) {
         p.data_dir = c.data_dir;
         fake.message_box.shown.clear();
         ViewPlace d(p);
-        EXPECT_FALSE(d.loaded_from_file());
         EXPECT_EQ(d.Image1->picture, d.back_p);
         EXPECT_FALSE(d.Image1->picture.isNull());
         EXPECT_TRUE(fake.message_box.shown.empty());
@@ -459,7 +492,7 @@ TEST_F(PlaceTest, WithoutAUsableDirectoryTheCaptureInMemoryServes) {
 TEST_F(PlaceTest, ADirectoryOfThatNameIsLeftAlone) {
     fs::create_directory(temp_bmp());
     ViewPlace d(p);
-    EXPECT_FALSE(d.loaded_from_file());
+    EXPECT_EQ(d.Image1->picture, d.back_p);
     EXPECT_TRUE(fs::is_directory(temp_bmp()));
     EXPECT_FALSE(d.Image1->picture.isNull());
 }
@@ -490,7 +523,6 @@ TEST_F(PlaceTest, AnotherUsersFileOfThatNameIsNeverDeleted) {
     { std::ofstream(temp_bmp()) << "someone else's"; }
     ASSERT_EQ(::chown(temp_bmp().c_str(), 65534, 65534), 0);
     ViewPlace d(p);
-    EXPECT_FALSE(d.loaded_from_file());
     EXPECT_EQ(d.Image1->picture, d.back_p);
     EXPECT_EQ(read_bytes(temp_bmp()), "someone else's");
     struct stat st {};
@@ -501,7 +533,6 @@ TEST_F(PlaceTest, AnotherUsersFileOfThatNameIsNeverDeleted) {
 TEST_F(PlaceTest, AFailedCaptureWritesNoFile) {
     fake.capture.fail = true;
     ViewPlace d(p);
-    EXPECT_FALSE(d.loaded_from_file());
     EXPECT_TRUE(d.Image1->picture.isNull());
     EXPECT_FALSE(exists_at(temp_bmp()));
     EXPECT_FALSE(d.Image1->grab().isNull());

@@ -90,6 +90,17 @@ read -r bx by _ _ <<<"$(before_cell 20)"
 xdotool mousemove $((wx + bx + 3)) $((wy + by + 3)) click --repeat 2 --delay 80 1
 e2e_wait 10 today_in "$E2E_WORK/4-today.png" "$(now_cell 13)" || e2e_fail "the double click did not bring today back"
 
+e2e_log "a quick second click on the title: its menu again"
+# The menu opened, closed by Escape, and the same spot clicked again within
+# the double-click time: Qt delivers a double click, which opens the menu
+# as a click does.
+xdotool mousemove "$tx" "$ty" click 1 sleep 0.15 key Escape sleep 0.1 click 1
+sleep 0.3
+e2e_wait 5 e2e_window_at "$tx" "$ty" || e2e_fail "no menu on a quick second click on the title"
+xdotool key Escape
+menu_gone() { ! e2e_window_at "$tx" "$ty"; }
+e2e_wait 5 menu_gone || e2e_fail "the menu of the second click did not close"
+
 e2e_log "resting on 21 March"
 read -r cx cy cw ch <<<"$(now_cell 21)"
 xdotool mousemove $((wx + cx + cw / 2)) $((wy + cy + ch / 2))

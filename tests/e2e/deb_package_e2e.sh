@@ -8,8 +8,9 @@
 # server keeps its settings in that user's ~/.config/hinatama/ (an interval
 # chosen from the menu is still there after a restart); its autostart
 # switch writes and removes the user's entry; its manual pages read without
-# warnings; purged, it leaves no file and no autostart entry that would
-# still start something. The package is built in the normal build only.
+# warnings; started by root, installed, it keeps root's settings in root's
+# own folder, while a portable copy keeps them beside itself; purged, it
+# leaves no file and no autostart entry that would still start something. The package is built in the normal build only.
 # Usage: deb_package_e2e.sh PATH_OF_HINATAMA SCRATCH_DIR
 set -euo pipefail
 bin=$1
@@ -49,7 +50,9 @@ printf '%s\n' ./usr/bin/hinatama ./usr/bin/hinatama-cal ./usr/share/applications
   ./usr/share/doc/hinatama/changelog.gz ./usr/share/doc/hinatama/copyright \
   ./usr/share/icons/hicolor/scalable/apps/hinatama.svg ./usr/share/icons/hicolor/48x48/apps/hinatama.png \
   ./usr/share/icons/hicolor/128x128/apps/hinatama.png ./usr/share/metainfo/jp.hinatama.hinatama.metainfo.xml \
-  ./usr/share/man/man1/hinatama-cal.1.gz ./usr/share/man/man1/hinatama.1.gz | sort >"$E2E_WORK/want-files"
+  ./usr/share/man/man1/hinatama-cal.1.gz ./usr/share/man/man1/hinatama.1.gz \
+  ./usr/share/man/ja/man1/hinatama-cal.1.gz ./usr/share/man/ja/man1/hinatama.1.gz \
+  ./usr/share/bash-completion/completions/hinatama ./usr/share/bash-completion/completions/hinatama-cal | sort >"$E2E_WORK/want-files"
 diff -u "$E2E_WORK/want-files" "$E2E_WORK/files" || e2e_fail "the package's file list differs"
 dpkg-deb -c "$deb" | awk '$2 != "root/root" {bad = 1} END {exit bad}' || e2e_fail "files not owned by root"
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -57,6 +60,8 @@ for lib in "fonts-ipafont-gothic | fonts-japanese-gothic" libqt6widgets6 libqt6g
   [[ ", $depends," == *", $lib"[\ ,]* ]] || e2e_fail "Depends lacks $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = hinatama ] || e2e_fail "the package is not called hinatama"
+# --window wayland needs Qt's Wayland platform.
+[[ ", $(dpkg-deb -f "$deb" Suggests)," == *", qt6-wayland,"* ]] || e2e_fail "Suggests lacks qt6-wayland: $(dpkg-deb -f "$deb" Suggests)"
 
 e2e_log "installed into a throwaway root"
 root="$E2E_WORK/root"
@@ -102,7 +107,7 @@ appstreamcli compose --no-net --origin=hinatama --print-report=full --result-roo
   >"$E2E_WORK/compose.log" 2>&1 || e2e_fail "appstreamcli compose: $(cat "$E2E_WORK/compose.log")"
 ! grep -qiE '^ *(E|W):|error|warning' "$E2E_WORK/compose.log" || e2e_fail "appstreamcli compose reports: $(cat "$E2E_WORK/compose.log")"
 catalog=$(zcat "$E2E_WORK/catalog/usr/share/swcatalog/xml/hinatama.xml.gz")
-for line in '<id>jp.hinatama.hinatama</id>' '<name xml:lang="ja">ﾋﾅﾀﾏ</name>' '<icon type="cached" width="48" height="48">' \
+for line in '<id>jp.hinatama.hinatama</id>' '<name>Hinatama</name>' '<name xml:lang="ja">ﾋﾅﾀﾏ</name>' '<icon type="cached" width="48" height="48">' \
             '<icon type="cached" width="128" height="128">' '<launchable type="desktop-id">hinatama.desktop</launchable>'; do
   grep -qF "$line" <<<"$catalog" || e2e_fail "the catalog lacks $line"
 done
@@ -114,7 +119,7 @@ desktop-file-validate "$root/usr/share/applications/hinatama.desktop" >"$E2E_WOR
   [ ! -s "$E2E_WORK/desktop.log" ] || e2e_fail "desktop-file-validate: $(cat "$E2E_WORK/desktop.log")"
 installed="$root/usr/bin/hinatama"
 entry="$root/usr/share/applications/hinatama.desktop"
-for line in 'Name=ﾋﾅﾀﾏ' 'Name[ja]=ﾋﾅﾀﾏ' 'Exec=hinatama' 'Icon=hinatama' 'Type=Application'; do
+for line in 'Name=Hinatama' 'Name[ja]=ﾋﾅﾀﾏ' 'Exec=hinatama' 'Icon=hinatama' 'Type=Application'; do
   grep -qxF "$line" "$entry" || e2e_fail "the desktop entry lacks $line"
 done
 grep -q '^Comment\[ja\]=.' "$entry" || e2e_fail "the desktop entry has no Japanese comment"
@@ -131,6 +136,19 @@ for page in hinatama hinatama-cal; do
   [ -z "$warnings" ] || e2e_fail "$page(1) reads with warnings: $warnings"
   grep -q "^NAME" "$E2E_WORK/$page.txt" && grep -q "^ *$page - " "$E2E_WORK/$page.txt" ||
     e2e_fail "$page(1) has no NAME line"
+  # The Japanese page, as man -L ja finds it in the installed tree.
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 MANPATH="$root/usr/share/man" man --warnings -L ja "$page" 2>&1 >"$E2E_WORK/$page.ja.txt") ||
+    e2e_fail "man -L ja cannot show $page(1)"
+  [ -z "$warnings" ] || e2e_fail "the Japanese $page(1) reads with warnings: $warnings"
+  grep -q "^名前" "$E2E_WORK/$page.ja.txt" && grep -q "^ *$page - " "$E2E_WORK/$page.ja.txt" &&
+    grep -q "^説明" "$E2E_WORK/$page.ja.txt" || e2e_fail "the Japanese $page(1) is not the Japanese page: $(head -5 "$E2E_WORK/$page.ja.txt")"
+done
+
+e2e_log "bash-completion finds both completions"
+for command in hinatama hinatama-cal; do
+  loaded=$(XDG_DATA_DIRS="$root/usr/share" bash -c '. /usr/share/bash-completion/bash_completion && __load_completion "$1" && complete -p "$1"' sh "$command" 2>&1) ||
+    e2e_fail "bash-completion does not load the completion of $command: $loaded"
+  [[ "$loaded" == "complete -F _"*" $command" ]] || e2e_fail "$command's completion: $loaded"
 done
 
 # An ordinary user: nobody when the test runs as root, else the user
@@ -167,6 +185,9 @@ autostart="$home/.config/autostart/hinatama.desktop"
 [ -f "$autostart" ] || e2e_fail "no $autostart"
 grep -qxF "Exec=\"$installed\"" "$autostart" || e2e_fail "the autostart entry starts $(grep ^Exec "$autostart")"
 grep -qx 'Type=Application' "$autostart" || e2e_fail "the autostart entry is no application"
+for line in 'Name=Hinatama' 'Name[ja]=ﾋﾅﾀﾏ'; do
+  grep -qxF "$line" "$autostart" || e2e_fail "the autostart entry lacks $line"
+done
 grep -qxF "TryExec=$installed" "$autostart" || e2e_fail "the autostart entry has no TryExec for $installed"
 desktop-file-validate "$autostart" >"$E2E_WORK/autostart.log" 2>&1 || e2e_fail "the autostart entry: $(cat "$E2E_WORK/autostart.log")"
 "${as_user[@]}" "${user_env[@]}" hinatama --autostart off >/dev/null || e2e_fail "--autostart off failed"
@@ -176,6 +197,54 @@ e2e_log "first start as that user"
 e2e_start_x 1024 768
 hsetroot -solid '#304060' >/dev/null
 user_env+=("DISPLAY=$DISPLAY")
+
+# Root's start (an autostart runner's, say, a service's without HOME) of
+# the program installed in a system folder, which root can write: the
+# settings go to root's own configuration folder (from the password
+# database: /root/.config), never beside the program, so a purge leaves
+# nothing and the next user's first start copies nothing of root's. In a
+# mount namespace of the run's own, the package's /usr/bin is bound over
+# /usr/local/bin, so that the program really is under /usr, and a scratch
+# folder over /root. A copy of the same program in a folder root owns
+# elsewhere is a portable one: its settings beside it.
+if [ "$(id -u)" -eq 0 ] && unshare -m sh -c 'mount --bind "$1" /usr/local/bin' sh "$root/usr/bin" 2>/dev/null; then
+  roothome="$E2E_WORK/roothome"
+  mkdir -p "$roothome/runtime"
+  chmod 700 "$roothome/runtime"
+  root_env=(env -i "XDG_RUNTIME_DIR=$roothome/runtime" "PATH=/usr/bin:/bin" LANG=C.UTF-8
+    "FONTCONFIG_FILE=$FONTCONFIG_FILE" "DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS" "${E2E_MARK_ENV[@]}"
+    "DISPLAY=$DISPLAY")
+  roots_own="$roothome/.config/hinatama/ひなたま.ini"
+  e2e_log "root starts the installed program without HOME: settings in root's own folder"
+  [ "$(getent passwd 0 | cut -d: -f6)" = /root ] || e2e_fail "root's home is not /root here"
+  e2e_start unshare -m sh -c 'mount --bind "$1" /usr/local/bin && mount --bind "$2" /root && shift 2 && exec "$@"' \
+    sh "$root/usr/bin" "$roothome" "${root_env[@]}" /usr/local/bin/hinatama 2>"$E2E_WORK/root.err" >/dev/null
+  cal=$E2E_LAST_PID
+  e2e_wait 30 e2e_window_shown "ﾋﾅﾀﾏ" || e2e_fail "no window for root: $(cat "$E2E_WORK/root.err")"
+  e2e_wait 20 e2e_identity_in "$roots_own" || e2e_fail "root's start did not write its own file: $(cat "$E2E_WORK/root.err")"
+  grep -qF "settings in /root/.config/hinatama/ひなたま.ini" "$E2E_WORK/root.err" ||
+    e2e_fail "root's stderr: $(cat "$E2E_WORK/root.err")"
+  [ "$(e2e_ini_get "$roots_own" data dir)" = "/root/.config/hinatama/" ] ||
+    e2e_fail "root's [data] dir is $(e2e_ini_get "$roots_own" data dir)"
+  kill "$cal"
+  wait "$cal" 2>/dev/null || true
+  left=$(ls -A "$root/usr/bin")
+  [ "$left" = "$(printf 'hinatama\nhinatama-cal')" ] || e2e_fail "root's start left files beside the program: $left"
+
+  e2e_log "root starts a portable copy: settings beside it"
+  portable="$E2E_WORK/portable"
+  mkdir -p "$portable"
+  cp "$root/usr/bin/hinatama" "$portable/hinatama"
+  e2e_start "${root_env[@]}" "HOME=$roothome" "$portable/hinatama" 2>"$E2E_WORK/portable.err" >/dev/null
+  cal=$E2E_LAST_PID
+  e2e_wait 30 e2e_window_shown "ﾋﾅﾀﾏ" || e2e_fail "no window for the portable copy: $(cat "$E2E_WORK/portable.err")"
+  e2e_wait 20 e2e_identity_in "$portable/ひなたま.ini" || e2e_fail "the portable copy's settings are not beside it"
+  [ ! -s "$E2E_WORK/portable.err" ] || e2e_fail "the portable copy's stderr: $(cat "$E2E_WORK/portable.err")"
+  kill "$cal"
+  wait "$cal" 2>/dev/null || true
+else
+  e2e_log "root's start not tried: the run is not root's, or no mount namespace can be made"
+fi
 mine="$home/.config/hinatama/ひなたま.ini"
 e2e_start "${as_user[@]}" "${user_env[@]}" "$installed" 2>"$E2E_WORK/first.err" >/dev/null
 cal=$E2E_LAST_PID

@@ -60,9 +60,12 @@ first_ini="$E2E_WORK/first/ひなたま.ini"
 [ "$(e2e_ini_get "$first_ini" calendar top)" = 496 ] ||
   e2e_fail "first start stored top=$(e2e_ini_get "$first_ini" calendar top), not 40 below monitor B's top"
 [ "$fy" -eq 496 ] || e2e_fail "first start put the window at y=$fy"
-# The Japanese face by its own name, also where the locale names it in Japanese.
-if fc-list | grep -q IPAPGothic; then
-  [ "$(e2e_ini_get "$first_ini" calendar fontname)" = IPAPGothic ] ||
+# The Japanese face by the name the font dialog lists under this locale,
+# as a face chosen there is written. (The list is taken whole first: under
+# pipefail, grep -q ending early would fail fc-list with SIGPIPE.)
+families=$(fc-list : family)
+if grep -q IPAPGothic <<<"$families"; then
+  [ "$(e2e_ini_get "$first_ini" calendar fontname)" = "IPA Pゴシック" ] ||
     e2e_fail "first start chose the face $(e2e_ini_get "$first_ini" calendar fontname)"
 fi
 [ $((fx + fw)) -eq 3160 ] || e2e_fail "first start put the window's right edge at $((fx + fw)), not 40 in from B's"

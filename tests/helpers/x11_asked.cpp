@@ -6,6 +6,7 @@
 // read on a connection of its own.
 // Usage: x11_asked   (DISPLAY names an X server)
 #include <QApplication>
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <cstdio>
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     std::printf("pixmap %s\n", x11::root_pixmap() ? "shown" : "none");
     // A question on the application's connection: every request before it
     // has reached the server when it is answered.
-    (void)x11::viewable(id);
+    QGuiApplication::sync();
     print_states(id);
     return 0;
 }

@@ -62,10 +62,23 @@ protected:
         m.p.menu_form = form.get();
     }
 
+    // The menu of a position as it opens for the user, check marks set.
+    QMenu& opened(int position) {
+        const QString chosen = m.fake.popup_menu.choose;
+        m.fake.popup_menu.choose.clear();
+        m.fake.popup_menu.last = nullptr;
+        form->open_menu(position, QPoint(0, 0));
+        m.fake.popup_menu.choose = chosen;
+        EXPECT_NE(m.fake.popup_menu.last, nullptr) << position;
+        return *m.fake.popup_menu.last;
+    }
+    QMenu& options_menu() { return opened(options_menu_position); }
+    QMenu& navigation_menu() { return opened(navigation_menu_position); }
+
     // Chooses an item of a menu by its caption, as the user would.
     void choose(const QString& caption) {
-        QAction* action = find_action(form->options_menu(), caption);
-        if (!action) action = find_action(form->navigation_menu(), caption);
+        QAction* action = find_action(options_menu(), caption);
+        if (!action) action = find_action(navigation_menu(), caption);
         ASSERT_NE(action, nullptr) << caption.toStdString();
         action->trigger();
     }
@@ -99,14 +112,14 @@ TEST_F(MenuFormTest, OptionsMenuHoldsItsItemsInOrder) {
         "-",
         "壁紙取込",
     };
-    EXPECT_EQ(dump(form->options_menu()), expected);
+    EXPECT_EQ(dump(options_menu()), expected);
 }
 
 TEST_F(MenuFormTest, NavigationMenuHoldsItsItemsInOrder) {
     const std::vector<std::string> expected = {
         "今日", "-", "先月", "来月", "-", "先年", "来年", "-", "ｼﾞｬﾝﾌﾟ…",
     };
-    EXPECT_EQ(dump(form->navigation_menu()), expected);
+    EXPECT_EQ(dump(navigation_menu()), expected);
 }
 
 TEST_F(MenuFormTest, OpensTheMenuOfItsPositionAtThePoint) {
@@ -142,12 +155,12 @@ TEST_F(MenuFormTest, OpeningShowsTheProgramsCheckMarks) {
             m.p.menu.menu_view = holiday;
             form->open_menu(0, QPoint(0, 0));
             for (size_t i = 0; i < 7; ++i)
-                EXPECT_EQ(find_action(form->options_menu(), QString::fromUtf8(captions[i]))->isChecked(), i == chosen)
+                EXPECT_EQ(find_action(options_menu(), QString::fromUtf8(captions[i]))->isChecked(), i == chosen)
                     << captions[i];
-            EXPECT_EQ(find_action(form->options_menu(), QStringLiteral("祝日"))->isChecked(), holiday);
+            EXPECT_EQ(find_action(options_menu(), QStringLiteral("祝日"))->isChecked(), holiday);
             m.p.menu.koyomi_view = !holiday;
             form->open_menu(0, QPoint(0, 0));
-            EXPECT_EQ(find_action(form->options_menu(), QStringLiteral("暦注"))->isChecked(), !holiday);
+            EXPECT_EQ(find_action(options_menu(), QStringLiteral("暦注"))->isChecked(), !holiday);
         }
     }
 }
@@ -188,7 +201,7 @@ TEST_F(MenuFormTest, AnIntervalItemWritesItsMinutesAndCarriesTheOnlyCheck) {
         EXPECT_EQ(m.p.capture_count, 0);
         EXPECT_EQ(m.fake.capture.calls, 1) << c.caption;  // captured at once
         for (const Case& other : cases)
-            EXPECT_EQ(find_action(form->options_menu(), QString::fromUtf8(other.caption))->isChecked(),
+            EXPECT_EQ(find_action(options_menu(), QString::fromUtf8(other.caption))->isChecked(),
                       other.minutes == c.minutes)
                 << c.caption << " / " << other.caption;
     }
@@ -198,7 +211,7 @@ TEST_F(MenuFormTest, TheHolidayItemFlipsItsCheckAndTheSetting) {
     m.p.menu.menu_view = true;
     m.p.holiday_view = Flag{-1};
     form->sync_checks();
-    QAction* holiday = find_action(form->options_menu(), QStringLiteral("祝日"));
+    QAction* holiday = find_action(options_menu(), QStringLiteral("祝日"));
     const std::pair<bool, const char*> expected[] = {{false, "0"}, {true, "-1"}, {false, "0"}};
     for (const auto& [checked, stored] : expected) {
         choose(QStringLiteral("祝日"));
@@ -210,8 +223,8 @@ TEST_F(MenuFormTest, TheHolidayItemFlipsItsCheckAndTheSetting) {
 }
 
 TEST_F(MenuFormTest, TheKoyomiItemFlipsItsCheckAndTheSetting) {
-    QAction* holiday = find_action(form->options_menu(), QStringLiteral("祝日"));
-    QAction* koyomi = find_action(form->options_menu(), QStringLiteral("暦注"));
+    QAction* holiday = find_action(options_menu(), QStringLiteral("祝日"));
+    QAction* koyomi = find_action(options_menu(), QStringLiteral("暦注"));
     ASSERT_TRUE(koyomi->isCheckable());
     const bool holiday_checked = holiday->isChecked();
     const std::pair<bool, const char*> expected[] = {{true, "-1"}, {false, "0"}};
@@ -261,12 +274,12 @@ namespace {
 // The capture intervals are one radio group; the holiday item stands alone.
 TEST_F(MenuFormTest, IntervalsAreOneRadioGroup) {
     const char* captions[] = {"なし", "1分", "5分", "15分", "30分", "60分", "120分"};
-    const QActionGroup* group = find_action(form->options_menu(), QStringLiteral("なし"))->actionGroup();
+    const QActionGroup* group = find_action(options_menu(), QStringLiteral("なし"))->actionGroup();
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(group->isExclusive());
     for (const char* c : captions)
-        EXPECT_EQ(find_action(form->options_menu(), QString::fromUtf8(c))->actionGroup(), group) << c;
-    EXPECT_EQ(find_action(form->options_menu(), QStringLiteral("祝日"))->actionGroup(), nullptr);
+        EXPECT_EQ(find_action(options_menu(), QString::fromUtf8(c))->actionGroup(), group) << c;
+    EXPECT_EQ(find_action(options_menu(), QStringLiteral("祝日"))->actionGroup(), nullptr);
     // A stored interval the menu does not offer still marks none; choosing
     // the marked item again keeps it the only one.
     m.p.menu.get_dkt = {};

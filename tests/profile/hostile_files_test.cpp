@@ -147,25 +147,6 @@ TEST(HostileFiles, UTF16IsNeverReadAsKeys) {
         }
 }
 
-// An editor's byte order mark hides nothing and goes nowhere: the first
-// section is found, a write changes that line alone and adds no second
-// [calendar].
-TEST(HostileFiles, AUtf8MarkIsSkippedWhenReadingAndKeptWhenWriting) {
-    ScratchDir dir;
-    const std::string path = dir / "ひなたま.ini";
-    const std::string bom = "\xEF\xBB\xBF";
-    write_bytes(path, bom + plain);
-    EXPECT_EQ(ini_get("calendar", "left", path), "100");
-    ASSERT_TRUE(ini_put("calendar", "left", "5", path).ok);
-    ASSERT_TRUE(ini_put("calendar", "top", "6", path).ok);
-    EXPECT_EQ(read_bytes(path), bom + "[calendar]\r\nleft=5\r\ntop=6\r\n[load]\r\napp=zettamo\r\n");
-    EXPECT_EQ(inspect_settings_file(path).note, "");  // CP932 after the mark: nothing to say
-
-    write_bytes(path, bom);  // a mark and nothing else
-    ASSERT_TRUE(ini_put("calendar", "left", "5", path).ok);
-    EXPECT_EQ(read_bytes(path), bom + "[calendar]\r\nleft=5\r\n");
-}
-
 // The companion's reader takes a file with the mark for UTF-8: CP932 bytes
 // written after it would read as nonsense there, and its next rewrite
 // would ruin them. So a value that is not ASCII is refused, in one line,
@@ -175,16 +156,12 @@ TEST(HostileFiles, AUtf8MarkedFileTakesNoValueOutsideAscii) {
     const std::string path = dir / "ひなたま.ini";
     const std::string before = "\xEF\xBB\xBF[calendar]\r\nfontname=ＭＳ ゴシック\r\n[load]\r\napp=zettamo\r\n";
     write_bytes(path, before);
-    EXPECT_EQ(ini_get("calendar", "fontname", path), cp932_to_utf8("ＭＳ ゴシック"));  // read as before
+    EXPECT_EQ(ini_get("calendar", "fontname", path), cp932_to_utf8("ＭＳ ゴシック"));  // its bytes read as CP932
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(ini_put("load", "app", "ﾋﾅﾀﾏ", path).ok);
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, "hinatama: cannot save [load] app: the file is UTF-8 text (it starts with a byte-order mark), not CP932\n");
-    EXPECT_EQ(read_bytes(path), before);
-    EXPECT_FALSE(ini_write("ひなたま", "app", "x", path).ok);  // a name outside ASCII likewise
-    EXPECT_EQ(read_bytes(path), before);
-    ASSERT_TRUE(ini_put("load", "app", "zettamo2", path).ok);
-    EXPECT_EQ(read_bytes(path), "\xEF\xBB\xBF[calendar]\r\nfontname=ＭＳ ゴシック\r\n[load]\r\napp=zettamo2\r\n");
+    EXPECT_EQ(read_bytes(path), before);  // the writes that follow: golden/bom-ascii-only
 }
 
 TEST(HostileFiles, Utf8TextIsReadButSaidOnce) {
@@ -195,6 +172,8 @@ TEST(HostileFiles, Utf8TextIsReadButSaidOnce) {
     EXPECT_EQ(s.unreadable, "");
     EXPECT_EQ(s.note, "it holds UTF-8 text, which is read as CP932");
     write_bytes(path, "[calendar]\r\nfontname=\x82\x6c\x82\x72\r\n");  // ＭＳ in CP932
+    EXPECT_EQ(inspect_settings_file(path).note, "");
+    write_bytes(path, "\xEF\xBB\xBF[calendar]\r\nleft=100\r\n");  // CP932 after a mark: nothing to say
     EXPECT_EQ(inspect_settings_file(path).note, "");
 }
 

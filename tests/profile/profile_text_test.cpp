@@ -56,47 +56,5 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(1022, 'x')},
         FindCase{"a ] inside a double-byte name does not close it", "[\x83]x]\r\na=1\r\n", "\x83]x", "a", "1"}));
 
-struct ReplaceCase {
-    const char* what;
-    std::string data;
-    std::string section;
-    std::string key;
-    std::string value;
-    std::string expected;
-};
-
-class ReplaceOrAdd : public ::testing::TestWithParam<ReplaceCase> {};
-
-TEST_P(ReplaceOrAdd, ChangesOnlyWhatItMust) {
-    const ReplaceCase& c = GetParam();
-    EXPECT_EQ(replace_or_add(c.data, c.section, c.key, c.value), c.expected) << c.what;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Strings, ReplaceOrAdd,
-    ::testing::Values(
-        ReplaceCase{"value replaced in place, blanks and other lines kept", "[s]\r\na = 1 ;x\r\nb=2\r\n", "s", "a",
-                    "9", "[s]\r\na = 9\r\nb=2\r\n"},
-        ReplaceCase{"invalid bytes elsewhere kept", "[s]\r\n\xff\xfe\r\na=1\r\n", "s", "a", "2",
-                    "[s]\r\n\xff\xfe\r\na=2\r\n"},
-        ReplaceCase{"new key after the section's last entry", "[s]\r\na=1\r\n\r\n[t]\r\nc=3\r\n", "s", "b", "2",
-                    "[s]\r\na=1\r\nb=2\r\n\r\n[t]\r\nc=3\r\n"},
-        ReplaceCase{"new key in the file's LF ending", "[s]\na=1\n", "s", "b", "2", "[s]\na=1\nb=2\n"},
-        ReplaceCase{"new key after a last line without ending", "[s]\r\na=1", "s", "b", "2",
-                    "[s]\r\na=1\r\nb=2\r\n"},
-        ReplaceCase{"new section at the end", "[t]\r\nc=3", "s", "a", "1", "[t]\r\nc=3\r\n[s]\r\na=1\r\n"},
-        ReplaceCase{"empty file gets CRLF", "", "s", "a", "1", "[s]\r\na=1\r\n"},
-        ReplaceCase{"folded name replaces the existing entry", "[S]\r\nA=1\r\n", "s", "a", "2", "[S]\r\nA=2\r\n"}));
-
-TEST(ReplaceOrAdd, WhatItWritesIsWhatFindReads) {
-    std::string data = "[calendar]\r\nleft=1\r\n";
-    data = replace_or_add(data, "calendar", "top", "40");
-    data = replace_or_add(data, "data", "dir", "/tmp/");
-    data = replace_or_add(data, "calendar", "left", "120");
-    EXPECT_EQ(find_value(data, "calendar", "left").value_or("?"), "120");
-    EXPECT_EQ(find_value(data, "calendar", "top").value_or("?"), "40");
-    EXPECT_EQ(find_value(data, "data", "dir").value_or("?"), "/tmp/");
-}
-
 }  // namespace
 }  // namespace hinatama

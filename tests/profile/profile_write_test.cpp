@@ -1,5 +1,6 @@
-// Writing single keys: where the line goes, what is kept byte for byte,
-// what is refused, permissions, links, and writes that never lose data.
+// Writing single keys: permissions, links, full disks, read-only places and
+// writes that never lose data. Where each line goes, what is kept byte for
+// byte and what is refused: the golden cases (golden_test.cpp).
 
 #include <gtest/gtest.h>
 
@@ -25,63 +26,6 @@ using testing::run_unprivileged;
 using testing::ScratchDir;
 using testing::write_bytes;
 
-struct PutCase {
-    const char* what;
-    std::optional<std::string> before;  // nullopt: no file
-    std::string section, key, value;
-    std::string after;
-};
-
-void PrintTo(const PutCase& c, std::ostream* os) { *os << c.what; }
-
-class PutTable : public ::testing::TestWithParam<PutCase> {};
-
-TEST_P(PutTable, ChangesOnlyWhatItMust) {
-    const PutCase& c = GetParam();
-    ScratchDir dir;
-    std::string path = dir / "ひなたま.ini";
-    if (c.before) write_bytes(path, *c.before);
-    EXPECT_TRUE(ini_put(c.section, c.key, c.value, path).ok) << c.what;
-    EXPECT_EQ(read_bytes(path).value_or("<none>"), c.after) << c.what;
-    EXPECT_EQ(ini_get(c.section, c.key, path), c.value) << c.what;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Profile, PutTable,
-    ::testing::Values(
-        PutCase{"replace keeps the key as spelt and the line ending", "[Calendar]\r\nLeft = 10\r\nx=1\r\n"s,
-                "calendar", "left", "20", "[Calendar]\r\nLeft = 20\r\nx=1\r\n"},
-        PutCase{"replace keeps blanks around the value", "[a]\r\nk =  old  \r\n"s, "a", "k", "new",
-                "[a]\r\nk =  new  \r\n"},
-        PutCase{"replace a quoted value", "[a]\r\nk=\"old\"\r\n"s, "a", "k", "new", "[a]\r\nk=new\r\n"},
-        PutCase{"replace with empty", "[a]\r\nk=old\r\n"s, "a", "k", "", "[a]\r\nk=\r\n"},
-        PutCase{"only the first of duplicate keys", "[a]\nk=1\nk=2\n"s, "a", "k", "9", "[a]\nk=9\nk=2\n"},
-        PutCase{"missing key goes after the section's last entry", "[a]\r\nx=1\r\n;note\r\n\r\n[b]\r\ny=2\r\n"s,
-                "a", "k", "v", "[a]\r\nx=1\r\nk=v\r\n;note\r\n\r\n[b]\r\ny=2\r\n"},
-        PutCase{"missing key in a section without entries", "[a]\r\n[b]\r\n"s, "a", "k", "v",
-                "[a]\r\nk=v\r\n[b]\r\n"},
-        PutCase{"missing key goes to the first of duplicate sections", "[a]\nx=1\n[b]\n[a]\n"s, "a", "k", "v",
-                "[a]\nx=1\nk=v\n[b]\n[a]\n"},
-        PutCase{"missing key, last line without a line break", "[a]\r\nx=1"s, "a", "k", "v",
-                "[a]\r\nx=1\r\nk=v\r\n"},
-        PutCase{"missing section goes at the end", "[a]\r\nx=1\r\n"s, "b", "k", "v",
-                "[a]\r\nx=1\r\n[b]\r\nk=v\r\n"},
-        PutCase{"missing section, last line without a line break", "[a]\r\nx=1"s, "b", "k", "v",
-                "[a]\r\nx=1\r\n[b]\r\nk=v\r\n"},
-        PutCase{"new lines take the file's LF endings", "[a]\nx=1\n"s, "a", "k", "v", "[a]\nx=1\nk=v\n"},
-        PutCase{"new lines take LF for a new section too", "[a]\nx=1"s, "b", "k", "v", "[a]\nx=1\n[b]\nk=v\n"},
-        PutCase{"missing file is created with CRLF", std::nullopt, "load", "app", "ﾋﾅﾀﾏ",
-                "[load]\r\napp=\xcb\xc5\xc0\xcf\r\n"},
-        PutCase{"empty file", ""s, "a", "k", "v", "[a]\r\nk=v\r\n"},
-        PutCase{"names are written without surrounding blanks", ""s, " a ", " k ", "v", "[a]\r\nk=v\r\n"},
-        PutCase{"value stored in CP932", "[calendar]\r\nfontname=x\r\n"s, "calendar", "fontname",
-                "ＭＳ Ｐゴシック", "[calendar]\r\nfontname=\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e\r\n"},
-        PutCase{"lines of other sections untouched, invalid bytes included",
-                "[x]\r\nbad=\x81\xff\x80\r\n[a]\r\nk=1\r\n"s, "a", "k", "2", "[x]\r\nbad=\x81\xff\x80\r\n[a]\r\nk=2\r\n"},
-        PutCase{"the same value again changes nothing", "[a]\r\n k = 1 \r\n"s, "a", "k", "1",
-                "[a]\r\n k = 1 \r\n"}),
-    [](const ::testing::TestParamInfo<PutCase>& info) { return "case" + std::to_string(info.index); });
-
 // The kind of file the companion program leaves: CP932 comments and keys
 // this program does not use, CRLF endings, and a line that is not CP932.
 std::string companion_fixture() {
@@ -98,72 +42,6 @@ std::string companion_fixture() {
            "\r\n"
            "[load]\r\n"
            "app=\xcb\xc5\xc0\xcf\r\n";  // ﾋﾅﾀﾏ
-}
-
-TEST(WriteProfile, ReplacingOneKeyKeepsEveryOtherByte) {
-    ScratchDir dir;
-    std::string path = dir / "ひなたま.ini";
-    const std::string before = companion_fixture();
-    write_bytes(path, before);
-
-    ASSERT_TRUE(ini_put("calendar", "left", "250", path).ok);
-    std::string expected = before;
-    expected.replace(expected.find("left=100"), 8, "left=250");
-    EXPECT_EQ(read_bytes(path), expected);
-
-    ASSERT_TRUE(ini_put("load", "app", "zettamo", path).ok);
-    expected.replace(expected.find("app=\xcb\xc5\xc0\xcf"), 8, "app=zettamo");
-    EXPECT_EQ(read_bytes(path), expected);
-
-    EXPECT_EQ(ini_get("calendar", "fontname", path), "ＭＳ Ｐゴシック");
-    EXPECT_EQ(ini_get("calendar", "filename", path), "C:\\ZETTAMO\\予定.dat");
-    EXPECT_EQ(ini_get("app", "dir", path), "C:\\ZETTAMO\\");
-}
-
-TEST(WriteProfile, AddingAKeyInsertsOneLineAndKeepsTheRest) {
-    ScratchDir dir;
-    std::string path = dir / "ひなたま.ini";
-    const std::string before = companion_fixture();
-    write_bytes(path, before);
-
-    ASSERT_TRUE(ini_put("calendar", "interval", "30", path).ok);
-    std::string expected = before;
-    size_t after_last_entry = expected.find("; end of calendar");
-    expected.insert(after_last_entry, "interval=30\r\n");
-    EXPECT_EQ(read_bytes(path), expected);
-}
-
-TEST(WriteProfile, RefusedValuesLeaveTheFileAsItWas) {
-    struct Refusal {
-        const char* what;
-        std::string section, key, value;
-    };
-    const Refusal cases[] = {
-        {"line feed in the value", "calendar", "left", "1\n[x]"},
-        {"carriage return in the value", "calendar", "left", "1\r2"},
-        {"NUL in the value", "calendar", "left", "1\0002"s},
-        {"not in CP932", "calendar", "fontname", "Café"},
-        {"emoji", "calendar", "fontname", "\xF0\x9F\x98\x80"},
-        {"maps onto a look-alike (WAVE DASH)", "calendar", "fontname", "a\xE3\x80\x9C" "b"},
-        {"not UTF-8", "calendar", "fontname", "\xff\xfe"},
-        {"line break in the key", "calendar", "a\nb", "1"},
-        {"line break in the section", "cal\nendar", "left", "1"},
-        {"= in the key", "calendar", "a=b", "1"},
-        {"key that would be a comment", "calendar", ";left", "1"},
-        {"key that would open a section", "calendar", "[x]", "1"},
-        {"empty key", "calendar", "", "1"},
-        {"blank key", "calendar", "  ", "1"},
-        {"empty section", "", "left", "1"},
-    };
-    ScratchDir dir;
-    std::string path = dir / "ひなたま.ini";
-    const std::string before = companion_fixture();
-    write_bytes(path, before);
-    for (const Refusal& r : cases) {
-        EXPECT_FALSE(ini_put(r.section, r.key, r.value, path).ok) << r.what;
-        EXPECT_EQ(read_bytes(path), before) << r.what;
-    }
-    EXPECT_FALSE(ini_put("a", "k", "v", "").ok);
 }
 
 TEST(WriteProfile, KeepsTheFilesPermissionsAndLeavesNoTemporaryFile) {
@@ -211,6 +89,7 @@ TEST(WriteProfile, ALinkToNothingOrAFolderIsNotWritten) {
     ASSERT_EQ(mkdir((dir / "folder").c_str(), 0700), 0);
     EXPECT_FALSE(ini_put("a", "k", "v", dir / "folder").ok);
     EXPECT_FALSE(ini_put("a", "k", "v", dir / "no/such/folder/x.ini").ok);
+    EXPECT_FALSE(ini_put("a", "k", "v", "").ok);
 }
 
 // The write runs as an ordinary user (as "nobody" when the tests run as

@@ -72,32 +72,6 @@ TEST(FormatDate, NothingForUnknownCodesEraCodesBefore1868AndImpossibleDates) {
     EXPECT_EQ(format_date({1867, 12, 31}, "yyyy"), "1867");
 }
 
-TEST(DateFromText, WesternAndEraForms) {
-    struct Case { const char* in; Date out; };
-    const Case cases[] = {
-        {"1998/3/1", {1998, 3, 1}},
-        {"1998/03/13", {1998, 3, 13}},
-        {"平成10/3/13", {1998, 3, 13}},
-        {"H10/12/31", {1998, 12, 31}},
-        {"令和8/12/20", {2026, 12, 20}},
-    };
-    for (const Case& c : cases) {
-        auto d = date_from_text(c.in);
-        ASSERT_TRUE(d.has_value()) << c.in;
-        EXPECT_EQ(*d, c.out) << c.in;
-    }
-    EXPECT_FALSE(date_from_text("").has_value());
-    EXPECT_FALSE(date_from_text("1998-3-13").has_value());
-}
-
-TEST(Clock, FixedClockIsSetByTheCaller) {
-    FixedClock clock{Date{1998, 3, 13}};
-    const Clock& c = clock;
-    EXPECT_EQ(c.today(), (Date{1998, 3, 13}));
-    clock.set(Date{2026, 12, 20});
-    EXPECT_EQ(c.today(), (Date{2026, 12, 20}));
-}
-
 TEST(Clock, SystemClockGivesTheLocalDate) {
     // The local date lies within a day of the UTC date, whatever the zone.
     using namespace std::chrono;

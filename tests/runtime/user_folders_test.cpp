@@ -2,6 +2,7 @@
 // private folder.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "runtime/user_folders.h"
+#include "support/scratch.h"
 
 namespace hinatama {
 namespace {
@@ -41,6 +43,26 @@ TEST(UserFolders, ConfigHomeFromTheEnvironment) {
     }
 }
 
+// Without HOME (a service's start, root's among them) the folder comes from
+// the password database, so that an installed program still has a folder
+// of the user's own for its settings.
+TEST(UserFolders, UserConfigHomeWithoutHomeComesFromThePasswordDatabase) {
+    const int status = testing::run_in_child([] {
+        setenv("HOME", "/home/someone", 1);
+        unsetenv("XDG_CONFIG_HOME");
+        if (user_config_home() != "/home/someone/.config") return 1;
+        setenv("XDG_CONFIG_HOME", "/srv/conf", 1);
+        if (user_config_home() != "/srv/conf") return 2;
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("HOME");
+        const struct passwd* entry = getpwuid(geteuid());
+        if (entry == nullptr || entry->pw_dir == nullptr || entry->pw_dir[0] != '/') return 0;  // no entry: nothing to give
+        const std::string home = entry->pw_dir;
+        return user_config_home() == (home == "/" ? "" : home) + "/.config" ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0);
+}
+
 class Scratch {
 public:
     Scratch() {
@@ -53,6 +75,67 @@ public:
     }
     std::string path;
 };
+
+// The folders package managers install programs into, told by their
+// resolved path alone.
+TEST(UserFolders, SystemFoldersByTheirPath) {
+    const std::pair<const char*, bool> cases[] = {
+        {"/usr/bin", true},          {"/usr", true},           {"/usr/local/bin", true},
+        {"/usr/lib/hinatama", true}, {"/bin", true},           {"/sbin", true},
+        {"/lib64", true},            {"/opt/hinatama", true},  {"/snap/hinatama/12/bin", true},
+        {"/app/bin", true},          {"/nix/store/abc-hinatama/bin", true},
+        {"/usrx/bin", false},        {"/home/a/usr/bin", false}, {"/home/a/.local/opt/hinatama", false},
+        {"/optional", false},        {"/tmp/hinatama", false}, {"/", false},
+        {"/srv/hinatama", false},    {"/root/hinatama", false},
+    };
+    for (const auto& [path, system] : cases) EXPECT_EQ(system_folder_path(path), system) << path;
+}
+
+// A portable copy's folder is the user's own and outside the system's
+// folders, whoever runs the program: root too, who may write anywhere.
+TEST(UserFolders, PortableFolderIsTheUsersOwnOutsideTheSystem) {
+    Scratch s;
+    ASSERT_FALSE(s.path.empty());
+    const std::string own = s.path + "/own";
+    const std::string linked = s.path + "/linked";
+    const std::string others = s.path + "/others";
+    ASSERT_EQ(mkdir(own.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(others.c_str(), 0777), 0);
+    ASSERT_EQ(symlink("/usr/share", linked.c_str()), 0);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(others.c_str(), 65534, 65534), 0);
+    }
+    struct Case {
+        std::string folder;
+        bool portable;
+    };
+    const Case cases[] = {
+        {own, true},
+        {own + "/", true},
+        {s.path + "/own/../own", true},
+        {"/usr/bin", false},        // an installed program's, root's start included
+        {"/usr/local/bin", false},
+        {"/bin", false},            // a link into /usr on a merged /usr
+        {linked, false},            // a link to a system folder counts as that folder
+        {s.path + "/missing", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(portable_folder(c.folder), c.portable) << c.folder;
+    // Another user's folder, even one this user can write.
+    if (root) {
+        EXPECT_FALSE(portable_folder(others));
+    }
+    // As an ordinary user: the same rules, and root's own folder is not theirs.
+    // As an ordinary user: the same rules; root's folder is not theirs, and
+    // the folder that user owns is.
+    ASSERT_EQ(chmod(s.path.c_str(), 0755), 0);
+    const int status = testing::run_unprivileged([&] {
+        if (portable_folder("/usr/bin") || portable_folder(own)) return 1;
+        return !root || portable_folder(others) ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0);
+}
 
 TEST(UserFolders, MakesPrivateFoldersWithTheirParents) {
     Scratch s;

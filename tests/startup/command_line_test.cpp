@@ -104,15 +104,15 @@ TEST(CommandLine, KnownOptionsAnswerAndEnd) {
 
 // The way of the window is kept for the start; a way the program does not
 // know, a missing one or anything after it is refused like any argument.
-TEST(CommandLine, WindowWayIsKeptForTheStart) {
+TEST(CommandLine, WindowBackendIsKeptForTheStart) {
     struct Case {
         std::vector<std::string> args;
-        std::optional<WindowWay> way;  // none: refused
+        std::optional<WindowBackend> way;  // none: refused
     };
     const std::vector<Case> cases = {
-        {{"--window", "layer-shell"}, WindowWay::layer_shell},
-        {{"--window=xwayland"}, WindowWay::xwayland},
-        {{"--window", "wayland"}, WindowWay::wayland},
+        {{"--window", "layer-shell"}, WindowBackend::layer_shell},
+        {{"--window=xwayland"}, WindowBackend::xwayland},
+        {{"--window", "wayland"}, WindowBackend::wayland},
         {{"--window"}, std::nullopt},
         {{"--window="}, std::nullopt},
         {{"--window", "layer"}, std::nullopt},
@@ -125,7 +125,7 @@ TEST(CommandLine, WindowWayIsKeptForTheStart) {
         std::ostringstream out, err;
         const CommandLine line = read_command_line(c.args, nowhere, out, err);
         EXPECT_EQ(line.run, c.way.has_value());
-        EXPECT_EQ(line.window_way, c.way);
+        EXPECT_EQ(line.window_backend, c.way);
         EXPECT_EQ(line.exit_status, c.way ? 0 : 2);
         EXPECT_EQ(err.str().empty(), c.way.has_value()) << err.str();
     }

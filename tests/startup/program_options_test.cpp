@@ -88,7 +88,7 @@ TEST(ProgramOptions, AutostartWritesAndRemovesTheEntry) {
     EXPECT_NE(on.out.find(entry), std::string::npos) << on.out;
     const std::string text = testing::read_bytes(entry).value_or("");
     EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u) << text;
-    for (const char* line : {"\nType=Application\n", "\nName=ﾋﾅﾀﾏ\n", "\nExec=\"/opt/my apps/hinatama\"\n",
+    for (const char* line : {"\nType=Application\n", "\nName=Hinatama\n", "\nName[ja]=ﾋﾅﾀﾏ\n", "\nExec=\"/opt/my apps/hinatama\"\n",
                              "\nTryExec=/opt/my apps/hinatama\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
     struct stat st {};

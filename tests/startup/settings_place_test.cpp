@@ -53,6 +53,7 @@ struct PlaceCase {
     Home home;
     bool uses_user_folder;
     const char* says;  // in the one line; nullptr: no line
+    bool installed = false;  // a system folder (or another user's) even where it can be written
 };
 
 const std::string shipped_with_dir = "[calendar]\r\nleft=300\r\ninterval=5\r\n[data]\r\ndir=/srv/pictures/\r\n";
@@ -76,6 +77,14 @@ TEST(SettingsPlace, BesideTheProgramOrInTheUsersFolder) {
          "changes will not be saved"},
         {"the configuration folder cannot be written", false, Shipped::none, false, Home::read_only, false,
          "built-in fallbacks"},
+        // Root's start of an installed program can write its folder, and
+        // still keeps its settings in its own configuration folder.
+        {"installed program, its folder writable: the defaults", true, Shipped::none, false, Home::usable, true,
+         "is a system folder or another user's", true},
+        {"installed program, its folder writable, a shipped file", true, Shipped::with_dir, false, Home::usable, true,
+         "is a system folder or another user's", true},
+        {"installed program, its folder writable, the user's file", true, Shipped::without_dir, true, Home::usable,
+         true, "is a system folder or another user's", true},
     };
     for (const PlaceCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,6 +95,7 @@ TEST(SettingsPlace, BesideTheProgramOrInTheUsersFolder) {
         ASSERT_EQ(mkdir((scratch / "usr").c_str(), 0755), 0);
         ASSERT_EQ(mkdir(dir.program.c_str(), 0755), 0);
         if (!c.program_writable) dir.read_only.insert(dir.program);
+        if (c.installed) dir.installed.insert(dir.program);
         const std::string beside = settings_path(dir.program);
         if (c.shipped == Shipped::with_dir) testing::write_bytes(beside, shipped_with_dir);
         if (c.shipped == Shipped::without_dir) testing::write_bytes(beside, shipped_without_dir);
@@ -133,7 +143,7 @@ TEST(SettingsPlace, BesideTheProgramOrInTheUsersFolder) {
         if (c.shipped == Shipped::with_dir) {
             EXPECT_EQ(testing::read_bytes(beside).value_or(""), shipped_with_dir);
         }
-        if (c.shipped == Shipped::without_dir && !c.program_writable) {
+        if (c.shipped == Shipped::without_dir && (!c.program_writable || c.installed)) {
             EXPECT_EQ(testing::read_bytes(beside).value_or(""), shipped_without_dir);
         }
 

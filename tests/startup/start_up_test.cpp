@@ -131,7 +131,9 @@ TEST_F(StartUpTest, AReRunBuildsAFreshWindowAndKeepsMenusAndPopup) {
     EXPECT_EQ(p.menu_form, menus);
     EXPECT_EQ(p.show_up, popup);
     EXPECT_EQ(p.menu.get_dkt, (std::array<bool, 7>{false, false, true, false, false, false, false}));
-    auto& options = dynamic_cast<MenuForm*>(p.menu_form)->options_menu();
+    p.menu_form->open_menu(options_menu_position, QPoint(0, 0));
+    ASSERT_NE(fake.popup_menu.last, nullptr);
+    QMenu& options = *fake.popup_menu.last;
     int checked = 0;
     for (QAction* a : options.findChildren<QAction*>())
         if (a->isChecked() && a->text() != QStringLiteral("祝日")) {

@@ -19,10 +19,10 @@ namespace hinatama::testing {
 
 class FakeScreen : public Screen {
 public:
-    Twips tw{15.0, 15.0};
+    TwipScale tw{15.0, 15.0};
     QRect desktop{0, 0, 1024, 768};
     std::vector<QRect> screens{QRect(0, 0, 1024, 768)};
-    Twips twips() const override { return tw; }
+    TwipScale twip_scale() const override { return tw; }
     QRect desktop_px() const override { return desktop; }
     std::vector<QRect> screens_px() const override { return screens; }
 };
@@ -97,8 +97,10 @@ public:
         QPoint at;
     };
     std::vector<Opened> opened;
+    QMenu* last = nullptr;  // the menu opened last, as the user would see it
     QString choose;  // caption of the action to trigger, empty = none
     void popup(QMenu& menu, QPoint at) override {
+        last = &menu;
         Opened o{{}, at};
         QAction* pick = nullptr;
         for (QAction* a : menu.actions()) {
@@ -149,17 +151,21 @@ public:
 };
 
 // The program's folder and the configuration folder as a test sets them;
-// a folder in read_only is refused as root would not be.
+// a folder in read_only is refused as root would not be, one in installed
+// is a system folder (or another user's) that only a portable copy's test
+// would take for its own.
 class FakeProgramDirectory : public ProgramDirectory {
 public:
     std::string program;
     std::string config;
     std::set<std::string> read_only;
+    std::set<std::string> installed;
     std::string path() const override { return program; }
     bool writable(const std::string& folder) const override {
         std::error_code error;
         return !read_only.count(folder) && std::filesystem::is_directory(folder, error);
     }
+    bool portable(const std::string& folder) const override { return writable(folder) && !installed.count(folder); }
     std::string config_home() const override { return config; }
 };
 
@@ -240,6 +246,17 @@ public:
         redraw = std::move(r);
         return made;
     }
+};
+
+// A clock the test sets.
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(Date d) : date_(d) {}
+    Date today() const override { return date_; }
+    void set(Date d) { date_ = d; }
+
+private:
+    Date date_;
 };
 
 // A program state wired to fresh fakes, with today 13 March 1998 and the

@@ -177,9 +177,12 @@ run -m 1998 3
 [ "$("$CAL" -A2 2026 1)" = "$("$CAL" -A 2 2026 1)" ] || fail "-A2 differs from -A 2"
 [ "$("$CAL" -m -m 2026 1)" = "$("$CAL" -m 2026 1)" ] || fail "-m -m differs from -m"
 
-# Colour: on a terminal unless -h, NO_COLOR (not empty) or TERM=dumb.
+# Colour: on a terminal that has colours (terminfo, or a short list for a
+# name it does not know), unless -h, NO_COLOR (not empty), TERM unset or
+# dumb.
 if command -v script >/dev/null; then
     on_tty() { script -qec "$1" /dev/null | tr -d '\r'; }
+    export TERM=xterm-256color
     at13="env ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='$FAKETIME_LIB' FAKETIME='@1998-03-13 12:00:00'"
     tty_out=$(on_tty "$at13 '$CAL' -3 1998 3")
     [[ "$tty_out" == *$'\e[31m21\e[0m'* ]] || fail "-3: the Saturday holiday is not red on a terminal"
@@ -190,11 +193,22 @@ if command -v script >/dev/null; then
         fail "-3: the coloured grid is not the plain one"
     tty_out=$(on_tty "$at13 '$CAL' 1998 3")
     [[ "$tty_out" == *$'\e[7m13\e[0m'* ]] || fail "stacked: today not reversed on a terminal"
+    # A terminal kind terminfo knows without colours, and one made here.
+    mkdir -p "$scratch/terminfo"
+    printf 'plainterm|a terminal without colours,\n\tam, cols#80, lines#24,\n' >"$scratch/plain.ti"
+    tic -x -o "$scratch/terminfo" "$scratch/plain.ti" 2>/dev/null || fail "tic cannot compile a terminal"
     for how in "$at13 '$CAL' -h" "$at13 '$CAL' -h -3" "$at13 NO_COLOR=1 '$CAL'" "$at13 NO_COLOR=1 '$CAL' -y" \
-               "$at13 TERM=dumb '$CAL'" "$at13 TERM=dumb '$CAL' -1"; do
+               "$at13 TERM=dumb '$CAL'" "$at13 TERM=dumb '$CAL' -1" "$at13 -u TERM '$CAL'" "$at13 -u TERM '$CAL' -3" \
+               "$at13 TERM= '$CAL' -1" "$at13 TERM=vt100 '$CAL' -1" "$at13 TERM=vt220 '$CAL'" \
+               "$at13 TERMINFO='$scratch/terminfo' TERM=plainterm '$CAL' -1" "$at13 TERM=no-such-terminal '$CAL' -1"; do
         tty_out=$(on_tty "$how")
         [ -n "$tty_out" ] || fail "$how: no output"
         [[ "$tty_out" != *$'\e'* ]] || fail "$how: escapes written"
+    done
+    for how in "$at13 TERM=xterm '$CAL' -1" "$at13 TERM=linux '$CAL' -1" "$at13 TERM=screen-256color '$CAL' -1" \
+               "$at13 TERM=xterm-madeup-by-a-test '$CAL' -1"; do
+        tty_out=$(on_tty "$how")
+        [[ "$tty_out" == *$'\e[7m13\e[0m'* ]] || fail "$how: no colour on a terminal that has it"
     done
     # Without colour the stacked months carry the markers; -h drops today's.
     tty_out=$(on_tty "$at13 NO_COLOR=1 '$CAL'")

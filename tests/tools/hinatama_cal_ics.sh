@@ -79,8 +79,8 @@ LC_ALL=C awk '!/\r$/ { bad++ } length($0) > 76 { long++ }
 [ "$(grep -ac '^BEGIN:VEVENT' "$scratch/all.ics")" -eq "$("$CAL" holidays 1 9999 | wc -l)" ] ||
     fail "ics 1 9999: not one event per holiday"
 
-# Write errors: a full disk and a closed pipe give status 3 and one message
-# naming the cause, for every command that writes.
+# Write errors: a full disk gives status 3 and one message naming the
+# cause, for every command that writes.
 for args in "ics 1948 9999" "holidays 1 9999" "1998 3" "era 1998-03-13"; do
     # shellcheck disable=SC2086 # the words are the arguments
     "$CAL" $args >/dev/full 2>"$scratch/err"
@@ -89,13 +89,33 @@ for args in "ics 1948 9999" "holidays 1 9999" "1998 3" "era 1998-03-13"; do
     [ "$(wc -l <"$scratch/err")" -eq 1 ] || fail "'$args' to /dev/full: stderr '$(cat "$scratch/err")'"
     grep -q 'No space left on device' "$scratch/err" || fail "'$args' to /dev/full: '$(cat "$scratch/err")'"
 done
-for args in "ics 1948 9999" "holidays 1 9999"; do
-    # The reader takes one line and goes; the rest of the output meets a closed pipe.
-    # shellcheck disable=SC2086
-    "$CAL" $args 2>"$scratch/err" | head -n 1 >/dev/null
-    status=${PIPESTATUS[0]} err=$(cat "$scratch/err")
-    expect_status 3 "'$args' into a closed pipe"
-    grep -q 'Broken pipe' "$scratch/err" || fail "'$args' into a closed pipe: '$(cat "$scratch/err")'"
+# A reader that takes one line and goes: the tool ends quietly, by SIGPIPE
+# as cal and seq end (status 141 in the shell), also where its parent
+# ignored the signal.
+for args in "ics 1948 9999" "holidays 1 9999" "-A 5000 2026 1"; do
+    for parent in default ignoring; do
+        if [ "$parent" = ignoring ]; then
+            # shellcheck disable=SC2086
+            (trap '' PIPE; exec "$CAL" $args) 2>"$scratch/err" | head -n 1 >/dev/null
+        else
+            # shellcheck disable=SC2086
+            "$CAL" $args 2>"$scratch/err" | head -n 1 >/dev/null
+        fi
+        status=${PIPESTATUS[0]} err=$(cat "$scratch/err")
+        expect_status 141 "'$args' into a closed pipe ($parent SIGPIPE)"
+        [ -z "$err" ] || fail "'$args' into a closed pipe ($parent SIGPIPE): stderr '$err'"
+    done
+done
+
+# The calendar is named (RFC 7986 NAME, and X-WR-CALNAME for the clients
+# that read only that), in the user's language.
+for case in "C.UTF-8|Japanese holidays" "ja_JP.UTF-8|日本の祝日"; do
+    LC_ALL=${case%%|*} SOURCE_DATE_EPOCH=$stamp "$CAL" ics 2027 >"$scratch/named.ics"
+    for property in NAME X-WR-CALNAME; do
+        [ "$(grep -c "^$property:" "$scratch/named.ics")" -eq 1 ] &&
+            grep -q "^$property:${case#*|}"$'\r$' "$scratch/named.ics" ||
+            fail "${case%%|*}: no $property:${case#*|}"
+    done
 done
 
 finish

@@ -51,12 +51,17 @@ for span in 1899 "1899 1900" "2100 2101" 9999 1; do
     [ -s "$scratch/out" ] && fail "ics --koyomi $span: output written"
     [[ "$err" == *1900*2100* ]] || fail "ics --koyomi $span: message '$err'"
 done
-# Arguments that are no span of years: the usage line.
-for bad in "x" "2000 1999" "2000 2001 2002" "-3" "10000"; do
+# Arguments that are no span of years: a line naming what was wrong, then
+# the usage line.
+for case in "x|'x' is not a year" "2000 1999|FROM 2000 is after TO 1999" \
+            "2000 2001 2002|koyomi takes two years at most, not also '2002'" "-3|koyomi takes no option -3" \
+            "10000|year 10000 is out of range (1 to 9999)"; do
+    bad=${case%%|*} says=${case#*|}
     # shellcheck disable=SC2086
     run koyomi $bad
     expect_status 2 "koyomi $bad"
-    [[ "$err" == usage:* ]] || fail "koyomi $bad: message '$err'"
+    [[ "$(head -n 1 "$scratch/err")" == "hinatama-cal: "*"$says"* ]] || fail "koyomi $bad: message '$err'"
+    [[ "$(sed -n 2p "$scratch/err")" == usage:* ]] || fail "koyomi $bad: no usage after the cause: '$err'"
 done
 
 # ics --koyomi: the holidays, then each day's term and 雑節, every one an
@@ -93,7 +98,8 @@ grep -a '^UID:' "$scratch/2027.ics" | cmp -s - "$scratch/uids_span" || fail "UID
 run_at "2027-01-05 12:00:00" ics --koyomi
 grep -q $'^UID:20270204-sekki-315@hinatama\r$' "$scratch/out" || fail "ics --koyomi without a year is not this year's"
 
-# Write errors: status 3 and one line naming the cause.
+# Write errors: status 3 and one line naming the cause; a reader that goes
+# away ends the tool quietly by SIGPIPE, as cal and seq end.
 for args in "koyomi 1900 2100" "ics --koyomi 1900 2100"; do
     # shellcheck disable=SC2086
     "$CAL" $args >/dev/full 2>"$scratch/err"
@@ -103,7 +109,8 @@ for args in "koyomi 1900 2100" "ics --koyomi 1900 2100"; do
     # shellcheck disable=SC2086
     "$CAL" $args 2>"$scratch/err" | head -n 1 >/dev/null
     status=${PIPESTATUS[0]} err=$(cat "$scratch/err")
-    expect_status 3 "'$args' into a closed pipe"
+    expect_status 141 "'$args' into a closed pipe"
+    [ -z "$err" ] || fail "'$args' into a closed pipe: stderr '$err'"
 done
 
 finish

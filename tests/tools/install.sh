@@ -12,7 +12,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x "$prefix/hinatama-cal" ] || fail "no hinatama-cal beside it"
 entry="$prefix/share/applications/hinatama.desktop"
 [ -f "$entry" ] || fail "no desktop entry"
-grep -qx 'Name=ﾋﾅﾀﾏ' "$entry" || fail "the entry is not named ﾋﾅﾀﾏ"
+# A Latin name for the menus of every language, ﾋﾅﾀﾏ for a Japanese one.
+grep -qx 'Name=Hinatama' "$entry" || fail "the entry is not named Hinatama"
+grep -qx 'Name\[ja\]=ﾋﾅﾀﾏ' "$entry" || fail "the entry has no Japanese name ﾋﾅﾀﾏ"
+[ "$(grep -c '^Name' "$entry")" -eq 2 ] || fail "the entry has other names: $(grep '^Name' "$entry")"
 grep -qx "Exec=\"$prefix/hinatama\"" "$entry" || fail "the entry does not start the installed program: $(grep ^Exec "$entry")"
 icon=$(sed -n 's/^Icon=//p' "$entry")
 [ -f "$icon" ] || fail "the entry's icon $icon is missing"

@@ -97,7 +97,7 @@ TEST_F(CalendarWindowTest, MenusAndThePopupOpenFromWhereTheWindowReallyIs) {
     const Cell& holiday = cell(2, k);
     move_to(*window, middle(2, k));
     ASSERT_TRUE(m.fake.popup.visible);
-    const Twips tw = m.fake.screen.twips();
+    const TwipScale tw = m.fake.screen.twip_scale();
     EXPECT_DOUBLE_EQ(tw.to_px_x(m.fake.popup.left), elsewhere.x() + tw.to_px_x(holiday.left + holiday.width));
     EXPECT_DOUBLE_EQ(tw.to_px_y(m.fake.popup.middle), elsewhere.y() + tw.to_px_y(holiday.top));
 }
@@ -179,7 +179,7 @@ TEST_F(CalendarWindowTest, LeftDoubleClickOnASidePanelReturnsToToday) {
     const Case cases[] = {
         {1, Qt::LeftButton, true},
         {3, Qt::LeftButton, true},
-        {2, Qt::LeftButton, false},   // the now panel has no double click
+        {2, Qt::LeftButton, false},   // the now panel's double click is a press there
         {3, Qt::RightButton, false},  // a right button's second press is a press
     };
     for (const Case& c : cases) {
@@ -190,6 +190,42 @@ TEST_F(CalendarWindowTest, LeftDoubleClickOnASidePanelReturnsToToday) {
         send_mouse(*window, QEvent::MouseButtonDblClick, middle_of_day(c.panel, 14), c.button);
         EXPECT_EQ(shown(), c.back_to_today ? std::make_pair(1998, 3) : std::make_pair(1998, 5))
             << "panel " << c.panel << " button " << c.button;
+    }
+}
+
+// A quick second click on the title (a menu opened, closed by Escape, the
+// same spot clicked again within the double-click time) reaches the window
+// as a double click: it opens the title's menu as a click does. On a day
+// of the now panel it is nothing, as a click there is.
+TEST_F(CalendarWindowTest, DoubleClickOnTheTitleOpensItsMenuAsAClickDoes) {
+    struct Case {
+        int index;
+        Qt::MouseButton button;
+        std::optional<int> menu;
+    };
+    const Case cases[] = {
+        {0, Qt::LeftButton, 1},   // navigation
+        {0, Qt::RightButton, 0},  // options
+        {0, Qt::MiddleButton, std::nullopt},
+        {m.cell_of_day(2, 14), Qt::LeftButton, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        m.forget();
+        const QPoint at = middle(2, c.index);
+        send_mouse(*window, QEvent::MouseButtonPress, at, c.button);
+        send_mouse(*window, QEvent::MouseButtonRelease, at, c.button);
+        send_mouse(*window, QEvent::MouseButtonDblClick, at, c.button);
+        send_mouse(*window, QEvent::MouseButtonRelease, at, c.button);
+        if (!c.menu) {
+            EXPECT_TRUE(m.fake.menus.opened.empty()) << c.index << " " << c.button;
+            continue;
+        }
+        ASSERT_EQ(m.fake.menus.opened.size(), 2u) << c.button;
+        for (const auto& opened : m.fake.menus.opened) {
+            EXPECT_EQ(opened.position, *c.menu);
+            EXPECT_EQ(opened.at, QPoint(m.p.left + at.x(), m.p.top + at.y()));
+        }
+        EXPECT_EQ(shown(), std::make_pair(1998, 3)) << "the double click moved the month";
     }
 }
 
@@ -343,7 +379,7 @@ TEST_F(CalendarWindowTest, GeometryIsTheFormsTwipsInPixels) {
         {15, 1507, 37, 100, 60, QRect(100, 2, 7, 4)},         // 100.47, 2.47, 6.67
     };
     for (const Case& c : cases) {
-        m.fake.screen.tw = Twips{c.twips_per_pixel, c.twips_per_pixel};
+        m.fake.screen.tw = TwipScale{c.twips_per_pixel, c.twips_per_pixel};
         m.p.form.left = c.left;
         m.p.form.top = c.top;
         m.p.form.width = c.width;

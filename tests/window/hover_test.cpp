@@ -212,7 +212,7 @@ TEST_F(Hover, PopupStandsBesideTheCellWhereTheWindowReallyIs) {
     const int k = cell(2, 3);
     hover_cell(m.p, 2, k);
     const Cell& c = m.panel(2)[k];
-    const Twips tw = m.fake.screen.twips();
+    const TwipScale tw = m.fake.screen.twip_scale();
     ASSERT_TRUE(m.fake.popup.visible);
     EXPECT_DOUBLE_EQ(m.fake.popup.left, tw.from_px_x(640) + c.left + c.width);
     EXPECT_DOUBLE_EQ(m.fake.popup.middle, tw.from_px_y(410) + c.top);

@@ -92,16 +92,17 @@ TEST_F(KoyomiPopup, TheTitleShowsNothing) {
 TEST_F(KoyomiPopup, TheWidgetShowsTheText) {
     testing::ensure_application();
     ShowUp popup(&m.fake.screen);
+    const QLabel& memo = *popup.findChild<const QLabel*>();  // its one label, as the user reads it
     m.p.show_up = &popup;
     hover_cell(m.p, 2, cell(2, 16));
     EXPECT_TRUE(popup.isVisible());
-    EXPECT_EQ(popup.memo().text(), QStringLiteral("旧2月18日 先勝"));
+    EXPECT_EQ(memo.text(), QStringLiteral("旧2月18日 先勝"));
     const int ordinary = popup.width();
     hover_cell(m.p, 2, cell(2, 21));
-    EXPECT_EQ(popup.memo().text(), QStringLiteral("春分の日　旧2月23日 赤口　春分"));
-    EXPECT_GE(popup.width(), popup.memo().fontMetrics().horizontalAdvance(popup.memo().text()));
+    EXPECT_EQ(memo.text(), QStringLiteral("春分の日　旧2月23日 赤口　春分"));
+    EXPECT_GE(popup.width(), memo.fontMetrics().horizontalAdvance(memo.text()));
     EXPECT_GT(popup.width(), ordinary);
-    EXPECT_LT(popup.height(), 2 * popup.memo().fontMetrics().lineSpacing());
+    EXPECT_LT(popup.height(), 2 * memo.fontMetrics().lineSpacing());
     m.p.koyomi_view = Flag{0};
     hover_cell(m.p, 2, cell(2, 16));
     EXPECT_FALSE(popup.isVisible());

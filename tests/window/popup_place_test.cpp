@@ -1,7 +1,11 @@
-// Where the holiday popup goes near the edges of the monitors.
+// The holiday popup: its name, look and place, also near the edges of the
+// monitors.
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QLabel>
+
+#include <cmath>
 
 #include "support/fakes.h"
 #include "support/widgets.h"
@@ -60,7 +64,7 @@ TEST(PopupPlace, KeepsToTheMonitorUnderTheCell) {
 TEST(PopupPlace, TheRealPopupFollowsTheRule) {
     testing::ensure_application();
     testing::FakeScreen screen;
-    screen.tw = Twips{15, 15};
+    screen.tw = TwipScale{15, 15};
     screen.desktop = QRect(0, 0, 1024, 768);
     screen.screens = {QRect(0, 0, 1024, 768)};
     ShowUp popup(&screen);
@@ -76,6 +80,75 @@ TEST(PopupPlace, TheRealPopupFollowsTheRule) {
     popup.show_name("春分の日", 500 * 15.0, 767 * 15.0, 300);
     EXPECT_EQ(popup.geometry().bottom(), 767);
     popup.hide_popup();
+}
+
+// A popup on a fake screen, and its one label as the user reads it.
+class ShowUpTest : public ::testing::Test {
+protected:
+    const bool application = (testing::ensure_application(), true);  // before any widget
+    testing::FakeScreen screen;
+    ShowUp popup{&screen};
+    const QLabel& memo = *popup.findChild<const QLabel*>();
+};
+
+TEST_F(ShowUpTest, PopupStandsBesideThePlaceItIsGiven) {
+    struct Case {
+        double twips_per_pixel;
+        double left, middle;  // twips
+        int left_px;
+        double middle_px;
+    };
+    const Case cases[] = {
+        {15, 1500, 3000, 100, 200},
+        {15, 1507, 3007, 100, 200.47},
+        {12, 1500, 3000, 125, 250},  // 120 dpi
+    };
+    for (const Case& c : cases) {
+        screen.tw = TwipScale{c.twips_per_pixel, c.twips_per_pixel};
+        popup.show_name("春分の日", c.left, c.middle);
+        EXPECT_TRUE(popup.isVisible());
+        EXPECT_EQ(memo.text(), QStringLiteral("春分の日"));
+        const QRect g = popup.geometry();
+        EXPECT_EQ(g.left(), c.left_px) << c.twips_per_pixel;
+        // Its middle is level with the given place, to the pixel.
+        EXPECT_LE(std::abs(g.top() + g.height() / 2.0 - c.middle_px), 1.0) << c.twips_per_pixel;
+        // Sized to its text.
+        EXPECT_EQ(g.size(), memo.size());
+        EXPECT_GE(g.width(), memo.fontMetrics().horizontalAdvance(QStringLiteral("春分の日")));
+    }
+    popup.hide_popup();
+    EXPECT_FALSE(popup.isVisible());
+}
+
+// A day that is two holidays: both names, one under the other.
+TEST_F(ShowUpTest, PopupShowsTwoNamesOneALine) {
+    popup.show_name("敬老の日", 300, 300);
+    const QSize one = popup.size();
+    popup.show_name("敬老の日\n秋分の日", 300, 300);
+    const QFontMetrics metrics = memo.fontMetrics();
+    EXPECT_EQ(memo.text(), QStringLiteral("敬老の日\n秋分の日"));
+    EXPECT_GE(popup.height(), one.height() + metrics.lineSpacing() - 1);
+    EXPECT_EQ(popup.width(), one.width());  // the two names are as long
+}
+
+TEST_F(ShowUpTest, PopupIsLightYellowInAJapaneseFaceAndStaysOutOfTheWay) {
+    popup.show_name("振替休日", 300, 300);
+    const QImage shot = popup.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(QColor(shot.pixel(0, 0)), QColor(255, 255, 128));
+    EXPECT_EQ(ShowUp::background(), QColor(255, 255, 128));
+
+    EXPECT_DOUBLE_EQ(memo.font().pointSizeF(), 9.0);
+    const QString face = memo.font().family();
+    if (!QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) {
+        EXPECT_TRUE(QFontDatabase::writingSystems(face).contains(QFontDatabase::Japanese)) << face.toStdString();
+    }
+
+    const Qt::WindowFlags flags = popup.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(popup.testAttribute(Qt::WA_ShowWithoutActivating));
 }
 
 }  // namespace

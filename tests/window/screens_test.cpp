@@ -24,7 +24,7 @@ using testing::WatchedCapture;
 using testing::build_watched;
 
 // The window's rectangle in screen pixels, as the Qt window places it.
-QRect window_px(const Program& p, const Twips& tw) {
+QRect window_px(const Program& p, const TwipScale& tw) {
     return QRect(round_even(p.form.left / tw.per_pixel_x), round_even(p.form.top / tw.per_pixel_y),
                  round_even(p.form.width / tw.per_pixel_x), round_even(p.form.height / tw.per_pixel_y));
 }
@@ -46,7 +46,7 @@ struct PlaceCase {
 };
 
 // The now panel's title in screen pixels.
-QRect title_px(const Program& p, const Twips& tw) {
+QRect title_px(const Program& p, const TwipScale& tw) {
     const Cell& t = p.form.N_label[0];
     return QRect(round_even((p.form.left + t.left) / tw.per_pixel_x), round_even((p.form.top + t.top) / tw.per_pixel_y),
                  round_even(t.width / tw.per_pixel_x), round_even(t.height / tw.per_pixel_y));

@@ -75,23 +75,20 @@ std::string japanese_sans_face() {
     for (const char* name : {"IPAPGothic", "IPAGothic", "Noto Sans CJK JP"}) {
         const QString family = QString::fromUtf8(name);
         // Under a Japanese locale the list names these faces in Japanese
-        // ("IPA Pゴシック"); the name we look for still finds them.
+        // ("IPA Pゴシック"); the name we look for still finds them, and the
+        // face is written by the name the font dialog lists, as a face
+        // chosen there is.
         if (families.contains(family, Qt::CaseInsensitive) || QFontDatabase::hasFamily(family))
-            return family.toStdString();
+            return listed_face(family).toStdString();
     }
     const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
     if (!japanese.isEmpty()) return japanese.front().toStdString();
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family().toStdString();
 }
 
-bool desktop_composites() {
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return true;
-    return x11::xwayland() || x11::compositor_running();
-}
-
 // --- Screen ---------------------------------------------------------------
 
-Twips QtScreen::twips() const {
+TwipScale QtScreen::twip_scale() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return {};
     // The desktop's own dots per inch count in device pixels, whatever
@@ -101,7 +98,7 @@ Twips QtScreen::twips() const {
         const double per_pixel = 1440.0 / dpi * screen->devicePixelRatio();
         return {per_pixel, per_pixel};
     }
-    return Twips::from_dpi(screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY());
+    return TwipScale::from_dpi(screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY());
 }
 
 QRect QtScreen::desktop_px() const {
@@ -307,8 +304,10 @@ std::string QtProgramDirectory::path() const { return program_directory(); }
 
 bool QtProgramDirectory::writable(const std::string& folder) const { return folder_writable(folder); }
 
+bool QtProgramDirectory::portable(const std::string& folder) const { return portable_folder(folder); }
+
 std::string QtProgramDirectory::config_home() const {
-    return config_home_from(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    return user_config_home();
 }
 
 }  // namespace hinatama

@@ -34,16 +34,11 @@ QImage picture_in(const QRect& whole, const QRect& part, const QImage& image);
 // platform's sans-serif face.
 std::string japanese_sans_face();
 
-// True when a compositing manager draws the desktop, so that a window may
-// be see-through: always on Wayland, on X11 when the _NET_WM_CM_S<n>
-// selection has an owner, never elsewhere (the offscreen platform).
-bool desktop_composites();
-
 // The whole desktop: the union of every monitor, in screen pixels; twips
 // from the primary screen's logical dots per inch.
 class QtScreen final : public Screen {
 public:
-    Twips twips() const override;
+    TwipScale twip_scale() const override;
     QRect desktop_px() const override;
     std::vector<QRect> screens_px() const override;
 };
@@ -103,8 +98,9 @@ public:
 // all in the settings file by then). In a sanitizer build the leak check
 // that the skipped end would have run is made first. end_on_signals makes
 // SIGTERM, SIGINT and SIGHUP end the program the same way from the event
-// loop (then by the signal itself, as before), rather than in the middle
-// of whatever was running; call it once the application exists.
+// loop (the process then ends by the signal itself, so its parent sees
+// which), never in the middle of whatever was running; call it once the
+// application exists.
 class QtProgramExit final : public ProgramExit {
 public:
     [[noreturn]] void exit_now(int status) override;
@@ -117,6 +113,7 @@ class QtProgramDirectory final : public ProgramDirectory {
 public:
     std::string path() const override;
     bool writable(const std::string& folder) const override;
+    bool portable(const std::string& folder) const override;
     std::string config_home() const override;
 };
 

@@ -4,18 +4,11 @@
 
 namespace hinatama {
 
-QtWording::QtWording(const QLocale& locale) : locale_(locale) {}
-
 void QtWording::load() const {
     std::call_once(once_, [this] {
         texts_.emplace();
-        loaded_ = texts_->load(locale_.value_or(QLocale()), QStringLiteral("hinatama"), QStringLiteral("_"), QStringLiteral(":/i18n"));
+        loaded_ = texts_->load(QLocale(), QStringLiteral("hinatama"), QStringLiteral("_"), QStringLiteral(":/i18n"));
     });
-}
-
-bool QtWording::loaded() const {
-    load();
-    return loaded_;
 }
 
 std::string QtWording::translate(const char* english) const {

@@ -1,7 +1,7 @@
 // The terminal texts in the user's language through Qt's translations
 // (hinatama_<language>.qm, built from translations/*.ts and carried in the
-// program), chosen by the locale as Qt reads it (LANGUAGE, LC_ALL,
-// LC_MESSAGES, LANG). Works before the application object exists, so the
+// program), chosen by Qt's default locale when the first text is asked for:
+// the system's, as Qt reads it (LANGUAGE, LC_ALL, LC_MESSAGES, LANG). Works before the application object exists, so the
 // help and the usage line speak it too.
 #pragma once
 
@@ -20,15 +20,11 @@ public:
     // The texts of the locale's language, English where none are found;
     // loaded when first asked for (most starts print nothing), from any
     // thread.
-    QtWording() = default;  // the system's locale
-    explicit QtWording(const QLocale& locale);
     std::string translate(const char* english) const override;
-    bool loaded() const;
 
 private:
     void load() const;
 
-    std::optional<QLocale> locale_;
     mutable std::once_flag once_;
     mutable std::optional<QTranslator> texts_;
     mutable bool loaded_ = false;

@@ -5,8 +5,6 @@
 // defined here and handed on to the library's own; the core protocol's
 // interfaces are the program's own copy, generated from wayland.xml (the
 // library tells interfaces apart by their names).
-#include "platform/wayland/wayland_client_load.h"
-
 #include <dlfcn.h>
 
 #include <cstdarg>
@@ -69,12 +67,6 @@ Library& library() {
 }
 
 }  // namespace
-
-namespace hinatama::wayland {
-
-bool client_library_loaded() { return library().loaded; }
-
-}  // namespace hinatama::wayland
 
 extern "C" {
 

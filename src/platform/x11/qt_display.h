@@ -36,11 +36,11 @@ std::string platform_problem(const std::string& named_platform);
 // While it lives, Qt's start on the planned X display, or on a platform the
 // user names, is watched: when Qt gives up there because that display does
 // not answer, or the platform cannot be had, the program prints
-// display_problem's line (or platform_problem's) and ends with status 1
-// instead of Qt's advice to reinstall and its abort. What else Qt says
+// display_problem's line (or platform_problem's) and ends with status 1,
+// where Qt itself would advise a reinstall and abort. What else Qt says
 // meanwhile is held and passed on when the watch ends; a failure of another
-// kind is Qt's own, as before. Nothing is watched for a plan without an X
-// display or a named platform.
+// kind is left to Qt. Nothing is watched for a plan without an X display or
+// a named platform.
 class QtStartWatch {
 public:
     explicit QtStartWatch(const DisplayPlan& plan);

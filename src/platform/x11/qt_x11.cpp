@@ -319,13 +319,6 @@ unsigned long window_manager() {
     return selection_owner(d, manager_selection(DefaultScreen(d)));
 }
 
-bool viewable(unsigned long window) {
-    Display* d = display();
-    if (!d || !window) return false;
-    QuietErrors quiet;
-    return viewable(d, window);
-}
-
 void set_input_shape(unsigned long window, const std::vector<QRect>& rects) {
     xcb_connection_t* c = display() ? connection() : nullptr;
     const XcbExtensions* x = xcb_extensions();
@@ -695,7 +688,6 @@ public:
         take_events();
     }
 
-    int restacks() const { return restacks_; }
 
     void watch_frame(unsigned long window) { framed_ = window; }
 
@@ -810,7 +802,6 @@ private:
 
     // Directly above the desktop's window, or at the bottom of the stack.
     void put_at_bottom(Display* d, Window desktop) {
-        ++restacks_;
         if (desktop) {
             XWindowChanges changes{};
             changes.sibling = desktop;
@@ -838,7 +829,6 @@ private:
     std::vector<Window> desktops_;
     Window kept_ = 0;
     Window framed_ = 0;
-    int restacks_ = 0;
     int moves_in_second_ = 0;
     bool taking_ = false;
     QElapsedTimer clock_;
@@ -864,8 +854,6 @@ void DesktopWatch::keep_at_bottom(unsigned long window) {
 void DesktopWatch::watch_frame(unsigned long window) {
     if (impl_) impl_->watch_frame(window);
 }
-
-int DesktopWatch::restacks() const { return impl_ ? impl_->restacks() : 0; }
 
 class WallpaperWatch::Filter final : public QAbstractNativeEventFilter {
 public:
@@ -930,7 +918,6 @@ DesktopWatch::~DesktopWatch() = default;
 void DesktopWatch::start() {}
 void DesktopWatch::keep_at_bottom(unsigned long) {}
 void DesktopWatch::watch_frame(unsigned long) {}
-int DesktopWatch::restacks() const { return 0; }
 WindowKind window_kind() { return WindowKind::managed; }
 std::string window_manager_name() { return {}; }
 
@@ -945,7 +932,6 @@ QImage read_root_pixmap(const QRect&) { return {}; }
 
 unsigned long window_manager() { return 0; }
 double xft_dpi() { return 0; }
-bool viewable(unsigned long) { return false; }
 void set_input_shape(unsigned long, const std::vector<QRect>&) {}
 void add_window_states(unsigned long, std::initializer_list<const char*>) {}
 void set_dialog_hints(unsigned long) {}

@@ -45,9 +45,6 @@ double xft_dpi();
 // none runs (a window manager replaced gets a new owner).
 unsigned long window_manager();
 
-// True when the window is mapped and all its ancestors are.
-bool viewable(unsigned long window);
-
 // Clicks and the pointer reach this window only inside the rectangles
 // (server pixels); elsewhere they fall through to what lies below.
 void set_input_shape(unsigned long window, const std::vector<QRect>& rects);
@@ -147,9 +144,6 @@ public:
     // Notes when a window manager takes this window into a frame of its
     // own (a manager that came late or was replaced); 0: none.
     void watch_frame(unsigned long window);
-
-    // How many times the window was put back (for the checks).
-    int restacks() const;
 
 private:
     class Impl;

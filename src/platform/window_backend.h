@@ -1,7 +1,7 @@
-// How the calendar's window is on the desktop: an X window (an X11
-// session, or Qt on XWayland under a Wayland compositor), a surface on the
-// compositor's bottom layer, or a plain native Wayland window. Chosen once,
-// before Qt starts.
+// The calendar window's backend, how the window is on the desktop: an X
+// window (an X11 session, or Qt on XWayland under a Wayland compositor), a
+// surface on the compositor's bottom layer, or a plain native Wayland
+// window. Chosen once, before Qt starts.
 #pragma once
 
 #include <optional>
@@ -9,7 +9,7 @@
 
 namespace hinatama {
 
-enum class WindowWay {
+enum class WindowBackend {
     x11,          // an X session (or whatever QT_QPA_PLATFORM the user set)
     layer_shell,  // Qt on XWayland, the calendar itself a layer surface of ours
     xwayland,     // Qt on XWayland, the calendar an X window
@@ -24,15 +24,15 @@ struct Session {
     bool layer_shell = false;   // the compositor offers the layer shell
 };
 
-// The way for a session; asked: the user's choice (none: the best there
+// The backend for a session; asked: the user's choice (none: the best there
 // is). A choice the session cannot give falls back to the best it can.
 // A QT_QPA_PLATFORM the user set wins over everything but the layer
 // surface, which keeps Qt on X as that setting asks.
-WindowWay choose_window_way(std::optional<WindowWay> asked, const Session& session);
+WindowBackend choose_window_backend(std::optional<WindowBackend> asked, const Session& session);
 
 // The names the command line uses ("layer-shell", "xwayland", "wayland",
 // "x11"); nullopt for another.
-std::optional<WindowWay> window_way_named(const std::string& name);
-const char* window_way_name(WindowWay way);
+std::optional<WindowBackend> window_backend_named(const std::string& name);
+const char* window_backend_name(WindowBackend backend);
 
 }  // namespace hinatama

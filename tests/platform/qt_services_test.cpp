@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -29,10 +30,8 @@
 #include "platform/x11/qt_display.h"
 #include "platform/qt/qt_font_chooser.h"
 #include "platform/qt/qt_services.h"
-#include "support/fakes.h"
 #include "support/scratch.h"
 #include "support/widgets.h"
-#include "window/show_up.h"
 
 namespace hinatama {
 namespace {
@@ -83,6 +82,15 @@ TEST_F(QtServicesTest, FontsKeepFractionsAndNeverGoBelowOnePoint) {
 TEST_F(QtServicesTest, TheDefaultFaceWritesJapanese) {
     const QString face = QString::fromStdString(japanese_sans_face());
     ASSERT_FALSE(face.isEmpty());
+    // Named as the font dialog lists it (in the user's language: run under
+    // a Japanese locale too), so that a first start and a face chosen in
+    // the dialog write one name; and that name gives the same face back.
+    EXPECT_EQ(listed_face(face), face);
+    if (QFontDatabase::hasFamily(QStringLiteral("IPAPGothic"))) {
+        EXPECT_EQ(face, listed_face(QStringLiteral("IPAPGothic")));
+        EXPECT_TRUE(QFontDatabase::families().contains(face)) << face.toStdString();
+        EXPECT_EQ(QFontInfo(QFont(face)).family(), QFontInfo(QFont(QStringLiteral("IPAPGothic"))).family());
+    }
     if (!QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) {
         EXPECT_TRUE(QFontDatabase::writingSystems(face).contains(QFontDatabase::Japanese)) << face.toStdString();
     }
@@ -94,14 +102,14 @@ TEST_F(QtServicesTest, TheScreenIsTheWholeDesktopInTwips) {
     QtScreen screen;
     const QScreen* primary = QGuiApplication::primaryScreen();
     ASSERT_NE(primary, nullptr);
-    EXPECT_DOUBLE_EQ(screen.twips().per_pixel_x, 1440.0 / primary->logicalDotsPerInchX());
-    EXPECT_DOUBLE_EQ(screen.twips().per_pixel_y, 1440.0 / primary->logicalDotsPerInchY());
+    EXPECT_DOUBLE_EQ(screen.twip_scale().per_pixel_x, 1440.0 / primary->logicalDotsPerInchX());
+    EXPECT_DOUBLE_EQ(screen.twip_scale().per_pixel_y, 1440.0 / primary->logicalDotsPerInchY());
     const std::vector<QRect> screens = screen.screens_px();
     ASSERT_FALSE(screens.empty());
     QRect all;
     for (const QRect& r : screens) all = all.united(r);
     EXPECT_EQ(screen.desktop_px(), all);
-    EXPECT_DOUBLE_EQ(screen.width_twips(), all.width() * screen.twips().per_pixel_x);
+    EXPECT_DOUBLE_EQ(screen.width_twips(), all.width() * screen.twip_scale().per_pixel_x);
 }
 
 // A top-level widget of one colour: the offscreen platform's "screen"
@@ -404,74 +412,6 @@ TEST_F(QtServicesTest, TheExitServiceChecksForLeaksInASanitizerBuild) {
 #endif
 }
 
-// --- the holiday popup ----------------------------------------------------------
-
-TEST_F(QtServicesTest, PopupStandsBesideThePlaceItIsGiven) {
-    struct Case {
-        double twips_per_pixel;
-        double left, middle;  // twips
-        int left_px;
-        double middle_px;
-    };
-    const Case cases[] = {
-        {15, 1500, 3000, 100, 200},
-        {15, 1507, 3007, 100, 200.47},
-        {12, 1500, 3000, 125, 250},  // 120 dpi
-    };
-    testing::FakeScreen screen;
-    ShowUp popup(&screen);
-    for (const Case& c : cases) {
-        screen.tw = Twips{c.twips_per_pixel, c.twips_per_pixel};
-        popup.show_name("春分の日", c.left, c.middle);
-        EXPECT_TRUE(popup.isVisible());
-        EXPECT_EQ(popup.memo().text(), QStringLiteral("春分の日"));
-        const QRect g = popup.geometry();
-        EXPECT_EQ(g.left(), c.left_px) << c.twips_per_pixel;
-        // Its middle is level with the given place, to the pixel.
-        EXPECT_LE(std::abs(g.top() + g.height() / 2.0 - c.middle_px), 1.0) << c.twips_per_pixel;
-        // Sized to its text.
-        EXPECT_EQ(g.size(), popup.memo().size());
-        EXPECT_GE(g.width(), popup.memo().fontMetrics().horizontalAdvance(QStringLiteral("春分の日")));
-    }
-    popup.hide_popup();
-    EXPECT_FALSE(popup.isVisible());
-}
-
-// A day that is two holidays: both names, one under the other.
-TEST_F(QtServicesTest, PopupShowsTwoNamesOneALine) {
-    testing::FakeScreen screen;
-    ShowUp popup(&screen);
-    popup.show_name("敬老の日", 300, 300);
-    const QSize one = popup.size();
-    popup.show_name("敬老の日\n秋分の日", 300, 300);
-    const QFontMetrics metrics = popup.memo().fontMetrics();
-    EXPECT_EQ(popup.memo().text(), QStringLiteral("敬老の日\n秋分の日"));
-    EXPECT_GE(popup.height(), one.height() + metrics.lineSpacing() - 1);
-    EXPECT_EQ(popup.width(), one.width());  // the two names are as long
-}
-
-TEST_F(QtServicesTest, PopupIsLightYellowInAJapaneseFaceAndStaysOutOfTheWay) {
-    testing::FakeScreen screen;
-    ShowUp popup(&screen);
-    popup.show_name("振替休日", 300, 300);
-    const QImage shot = popup.grab().toImage();
-    ASSERT_FALSE(shot.isNull());
-    EXPECT_EQ(QColor(shot.pixel(0, 0)), QColor(255, 255, 128));
-    EXPECT_EQ(ShowUp::background(), QColor(255, 255, 128));
-
-    EXPECT_DOUBLE_EQ(popup.memo().font().pointSizeF(), 9.0);
-    const QString face = popup.memo().font().family();
-    if (!QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) {
-        EXPECT_TRUE(QFontDatabase::writingSystems(face).contains(QFontDatabase::Japanese)) << face.toStdString();
-    }
-
-    const Qt::WindowFlags flags = popup.windowFlags();
-    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
-    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
-    EXPECT_TRUE(popup.testAttribute(Qt::WA_ShowWithoutActivating));
-}
-
 // --- the platform ---------------------------------------------------------------
 
 TEST(PlatformChoice, AWaylandSessionWithXWaylandRunsOnXUnlessTheUserNamesAPlatform) {
@@ -519,7 +459,7 @@ TEST(PlatformChoice, QtStartsOnXWhereXcbIsNamedOrOnlyAnXDisplayIsThere) {
     const Case cases[] = {
         {nullptr, ":1", nullptr, true},         // a plain X session
         {"", ":1", "", true},                   // set empty counts as unset
-        {"xcb", ":1", "wayland-0", true},       // XWayland, as the window way sets it
+        {"xcb", ":1", "wayland-0", true},       // XWayland, as the window backend sets it
         {"xcb:no-grab", ":1", nullptr, true},   // xcb with its own options
         {nullptr, ":1", "wayland-0", false},    // Qt may choose Wayland
         {"wayland", ":1", "wayland-0", false},
@@ -550,7 +490,7 @@ TEST(PlatformChoice, TheXDisplayIsAskedBesideQtsStartWhereQtOpensIt) {
     const Case cases[] = {
         {nullptr, ":1", nullptr, false, ":1"},         // a plain X session
         {"", ":1", "", false, ":1"},                   // set empty counts as unset
-        {"xcb", ":1", "wayland-0", false, ":1"},       // XWayland, as the window way sets it
+        {"xcb", ":1", "wayland-0", false, ":1"},       // XWayland, as the window backend sets it
         {"xcb:no-grab", ":1", nullptr, false, ":1"},
         {nullptr, nullptr, nullptr, true, ""},         // X, but no DISPLAY
         {"xcb", "", "wayland-0", true, ""},

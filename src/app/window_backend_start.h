@@ -1,12 +1,12 @@
-// The way the calendar's window is on the desktop, chosen before Qt starts
-// (Qt's platform follows it) and held for the run.
+// The calendar window's backend (the display system it is made on), chosen
+// before Qt starts (Qt's platform follows it) and held for the run.
 #pragma once
 
 #include <iosfwd>
 #include <memory>
 #include <optional>
 
-#include "platform/window_way.h"
+#include "platform/window_backend.h"
 #include "runtime/services.h"
 
 namespace hinatama {
@@ -15,20 +15,19 @@ namespace wayland {
 class LayerShell;
 }
 
-class WindowWayStart {
+class WindowBackendStart {
 public:
     // Asks the session what it offers and sets QT_QPA_PLATFORM to match; a
-    // way asked that cannot be had is said on err in one line.
-    WindowWayStart(std::optional<WindowWay> asked, std::ostream& err);
-    ~WindowWayStart();
-    WindowWay way() const { return way_; }
+    // backend asked for that cannot be had is said on err in one line.
+    WindowBackendStart(std::optional<WindowBackend> asked, std::ostream& err);
+    ~WindowBackendStart();
     // Once the application exists: the compositor's surfaces for the
     // calendar, following the compositor from Qt's loop; null where the
     // window is a Qt window.
     DesktopSurfaces* surfaces();
 
 private:
-    WindowWay way_ = WindowWay::x11;
+    WindowBackend backend_ = WindowBackend::x11;
     std::unique_ptr<wayland::LayerShell> layer_;
 };
 

@@ -1,4 +1,4 @@
-#include "app/window_way_start.h"
+#include "app/window_backend_start.h"
 
 #include <cstdlib>
 #include <ostream>
@@ -21,7 +21,7 @@ bool set(const char* name) {
 
 }  // namespace
 
-WindowWayStart::WindowWayStart(std::optional<WindowWay> asked, std::ostream& err) {
+WindowBackendStart::WindowBackendStart(std::optional<WindowBackend> asked, std::ostream& err) {
     Session session;
     session.wayland = set("WAYLAND_DISPLAY");
     session.x = set("DISPLAY");
@@ -29,26 +29,27 @@ WindowWayStart::WindowWayStart(std::optional<WindowWay> asked, std::ostream& err
 #ifdef HINATAMA_HAVE_LAYER_SHELL
     // Only where it could be used: a connection costs a round trip.
     const bool may_layer = session.wayland && session.x &&
-                           (!asked || *asked == WindowWay::layer_shell) &&
+                           (!asked || *asked == WindowBackend::layer_shell) &&
                            (session.qpa.empty() || session.qpa.rfind("xcb", 0) == 0);
     if (may_layer) layer_ = wayland::LayerShell::connect();
     session.layer_shell = layer_ != nullptr;
 #endif
-    way_ = choose_window_way(asked, session);
-    if (way_ != WindowWay::layer_shell) layer_.reset();
-    if (asked && *asked != way_)
+    backend_ = choose_window_backend(asked, session);
+    if (backend_ != WindowBackend::layer_shell) layer_.reset();
+    if (asked && *asked != backend_)
         err << say(err, QT_TRANSLATE_NOOP("hinatama", "hinatama: --window %1 cannot be had here; the window is %2\n"),
-                   {window_way_name(*asked), window_way_name(way_)});
-    // Qt's platform for the way; the user's own QT_QPA_PLATFORM stays.
+                   {window_backend_name(*asked), window_backend_name(backend_)});
+    // Qt's platform for the backend; the user's own QT_QPA_PLATFORM stays.
     if (session.qpa.empty()) {
-        if (way_ == WindowWay::layer_shell || way_ == WindowWay::xwayland) setenv("QT_QPA_PLATFORM", "xcb", 1);
-        if (way_ == WindowWay::wayland) setenv("QT_QPA_PLATFORM", "wayland", 1);
+        if (backend_ == WindowBackend::layer_shell || backend_ == WindowBackend::xwayland)
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+        if (backend_ == WindowBackend::wayland) setenv("QT_QPA_PLATFORM", "wayland", 1);
     }
 }
 
-WindowWayStart::~WindowWayStart() = default;
+WindowBackendStart::~WindowBackendStart() = default;
 
-DesktopSurfaces* WindowWayStart::surfaces() {
+DesktopSurfaces* WindowBackendStart::surfaces() {
 #ifdef HINATAMA_HAVE_LAYER_SHELL
     if (layer_) {
         layer_->start();

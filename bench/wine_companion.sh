@@ -31,6 +31,7 @@ done
 work=$(mktemp -d /var/tmp/hinatama-wine-XXXXXX)
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
+  # shellcheck disable=SC2046 # one process id a word
   kill $(jobs -p) 2>/dev/null || true
   wait 2>/dev/null || true
   wineserver -k >/dev/null 2>&1 || true

@@ -71,7 +71,8 @@ for arg in "$huge" $'\xff\xfe\e[31m'; do
   ! LC_ALL=C grep -q $'[\x01-\x1f\x7f\xff]' "$E2E_WORK/hostile.err" || e2e_fail "unprintable bytes echoed"
 done
 status=0
-(export DISPLAY=":$(head -c 131000 /dev/zero | tr '\0' 9)"; unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+huge_display=":$(head -c 131000 /dev/zero | tr '\0' 9)"
+(export DISPLAY="$huge_display"; unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   run_to_end "$E2E_WORK/huge_display.err" "$folder/hinatama"; exit "$status") || status=$?
 [ "$status" -eq 1 ] || e2e_fail "with a huge DISPLAY the status is $status, not 1"
 one_line "$E2E_WORK/huge_display.err" "cannot open the X display" || e2e_fail "$(head -c 300 "$E2E_WORK/huge_display.err")"

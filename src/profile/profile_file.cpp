@@ -274,11 +274,16 @@ void wait_after_refusal() {
 // later write of ours has given it another since. Each write of a key takes
 // the next number for it, so that a look can tell.
 
-std::mutex generations_lock;
+// Never destroyed: a look still waiting on its thread when the program
+// ends must not find them gone.
+struct Generations {
+    std::mutex lock;
+    std::map<std::string, unsigned long> numbers;
+};
 
-std::map<std::string, unsigned long>& generations() {
-    static std::map<std::string, unsigned long> numbers;
-    return numbers;
+Generations& generations() {
+    static Generations* const kept = new Generations;
+    return *kept;
 }
 
 std::string key_id(const std::string& target, std::string_view section, std::string_view key) {
@@ -288,13 +293,15 @@ std::string key_id(const std::string& target, std::string_view section, std::str
 }
 
 unsigned long next_generation(const std::string& id) {
-    const std::lock_guard<std::mutex> hold(generations_lock);
-    return ++generations()[id];
+    Generations& g = generations();
+    const std::lock_guard<std::mutex> hold(g.lock);
+    return ++g.numbers[id];
 }
 
 unsigned long generation_of(const std::string& id) {
-    const std::lock_guard<std::mutex> hold(generations_lock);
-    return generations()[id];
+    Generations& g = generations();
+    const std::lock_guard<std::mutex> hold(g.lock);
+    return g.numbers[id];
 }
 
 // A write's value, to be put back if a stale copy undoes it.

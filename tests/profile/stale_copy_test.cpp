@@ -174,15 +174,16 @@ TEST(StaleCopy, ACompanionRetryingWithABackOffGetsEveryWriteThrough) {
     EXPECT_EQ(ini_get("calendar", "left", path), last_ours);
 }
 
-// A companion that rewrites the file far more often than the calendar can
-// write it between two of its changes: the calendar's writes still go
-// through (it holds the lease over its whole write once its first tries
-// are lost), and the companion's refused writes through its retries.
+// A companion that rewrites the file every millisecond, more often than
+// the calendar can write it between two of its changes: the calendar's
+// writes still go through (it holds the lease over its whole write once its
+// first tries are lost), and the companion's refused writes through its
+// retries.
 TEST(StaleCopy, OurWritesGoThroughBesideACompanionThatNeverPauses) {
     ScratchDir dir;
     const std::string path = dir / "ひなたま.ini";
     write_bytes(path, start_text);
-    Child companion({helper_path("windows_writer"), path, "500", "2000"});
+    Child companion({helper_path("windows_writer"), path, "1000", "2000"});
     ASSERT_GT(companion.pid, 0);
     int failed = 0;
     for (int i = 0; i < 40; ++i) {

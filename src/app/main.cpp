@@ -28,6 +28,7 @@
 #include "runtime/wording.h"
 #include "settings/keys.h"
 #include "platform/x11/qt_x11.h"
+#include "platform/x11/x11_desktop_window.h"
 #include "startup/command_line.h"
 #include "startup/program_options.h"
 #include "startup/start_up.h"
@@ -207,6 +208,7 @@ int main(int argc, char** argv) {
     p.services.font_dialog = &font_dialog;
     p.services.exit = &exit;
     p.services.surfaces = window_backend.surfaces();
+    p.services.desktop_window = x11_desktop_window();
     p.program_dir = folders.path();
     p.holiday_years = std::move(settings.holiday_years);
 
@@ -231,7 +233,7 @@ int main(int argc, char** argv) {
     QtOwners owners(p);  // the Qt objects go before the program state
     if (command_line.window != WindowChoice::automatic)
         owners.window_kind =
-            command_line.window == WindowChoice::managed ? x11::WindowKind::managed : x11::WindowKind::unmanaged;
+            command_line.window == WindowChoice::managed ? WindowKind::managed : WindowKind::unmanaged;
     // The toolkit's font database is filled on the font thread once the
     // window has been asked to map, which needs no font: side by side with
     // the window's making, the two would only slow each other.

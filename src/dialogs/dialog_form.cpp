@@ -112,7 +112,7 @@ QPoint FixedDialog::centre_in(const QRect& screen, QSize outer) {
 void FixedDialog::showEvent(QShowEvent* e) {
     // Sent before the window is mapped: the window manager reads the hints
     // at the map.
-    if (!e->spontaneous()) x11::set_dialog_hints(winId());
+    if (!e->spontaneous()) set_dialog_hints(*this);
     QDialog::showEvent(e);
     // The frame is known only once the window manager has put it around
     // the dialog; centring by the inner size alone sets it low by half the

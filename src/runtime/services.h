@@ -17,6 +17,7 @@
 
 #include "runtime/dates.h"
 #include "runtime/twips.h"
+#include "runtime/window_kind.h"
 
 class QMenu;
 class QDialog;
@@ -67,6 +68,10 @@ public:
     // Part of the wallpaper's picture as it lies on the desktop; empty when
     // the desktop has none to read. Scaled screens as with ScreenCapture.
     virtual QImage wallpaper(const QRect& rect_px) = 0;
+    // The compositor was seen to draw the see-through window's clear parts
+    // black (a scene that drops the window's alpha channel): from now on
+    // the window has a picture of the screen instead.
+    virtual void refuse_see_through() {}
 };
 
 enum class MessageStyle { critical = 16, exclamation = 48 };
@@ -172,6 +177,61 @@ public:
     virtual std::unique_ptr<DesktopSurface> make_surface(QWidget& window, std::function<void()> redraw) = 0;
 };
 
+// Follows the desktop by its events once started: a compositor or window
+// manager that comes, goes or is replaced, the stacking of the top-level
+// windows (to keep one window just above the desktop's floor), a frame a
+// manager puts round a window, a new wallpaper.
+class DesktopWatching {
+public:
+    virtual ~DesktopWatching() = default;
+    // Opens what the following needs, once the window's first frame is
+    // up; what changed since the watch was made is told then, once.
+    virtual void start() = 0;
+    // Keeps this window (0: none) directly above the desktop's floor,
+    // restacked at once and whenever another window's stacking changes.
+    virtual void keep_at_bottom(unsigned long window) = 0;
+    // Notes when a window manager takes this window (0: none) into a frame.
+    virtual void watch_frame(unsigned long window) = 0;
+};
+
+// The calendar's own window on an X desktop: the kind the desktop wants,
+// the hints before and after the map, its input shape, where the server
+// has it, and the desktop's watch. Windows are the native ids Qt gives.
+class DesktopWindow {
+public:
+    struct Notes {
+        std::function<void()> compositor;      // the compositing manager came or went
+        std::function<void()> window_manager;  // the window manager came, went or was replaced
+        std::function<void()> framed;          // a window manager put the watched window into a frame
+        std::function<void()> wallpaper;       // the wallpaper changed (several notes may come for one)
+    };
+    virtual ~DesktopWindow() = default;
+    // The kind for this desktop now (the table of desktops over what the
+    // server says).
+    virtual WindowKind kind() = 0;
+    // The window manager's selection owner, 0 when none runs.
+    virtual unsigned long window_manager() = 0;
+    // Just before the window is mapped: below, sticky, out of task bars
+    // and pagers, undecorated, no compositor shadow or close animation.
+    virtual void hints_before_map(unsigned long window) = 0;
+    // Once a managed window is on the screen, or framed: the same states
+    // asked of the manager as pagers ask them, no shadow on its frame.
+    virtual void states_after_map(unsigned long window, WindowKind kind) = 0;
+    // False when a frame round the window has not taken its input shape.
+    virtual bool frame_shape_follows(unsigned long window) = 0;
+    // Clicks reach the window only inside the rectangles (device pixels);
+    // frame_too: also on the frame a manager put round it.
+    virtual void set_input_shape(unsigned long window, const std::vector<QRect>& rects, bool frame_too) = 0;
+    // The window's top-left corner on the root, as the server has it now.
+    virtual std::optional<QPoint> root_position(unsigned long window) = 0;
+    // After an unmap: until the window (or its frame) is off the screen
+    // and the windows beneath have repainted, at most budget_ms.
+    virtual void wait_until_off_screen(unsigned long window, int budget_ms) = 0;
+    // The desktop's watch, telling notes; none where there is no desktop
+    // to follow.
+    virtual std::unique_ptr<DesktopWatching> watch(Notes notes) = 0;
+};
+
 struct Services {
     Clock* clock = nullptr;
     Screen* screen = nullptr;
@@ -185,6 +245,7 @@ struct Services {
     ProgramExit* exit = nullptr;
     Restart* restart = nullptr;  // set by start-up
     DesktopSurfaces* surfaces = nullptr;  // none: the window is an X or Qt window
+    DesktopWindow* desktop_window = nullptr;  // none: no X desktop (the offscreen platform, Wayland)
 };
 
 }  // namespace hinatama

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "profile/profile.h"
-#include "platform/x11/qt_x11.h"
+#include "runtime/window_kind.h"
 #include "settings/keys.h"
 #include "window/state.h"
 
@@ -37,7 +37,7 @@ public:
     std::unique_ptr<CalendarWindow> window;
     // The kind of window the user chose on the command line; none: the
     // one the desktop wants.
-    std::optional<x11::WindowKind> window_kind;
+    std::optional<WindowKind> window_kind;
     std::unique_ptr<MenuForm> menu_form;
     std::unique_ptr<ShowUp> show_up;
     // Work for the moment the next window made is first asked onto the

@@ -1,8 +1,11 @@
 // The desktop picture behind the window, the minute timer that renews it
 // and keeps today's mark right across midnight, and the fresh captures a
 // new wallpaper or a change of screens asks for.
+#include <algorithm>
+
 #include "runtime/numbers.h"
 #include "platform/qt/qt_services.h"
+#include "settings/keys.h"
 #include "window/procedures.h"
 
 namespace hinatama {
@@ -67,6 +70,27 @@ void paint_backdrop(Program& p) {
     // The part of the window's rectangle that lies on the desktop, in a
     // picture of the whole rectangle.
     p.form.window->set_backdrop_for(picture_in(window, readable, part), window.topLeft());
+}
+
+bool check_see_through(Program& p) {
+    if (p.form.backdrop != BackdropMode::see_through || !p.services.desktop || !p.services.capture ||
+        !p.services.screen)
+        return false;
+    // The margin left of the cells: the window draws nothing there.
+    const QRect window = calendar_rect_px(p);
+    const int margin = std::max(1, static_cast<int>(p.services.screen->twip_scale().to_px_x(window_margin_twips)));
+    const QRect bare =
+        QRect(window.x(), window.y(), margin, window.height()).intersected(p.services.screen->desktop_px());
+    if (bare.isEmpty()) return false;
+    const QImage seen = p.services.capture->grab(bare).convertToFormat(QImage::Format_RGB32);
+    if (seen.isNull()) return false;
+    for (int y = 0; y < seen.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(seen.constScanLine(y));
+        for (int x = 0; x < seen.width(); ++x)
+            if (qRed(line[x]) || qGreen(line[x]) || qBlue(line[x])) return false;
+    }
+    p.services.desktop->refuse_see_through();
+    return true;
 }
 
 // Where the backdrop is a grab the window leaves the screen so the picture

@@ -2,6 +2,7 @@
 
 #include <QBitmap>
 #include <QCursor>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -15,7 +16,6 @@
 
 #include "runtime/numbers.h"
 #include "platform/qt/qt_services.h"
-#include "platform/x11/qt_x11.h"
 #include "runtime/trace.h"
 #include "window/procedures.h"
 
@@ -36,6 +36,10 @@ constexpr int minute_ms = 60000;
 
 // The longest the work after the first frame waits for that frame.
 constexpr int after_frame_fallback_ms = 500;
+
+// A see-through window is looked at on the screen this long after its
+// first frame: a compositor that shows it black gets an opaque window.
+constexpr int see_through_looks_ms[] = {400, 1500};
 
 // A window manager that frames the window does so a moment after the map;
 // its frame is looked for then.
@@ -83,11 +87,12 @@ Qt::Alignment alignment_of(Align align) {
 
 }  // namespace
 
-CalendarWindow::CalendarWindow(Program& p, std::optional<x11::WindowKind> chosen)
-    : QWidget(nullptr, window_flags), p_(p), kind_(chosen.value_or(x11::window_kind())), chosen_(chosen) {
+CalendarWindow::CalendarWindow(Program& p, std::optional<WindowKind> chosen)
+    : QWidget(nullptr, window_flags), p_(p), x_(p.services.desktop_window), kind_(desktop_kind()), chosen_(chosen) {
+    if (chosen) kind_ = *chosen;
     // Unmanaged, the window manager never sees it: the program keeps it at
     // the bottom of the stack itself.
-    if (kind_ == x11::WindowKind::unmanaged) setWindowFlags(window_flags | Qt::BypassWindowManagerHint);
+    if (kind_ == WindowKind::unmanaged) setWindowFlags(window_flags | Qt::BypassWindowManagerHint);
     setWindowTitle(QStringLiteral("ﾋﾅﾀﾏ"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
@@ -114,17 +119,17 @@ CalendarWindow::CalendarWindow(Program& p, std::optional<x11::WindowKind> chosen
     settle_.setSingleShot(true);
     settle_.setInterval(settle_ms);
     connect(&settle_, &QTimer::timeout, this, [this] { settle_changes(); });
-    wallpaper_ = std::make_unique<x11::WallpaperWatch>([this] { note_wallpaper_changed(); });
     // A compositor that starts or stops, a window manager that comes late
-    // (an autostart at login) or is replaced: told by the server's events,
-    // with nothing asked while the desktop stays as it is.
-    if (p_.services.desktop && x11::available() && !surface_) {
-        window_manager_ = x11::window_manager();
-        x11::DesktopWatch::Notes notes;
+    // (an autostart at login) or is replaced, a new wallpaper: told by the
+    // server's events, with nothing asked while the desktop stays as it is.
+    if (p_.services.desktop && x_ && !surface_) {
+        window_manager_ = x_->window_manager();
+        DesktopWindow::Notes notes;
         notes.compositor = [this] { check_desktop(); };
         notes.window_manager = [this] { check_desktop(); };
         notes.framed = [this] { follow_frame(); };
-        desktop_ = std::make_unique<x11::DesktopWatch>(std::move(notes));
+        notes.wallpaper = [this] { note_wallpaper_changed(); };
+        desktop_ = x_->watch(std::move(notes));
         // Its own connection is opened once the first frame is up; a
         // window that is never painted gets it all the same.
         QTimer::singleShot(after_frame_fallback_ms, this, [this] { start_watch(); });
@@ -140,6 +145,8 @@ CalendarWindow::CalendarWindow(Program& p, std::optional<x11::WindowKind> chosen
 }
 
 CalendarWindow::~CalendarWindow() = default;
+
+WindowKind CalendarWindow::desktop_kind() const { return x_ ? x_->kind() : WindowKind::managed; }
 
 void CalendarWindow::watch_screen(QScreen* screen) {
     connect(screen, &QScreen::geometryChanged, this, [this] { note_screens_changed(); });
@@ -184,29 +191,29 @@ void CalendarWindow::check_desktop() {
     if (choose_backdrop(p_)) use_mode(p_.form.backdrop);
     // A window manager that came late or replaced another may want the
     // window of the other kind: made anew, with or without its hints.
-    const x11::WindowKind kind = chosen_.value_or(x11::window_kind());
+    const WindowKind kind = chosen_.value_or(desktop_kind());
     if (kind != kind_) {
-        trace_event(kind == x11::WindowKind::managed ? "kind-managed" : "kind-unmanaged");
+        trace_event(kind == WindowKind::managed ? "kind-managed" : "kind-unmanaged");
         kind_ = kind;
         const bool shown = isVisible();
         hide();
         if (desktop_) desktop_->keep_at_bottom(0);
         destroy(true, true);
-        setWindowFlags(kind_ == x11::WindowKind::unmanaged ? window_flags | Qt::BypassWindowManagerHint : window_flags);
+        setWindowFlags(kind_ == WindowKind::unmanaged ? window_flags | Qt::BypassWindowManagerHint : window_flags);
         apply_geometry();
         paint_backdrop(p_);
         if (shown && wanted_on_screen_) show_window();
-        window_manager_ = x11::window_manager();
+        window_manager_ = x_ ? x_->window_manager() : 0;
         return;
     }
     // Unmanaged, nothing of the window is the manager's to lose.
-    if (kind_ == x11::WindowKind::unmanaged) return;
-    if (wanted_on_screen_ && internalWinId()) {
-        x11::keep_frame_unshadowed(internalWinId());
+    if (kind_ == WindowKind::unmanaged) return;
+    if (wanted_on_screen_ && internalWinId() && x_) {
+        x_->states_after_map(internalWinId(), kind_);
         // Set anew, the shape reaches the frame with the next note of it.
-        if (!x11::frame_shape_follows(internalWinId())) update_input_shape();
+        if (!x_->frame_shape_follows(internalWinId())) update_input_shape();
     }
-    const unsigned long manager = x11::window_manager();
+    const unsigned long manager = x_ ? x_->window_manager() : 0;
     const bool new_manager = manager != window_manager_ && manager != 0;
     window_manager_ = manager;
     // A window manager that came up just as the window was mapped may
@@ -221,10 +228,14 @@ void CalendarWindow::check_desktop() {
 }
 
 void CalendarWindow::follow_frame() {
-    if (retired_ || !internalWinId() || !wanted_on_screen_) return;
-    if (kind_ == x11::WindowKind::managed) x11::request_desktop_states(internalWinId());
-    x11::keep_frame_unshadowed(internalWinId());
-    if (!x11::frame_shape_follows(internalWinId())) update_input_shape();
+    if (retired_ || !internalWinId() || !wanted_on_screen_ || !x_) return;
+    x_->states_after_map(internalWinId(), kind_);
+    if (!x_->frame_shape_follows(internalWinId())) {
+        // Set anew; a manager that does not carry it to its frame itself
+        // (Enlightenment) gets it on the frame from the program.
+        shape_frame_ = true;
+        update_input_shape();
+    }
 }
 
 void CalendarWindow::use_mode(BackdropMode mode) {
@@ -249,6 +260,7 @@ void CalendarWindow::use_mode(BackdropMode mode) {
         p_.capture_count = 0;
         paint_backdrop(p_);
         if (shown) show_window();
+        if (translucent_) look_at_see_through();
         return;
     }
     mode_ = mode;
@@ -283,7 +295,7 @@ void CalendarWindow::hide_window() {
     if (desktop_) desktop_->keep_at_bottom(0);
     const bool was_on_screen = isVisible();
     hide();
-    if (was_on_screen && internalWinId()) x11::wait_until_off_screen(internalWinId(), off_screen_budget_ms);
+    if (was_on_screen && internalWinId() && x_) x_->wait_until_off_screen(internalWinId(), off_screen_budget_ms);
 }
 
 void CalendarWindow::show_window() {
@@ -299,7 +311,7 @@ void CalendarWindow::show_window() {
         update_input_shape();
         return;
     }
-    x11::set_desktop_hints(winId());
+    if (x_) x_->hints_before_map(winId());
     if (!shown_once_ && QGuiApplication::platformName() == QLatin1String("xcb")) {
         // Until the first frame the pointer over the window is a blank one
         // of its own: the toolkit's arrow is found in the cursor theme
@@ -311,12 +323,16 @@ void CalendarWindow::show_window() {
         setCursor(QCursor(none, none, 0, 0));
         after_first_frame([this] { unsetCursor(); });
     }
+    // Set before the map as well: a compositing manager that keeps its own
+    // record of where a window takes the pointer (Enlightenment) reads it
+    // as the window comes, and may not follow later changes.
+    update_input_shape();
     show();
     update_input_shape();
     // Mapped again, a managed window comes back on top of the others unless
     // the window manager keeps it below; without one nothing would.
-    if (kind_ == x11::WindowKind::managed && mode_ == BackdropMode::grab) lower();
-    if (desktop_) desktop_->watch_frame(kind_ == x11::WindowKind::managed ? winId() : 0);
+    if (kind_ == WindowKind::managed && mode_ == BackdropMode::grab) lower();
+    if (desktop_) desktop_->watch_frame(kind_ == WindowKind::managed ? winId() : 0);
     QTimer::singleShot(frame_wait_ms, this, [this] { follow_frame(); });
     trace_event("show");
     note_shown();
@@ -339,8 +355,8 @@ std::optional<QRect> CalendarWindow::placed_px() const {
     if (!testAttribute(Qt::WA_WState_Created)) return std::nullopt;
     // The server's word first: Qt's record of the place lags behind a
     // window manager taking the window into its frame.
-    if (internalWinId()) {
-        if (const std::optional<QPoint> at = x11::root_position(internalWinId())) {
+    if (internalWinId() && x_) {
+        if (const std::optional<QPoint> at = x_->root_position(internalWinId())) {
             const qreal ratio = devicePixelRatioF();
             return QRect(QPoint(qRound(at->x() / ratio), qRound(at->y() / ratio)), size());
         }
@@ -412,7 +428,7 @@ void CalendarWindow::showEvent(QShowEvent* event) {
     // Put at the bottom before it is mapped, so that it never shows on top
     // for a moment; kept there from now on. Qt raises a tool window as it
     // shows it, just before this event, and maps it just after.
-    if (!event->spontaneous() && desktop_ && kind_ == x11::WindowKind::unmanaged && !surface_)
+    if (!event->spontaneous() && desktop_ && kind_ == WindowKind::unmanaged && !surface_)
         desktop_->keep_at_bottom(winId());
 }
 
@@ -433,7 +449,7 @@ void CalendarWindow::moveEvent(QMoveEvent* event) {
 }
 
 void CalendarWindow::update_input_shape() {
-    if (!internalWinId() || !x11::available()) return;
+    if (!internalWinId() || !x_) return;
     // The visible cells with text: elsewhere the desktop below takes the
     // clicks and the pointer.
     const qreal ratio = devicePixelRatioF();
@@ -445,7 +461,7 @@ void CalendarWindow::update_input_shape() {
                             .toAlignedRect()
                             .intersected(QRect(QPoint(0, 0), size() * ratio)));
     });
-    x11::set_input_shape(internalWinId(), rects);
+    x_->set_input_shape(internalWinId(), rects, shape_frame_ && kind_ == WindowKind::managed);
 }
 
 void CalendarWindow::retire() {
@@ -453,7 +469,6 @@ void CalendarWindow::retire() {
     timer_.stop();
     settle_.stop();
     desktop_.reset();
-    wallpaper_.reset();
     surface_.reset();
     hide();
 }
@@ -563,6 +578,27 @@ void CalendarWindow::after_first_frame(std::function<void()> work) {
 
 void CalendarWindow::start_watch() {
     if (!retired_ && desktop_) desktop_->start();
+    look_at_see_through();
+}
+
+void CalendarWindow::look_at_see_through() {
+    if (!translucent_ || surface_) return;
+    // Once the compositor has drawn the window, and once more for a slow
+    // one (a software renderer).
+    for (const int after : see_through_looks_ms) {
+        QTimer::singleShot(after, this, [this] {
+            if (retired_ || !translucent_ || surface_ || !isVisible() || !x_) return;
+            if (!check_see_through(p_)) return;
+            trace_event("see-through-black");
+            choose_backdrop(p_);
+            // Off the screen first, as every grab wants it, then made anew
+            // without an alpha channel.
+            const bool shown = wanted_on_screen_;
+            hide_window();
+            use_mode(p_.form.backdrop);
+            if (shown) show_window();
+        });
+    }
 }
 
 void CalendarWindow::run_after_frame() {
@@ -618,10 +654,21 @@ void CalendarWindow::leaveEvent(QEvent* event) {
     if (!retired_) hover_off(p_);
 }
 
+void CalendarWindow::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    // The pointer back at the very place it left the window brings no move
+    // (the toolkit drops a move to where it last saw the pointer): the
+    // entry itself stands on the cell.
+    if (!retired_) hover_at(event->position());
+}
+
 void CalendarWindow::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
-    if (retired_) return;
-    const Hit hit = cell_at(event->position());
+    if (!retired_) hover_at(event->position());
+}
+
+void CalendarWindow::hover_at(QPointF at) {
+    const Hit hit = cell_at(at);
     if (is_panel(hit.panel))
         hover_cell(p_, hit.panel, hit.index);
     else

@@ -13,13 +13,9 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/window_kind.h"
 #include "window/state.h"
 
-namespace hinatama::x11 {
-class DesktopWatch;
-class WallpaperWatch;
-enum class WindowKind;
-}
 
 class QPainter;
 class QScreen;
@@ -32,7 +28,7 @@ class CalendarWindow final : public QWidget, public FormWindow {
 public:
     // Loads the window hidden; its minute timer runs from here.
     // chosen: the kind of window the user asked for, over the desktop's.
-    explicit CalendarWindow(Program& p, std::optional<x11::WindowKind> chosen = std::nullopt);
+    explicit CalendarWindow(Program& p, std::optional<WindowKind> chosen = std::nullopt);
     ~CalendarWindow() override;
 
     void hide_window() override;
@@ -81,6 +77,9 @@ public:
     // window shown again for the new window manager. Run on the desktop's
     // own notes of these changes.
     void check_desktop();
+    // Whether the window manager handles the window or the program keeps
+    // it at the bottom itself.
+    WindowKind window_kind() const { return kind_; }
     BackdropMode mode() const { return mode_; }
 
     // The topmost visible cell under a point of the window, in pixels.
@@ -113,6 +112,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
@@ -121,6 +121,7 @@ private:
     void paint_background(QPainter& painter);
     void watch_screen(QScreen* screen);
     void settle_changes();
+    void hover_at(QPointF at);
     void use_mode(BackdropMode mode);
     void update_input_shape();
     // A frame round the managed window: the states asked for, no shadow,
@@ -128,19 +129,25 @@ private:
     void follow_frame();
     // The desktop's watch begun, after the first frame.
     void start_watch();
+    // The kind the desktop wants (managed off X11).
+    WindowKind desktop_kind() const;
+    // A see-through window looked at on the screen a moment later, and
+    // made opaque where the compositor draws its clear parts black.
+    void look_at_see_through();
 
     Program& p_;
     QTimer timer_;
     QTimer settle_;  // single shot: the end of a burst of changes
     bool screens_changed_ = false;
     BackdropMode mode_ = BackdropMode::grab;
-    x11::WindowKind kind_;
-    std::optional<x11::WindowKind> chosen_;
+    DesktopWindow* x_;  // the X desktop's side of the window; none off X11
+    WindowKind kind_;
+    std::optional<WindowKind> chosen_;
     unsigned long window_manager_ = 0;
-    std::unique_ptr<x11::DesktopWatch> desktop_;
+    bool shape_frame_ = false;  // the manager's frame takes the input shape from the program
+    std::unique_ptr<DesktopWatching> desktop_;
     bool wanted_on_screen_ = false;  // shown, and not hidden for a capture
     std::optional<QPoint> backdrop_at_;  // where the window was when its backdrop was taken
-    std::unique_ptr<x11::WallpaperWatch> wallpaper_;
     QImage backdrop_;
     bool translucent_ = false;
     bool retired_ = false;

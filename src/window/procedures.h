@@ -97,6 +97,12 @@ QRect calendar_rect_px(const Program& p);
 // compositor shows the desktop through it, the wallpaper's picture where
 // it can be read, else a capture of the screen (the window hidden).
 void paint_backdrop(Program& p);
+// Where the window is see-through, looks at its bare left margin on the
+// screen: shown pure black, the compositor drops the window's alpha
+// channel, and the desktop is told so (its mode then gives the window a
+// picture of its own). True when it was told; the caller follows the new
+// mode.
+bool check_see_through(Program& p);
 // A new backdrop with the panels refreshed, as the interval and the item
 // 壁紙取込 take it: the window off the screen (only where the backdrop is a
 // grab), the count from 0, captured, refreshed, back on the screen.

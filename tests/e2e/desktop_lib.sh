@@ -126,15 +126,15 @@ desk_check_input_shape() {
 desk_capture_now() {
   local tx=$((wx + $(desk_px 80))) ty=$((wy + $(desk_px $((y + Tn / 2)))))
   xdotool mousemove "$tx" "$ty" click 3
-  e2e_wait 5 e2e_window_at "$tx" "$ty" || e2e_fail "no options menu at the title"
+  near() { e2e_window_at "$tx" "$ty" || { declare -F ptr_window_near >/dev/null && ptr_window_near "$tx" "$ty" 2; }; }
+  e2e_wait 5 near || e2e_fail "no options menu at the title"
   sleep 0.3
   xdotool key Up Return  # the last item
   sleep 1
 }
 
 # A magenta xterm over the lower right of the window, then 壁紙取込: the
-# xterm stays on top; once it is closed no trace of it is left (where the
-# backdrop is not a screen grab, which cannot help taking it along).
+# xterm stays on top; once it is closed no trace of it is left.
 # Usage: desk_check_xterm GRAB(0|1)
 desk_check_xterm() {
   local grab=$1 xid ox oy ow oh
@@ -157,8 +157,9 @@ desk_check_xterm() {
   e2e_wait 5 magenta || e2e_fail "the calendar came over the xterm after a capture"
   kill "$xterm_pid"
   wait "$xterm_pid" 2>/dev/null || true
+  # A screen grab keeps the last backdrop where the xterm lay.
   if [ "$grab" = 1 ]; then
-    e2e_log "screen grab: the closed xterm stays in the backdrop until the next capture"
+    desk_expect_bare after-xterm "a closed xterm left a ghost in the calendar's screen grab"
   else
     desk_expect_bare after-xterm "a closed xterm left a ghost in the calendar"
   fi

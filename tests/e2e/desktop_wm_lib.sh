@@ -11,6 +11,12 @@ rm -rf "$E2E_WORK"
 mkdir -p "$E2E_WORK"
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/desktop_lib.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/pointer_lib.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/capture_lib.sh"
+
+# The screen's size: DESK_SIZE="WIDTH HEIGHT" (a desktop's own run may ask
+# for the sizes its users have), else 1024 x 768.
+read -r desk_width desk_height <<<"${DESK_SIZE:-1024 768}"
 
 # Process groups started here (a session bus and all it starts), ended
 # with the script.
@@ -29,22 +35,32 @@ desk_wm_cleanup() {
 }
 
 # The exit trap, the programs the run needs (or the skip status), the
-# settings, and an X server of 1024 x 768 showing the wallpaper.
+# settings, and an X server of DESK_SIZE showing the wallpaper.
 # Usage: desk_wm_begin PROGRAM...
 desk_wm_begin() {
   trap desk_wm_cleanup EXIT
   desk_need "$@"
   desk_prepare
-  e2e_start_x 1024 768
+  e2e_start_x "$desk_width" "$desk_height"
   desk_wallpaper
 }
 
-# A fresh server of 1024 x 768 in place of the last one, the window
+# A fresh server of DESK_SIZE in place of the last one, the window
 # manager and all else on it ended.
 desk_wm_new_x() {
   desk_wm_cleanup
   desk_groups=()
-  desk_new_x 1024 768
+  desk_new_x "$desk_width" "$desk_height"
+}
+
+# A desktop that asks fonts for another dots per inch (Xft.dpi) gets the
+# calendar's twips at that: the checks count in them too.
+desk_follow_dpi() {
+  local dpi
+  dpi=$(xrdb -query 2>/dev/null | awk '$1 == "Xft.dpi:" {print $2}')
+  [ -n "$dpi" ] || return 0
+  desk_tpp=$(awk -v d="$dpi" 'BEGIN {print 1440 / d}')
+  e2e_log "Xft.dpi $dpi: $desk_tpp twips a pixel"
 }
 
 # Runs a window manager in a process group of its own, with a private home
@@ -95,11 +111,13 @@ desk_mapped_children() {
   for id in $(xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}'); do
     xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
   done
+  return 0
 }
 
 # True when a mapped top-level window not in the list (a file) has its
 # top-left corner within a few pixels of X Y, or with "over" as fourth
-# argument, when it lies over X Y. Usage: desk_new_near LIST X Y [over]
+# argument, when it lies over X Y or within a few pixels of it (GTK opens a
+# menu a pixel off the click). Usage: desk_new_near LIST X Y [over]
 desk_new_near() {
   local id x y w h
   for id in $(desk_mapped_children); do
@@ -108,7 +126,7 @@ desk_new_near() {
       /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}')
     [ -n "$h" ] || continue
     if [ "${4:-}" = over ]; then
-      if [ "$2" -ge "$x" ] && [ "$2" -lt $((x + w)) ] && [ "$3" -ge "$y" ] && [ "$3" -lt $((y + h)) ]; then return 0; fi
+      if [ "$2" -ge $((x - 6)) ] && [ "$2" -lt $((x + w + 6)) ] && [ "$3" -ge $((y - 6)) ] && [ "$3" -lt $((y + h + 6)) ]; then return 0; fi
     elif [ $((x - $2)) -ge -6 ] && [ $((x - $2)) -le 6 ] && [ $((y - $3)) -ge -6 ] && [ $((y - $3)) -le 6 ]; then
       return 0
     fi
@@ -196,9 +214,11 @@ desk_check_below() {
   desk_capture_now
 }
 
-# The calendar on another workspace: switched with SWITCH, back with BACK.
+# The calendar on another workspace: switched with SWITCH, back with BACK;
+# an empty SWITCH skips the check (its reason said by the caller).
 # Usage: desk_check_workspace SWITCH BACK
 desk_check_workspace() {
+  [ -n "$1" ] || return 0
   eval "$1"
   sleep 1
   [ "$(xwininfo -id "$desk_id" | awk '/Map State:/ {print $NF}')" = IsViewable ] ||
@@ -245,9 +265,12 @@ desk_check_bare_click() {
   # where one draws the wallpaper.
   local desktop=() id
   desktop+=("$(($(xwininfo -root | awk '/Window id:/ {print $4}')))")
-  for id in $(xdotool search --name '^desktop$' 2>/dev/null); do
-    desktop+=("$id" "$(($(xwininfo -id "$id" -tree | awk '/Parent window id:/ {print $4}')))")
+  for id in $(xdotool search --name '^desktop$' 2>/dev/null) $(cap_desktop_windows); do
+    desktop+=("$(($id))" "$(($(xwininfo -id "$id" -tree | awk '/Parent window id:/ {print $4}')))")
   done
+  # What covers the whole screen for the manager beneath every window
+  # (mutter's guard window) is the desktop as the pointer finds it.
+  for id in $(xdotool search --name '^mutter guard window$' 2>/dev/null); do desktop+=("$id"); done
   on_desktop() { local d; for d in "${desktop[@]}"; do [ "$1" = "$d" ] && return 0; done; return 1; }
   local ex ey ew eh at
   read -r ex ey ew eh <<<"$(desk_empty_row)"
@@ -287,14 +310,23 @@ desk_check_nav_menu() {
 desk_wm_round() {
   desk_start
   [ "$wx $wy" = "$desk_left $desk_top" ] || e2e_fail "window at $wx,$wy, stored $desk_left,$desk_top"
+  # A see-through window the compositor shows black is made anew without
+  # an alpha channel a moment after its first frame: found anew.
   local depth
-  depth=$(xwininfo -id "$desk_id" | awk '/Depth:/ {print $2}')
-  [ "$depth" = "$1" ] || e2e_fail "the window has depth $depth, not $1"
+  has_depth() {
+    desk_id=$(xwininfo -name "ﾋﾅﾀﾏ" 2>/dev/null | awk '/Window id:/ {print $4}')
+    depth=$(xwininfo -id "$desk_id" 2>/dev/null | awk '/Depth:/ {print $2}')
+    [ "$depth" = "$1" ] && e2e_window_shown "ﾋﾅﾀﾏ"
+  }
+  e2e_wait 5 has_depth "$1" || e2e_fail "the window has depth $depth, not $1"
   e2e_wait 5 desk_has_text || e2e_fail "no text on the calendar"
   desk_expect_bare started "the bare parts of the window are not the desktop under them"
   desk_check_unframed
   desk_check_bare_click "$2"
   desk_check_nav_menu
+  ptr_check_popup holiday
+  cap_check_popup_back
+  cap_check_capture_covered
   desk_check_below
   desk_check_workspace "$3" "$4"
   desk_expect_bare at-end "after the checks the bare parts are not the desktop under them"

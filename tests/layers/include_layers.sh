@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The source folders stand in layers; a file includes only from its own
-# folder or one below it, and the pure code includes no Qt header.
+# folder or one below it, the pure code includes no Qt header, and only
+# platform/ (the glue) and app/ (which wires it in) include X11's or xcb's.
 # Usage: include_layers.sh SRC_DIR   (exit 0: clean, 1: a wrong include)
 #        include_layers.sh --self-test   (plants faults, expects them found)
 set -u
 
-layers=(calendar runtime platform profile settings window dialogs menus startup app)
+layers=(calendar runtime profile settings platform window dialogs menus startup app)
 # Pure: no Qt at all. In runtime only the platform interfaces (services.h)
 # may; in platform only the pieces beneath it (platform/qt/, x11/, wayland/).
 pure_folders=" calendar profile settings "
@@ -36,6 +37,11 @@ check() {
         to="$(rank_of "${target%%/*}")"
         if [ "$to" -lt 0 ] || [ "$to" -gt "$own" ]; then
           echo "$rel: includes $target from above its layer ($folder)"
+          bad=1
+        fi
+      elif [[ "$line" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<((X11|xcb)/[^\>]*)\> ]]; then
+        if [ "$folder" != platform ] && [ "$folder" != app ]; then
+          echo "$rel: includes ${BASH_REMATCH[1]} outside platform/ and app/"
           bad=1
         fi
       elif [[ "$line" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<(Q[A-Za-z]*)[/\>] ]]; then
@@ -79,6 +85,19 @@ self_test() {
   printf '#include <QImage>\n' > "$tmp/platform/place.cpp"
   check "$tmp" >/dev/null && { echo "self-test: Qt in the pure platform code was not found"; status=1; }
   rm "$tmp/platform/place.cpp"
+
+  # X11 and xcb only in the platform's glue and in app/.
+  printf '#include <X11/Xlib.h>\n' > "$tmp/window/x.cpp"
+  check "$tmp" >/dev/null && { echo "self-test: an X11 include in window/ was not found"; status=1; }
+  rm "$tmp/window/x.cpp"
+  printf '#include <xcb/xcb.h>\n' > "$tmp/runtime/x.h"
+  check "$tmp" >/dev/null && { echo "self-test: an xcb include in runtime/ was not found"; status=1; }
+  rm "$tmp/runtime/x.h"
+  mkdir -p "$tmp/platform/x11" "$tmp/app"
+  printf '#include <X11/Xlib.h>\n#include <xcb/shape.h>\n' > "$tmp/platform/x11/look.cpp"
+  printf '#include <X11/Xlib.h>\n' > "$tmp/app/main.cpp"
+  check "$tmp" >/dev/null || { echo "self-test: X11 in the platform's glue or app/ was refused"; status=1; }
+  rm "$tmp/platform/x11/look.cpp" "$tmp/app/main.cpp"
 
   mkdir -p "$tmp/extra" && printf '\n' > "$tmp/extra/x.cpp"
   check "$tmp" >/dev/null && { echo "self-test: a folder outside the layers was not found"; status=1; }

@@ -33,6 +33,7 @@ class FakeCapture : public ScreenCapture {
 public:
     QRect desktop{0, 0, 1024, 768};
     bool fail = false;
+    bool black = false;  // what a compositor that drops alpha shows
     int calls = 0;
     // Off for long runs: the requests would pile up without bound.
     bool record = true;
@@ -45,7 +46,7 @@ public:
         QImage img(rect.size(), QImage::Format_RGB32);
         for (int y = 0; y < rect.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-            for (int x = 0; x < rect.width(); ++x) line[x] = pixel_at(rect.x() + x, rect.y() + y);
+            for (int x = 0; x < rect.width(); ++x) line[x] = black ? qRgb(0, 0, 0) : pixel_at(rect.x() + x, rect.y() + y);
         }
         return img;
     }
@@ -60,7 +61,12 @@ public:
     bool has_wallpaper = true;
     qreal ratio = 1.0;  // device pixels per pixel
     std::vector<QRect> requests;
+    int refusals = 0;
     BackdropMode mode() override { return answer; }
+    void refuse_see_through() override {
+        ++refusals;
+        if (answer == BackdropMode::see_through) answer = BackdropMode::grab;
+    }
     QImage wallpaper(const QRect& rect) override {
         requests.push_back(rect);
         if (!has_wallpaper) return {};
@@ -231,6 +237,40 @@ public:
     }
     void withdraw() override { ++withdraws; }
     std::optional<QRect> placed() const override { return place; }
+};
+
+// An X desktop that answers from what the test sets and records what the
+// window asked of it; its watch records the windows kept at the bottom.
+class FakeDesktopWindow : public DesktopWindow {
+public:
+    struct Watching : DesktopWatching {
+        FakeDesktopWindow* owner;
+        explicit Watching(FakeDesktopWindow* o) : owner(o) {}
+        void start() override { ++owner->starts; }
+        void keep_at_bottom(unsigned long window) override { owner->kept.push_back(window); }
+        void watch_frame(unsigned long window) override { owner->framed = window; }
+    };
+    WindowKind answer = WindowKind::unmanaged;
+    unsigned long manager = 1;
+    std::vector<unsigned long> hinted;                          // hints_before_map
+    std::vector<std::pair<unsigned long, WindowKind>> states;  // states_after_map
+    std::vector<unsigned long> kept;                            // keep_at_bottom, 0 for none
+    unsigned long framed = 0;
+    int starts = 0;
+    int shapes = 0;
+    DesktopWindow::Notes notes;
+    WindowKind kind() override { return answer; }
+    unsigned long window_manager() override { return manager; }
+    void hints_before_map(unsigned long window) override { hinted.push_back(window); }
+    void states_after_map(unsigned long window, WindowKind kind) override { states.emplace_back(window, kind); }
+    bool frame_shape_follows(unsigned long) override { return true; }
+    void set_input_shape(unsigned long, const std::vector<QRect>&, bool) override { ++shapes; }
+    std::optional<QPoint> root_position(unsigned long) override { return std::nullopt; }
+    void wait_until_off_screen(unsigned long, int) override {}
+    std::unique_ptr<DesktopWatching> watch(Notes n) override {
+        notes = std::move(n);
+        return std::make_unique<Watching>(this);
+    }
 };
 
 // Hands out one surface and keeps a look at it after the window took it.

@@ -233,6 +233,47 @@ TEST_F(DesktopModes, TheModeFollowsTheDesktopAndSaysWhenItChanged) {
     }
 }
 
+// A compositor that drops the window's alpha shows its bare margin pure
+// black: the desktop is told, and gives a grab from then on. A margin that
+// shows the desktop, a mode that is not see-through or a failed read tell
+// nothing.
+TEST_F(DesktopModes, ASeeThroughWindowShownBlackIsRefused) {
+    struct Case {
+        const char* what;
+        BackdropMode mode;
+        bool black;
+        bool fail;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"see-through, shown black", BackdropMode::see_through, true, false, true},
+        {"see-through, the desktop shows", BackdropMode::see_through, false, false, false},
+        {"see-through, nothing read", BackdropMode::see_through, true, true, false},
+        {"a wallpaper picture of its own", BackdropMode::wallpaper, true, false, false},
+        {"a grab of its own", BackdropMode::grab, true, false, false},
+    };
+    for (const Case& c : cases) {
+        use(c.mode);
+        desktop.refusals = 0;
+        capture.black = c.black;
+        capture.fail = c.fail;
+        EXPECT_EQ(check_see_through(m.p), c.refused) << c.what;
+        EXPECT_EQ(desktop.refusals, c.refused ? 1 : 0) << c.what;
+        if (c.mode == BackdropMode::see_through && !c.fail) {
+            // Only the margin left of the cells is looked at.
+            ASSERT_EQ(capture.requests.size(), 1u) << c.what;
+            const QRect window = form_rect();
+            EXPECT_EQ(capture.requests[0], QRect(window.x(), window.y(), 3, window.height())) << c.what;
+        }
+        if (c.refused) {
+            EXPECT_TRUE(choose_backdrop(m.p));
+            EXPECT_EQ(m.p.form.backdrop, BackdropMode::grab) << "the screen as the compositor shows it";
+        }
+    }
+    capture.black = false;
+    capture.fail = false;
+}
+
 // Every trigger of a new backdrop, in the modes where the window stays on
 // the screen: no hide, no screen grab; the panels still do what each
 // trigger asks of them.

@@ -3,6 +3,8 @@
 // the window keeps out of the user's way.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
@@ -257,6 +259,36 @@ TEST_F(CalendarWindowTest, PointerOnAHolidayShowsItsNameBesideTheCell) {
     move_to(*window, middle(2, k));
     move_to(*window, middle_of_day(2, 18));
     EXPECT_FALSE(m.fake.popup.visible);
+}
+
+TEST_F(CalendarWindowTest, BackOnAHolidayFromOutsideTheWindowShowsItsNameAgain) {
+    // 21 March 1998, in the Saturday column at the window's edge: the
+    // pointer leaves the window straight from the cell and comes back to
+    // the same place, where the toolkit gives no move, only the entry.
+    const int k = m.cell_of_day(2, 21);
+    const QPointF at = middle(2, k);
+    const auto enter_at = [&](QPointF where) {
+        QEnterEvent enter(where, window->mapToGlobal(where), window->mapToGlobal(where));
+        QApplication::sendEvent(window.get(), &enter);
+    };
+    QEvent leave(QEvent::Leave);
+    move_to(*window, at);
+    ASSERT_TRUE(m.fake.popup.visible);
+    QApplication::sendEvent(window.get(), &leave);
+    EXPECT_FALSE(m.fake.popup.visible);
+    EXPECT_EQ(m.p.hover_index, 0);
+    enter_at(at);
+    EXPECT_TRUE(m.fake.popup.visible);
+    EXPECT_EQ(m.fake.popup.text, "春分の日");
+    EXPECT_EQ(m.p.hover_index, k);
+
+    // Back over the bare window: nothing until a cell is reached.
+    QApplication::sendEvent(window.get(), &leave);
+    enter_at(QPointF(1, 1));
+    EXPECT_FALSE(m.fake.popup.visible);
+    EXPECT_EQ(m.p.hover_index, 0);
+    move_to(*window, at);
+    EXPECT_TRUE(m.fake.popup.visible);
 }
 
 // --- painting ---------------------------------------------------------------
@@ -558,6 +590,79 @@ TEST_F(CalendarWindowTest, DisposedFromItsOwnHandlerItGoesAfterTheHandler) {
     m.p.form.window = nullptr;
     testing::run_deferred_deletes();
     EXPECT_TRUE(watch.isNull());
+}
+
+// The window's kind on an X desktop, asked of the desktop (or the user's
+// choice over it), and what each kind asks: an unmanaged window bypasses
+// the manager and is kept at the bottom by the watch; a managed one gets
+// its states from the manager after the map. A manager that comes wanting
+// the other kind gets the window made anew.
+TEST(CalendarWindowKind, TheDesktopsKindUnlessTheUserChose) {
+    testing::ensure_application();
+    struct Case {
+        WindowKind desktop;
+        std::optional<WindowKind> chosen;
+        WindowKind kind;
+    };
+    const Case cases[] = {
+        {WindowKind::unmanaged, std::nullopt, WindowKind::unmanaged},
+        {WindowKind::managed, std::nullopt, WindowKind::managed},
+        {WindowKind::managed, WindowKind::unmanaged, WindowKind::unmanaged},
+        {WindowKind::unmanaged, WindowKind::managed, WindowKind::managed},
+    };
+    for (const Case& c : cases) {
+        testing::ModelCalendar m;
+        testing::FakeDesktop desktop;
+        testing::FakeDesktopWindow x;
+        x.answer = c.desktop;
+        m.p.services.desktop = &desktop;
+        m.p.services.desktop_window = &x;
+        auto window = std::make_unique<CalendarWindow>(m.p, c.chosen);
+        m.p.form.window = window.get();
+        m.build();
+        window->apply_geometry();
+        EXPECT_EQ(window->window_kind(), c.kind);
+        EXPECT_EQ(window->windowFlags().testFlag(Qt::BypassWindowManagerHint), c.kind == WindowKind::unmanaged);
+        window->show_window();
+        ASSERT_EQ(x.hinted.size(), 1u) << "the hints once, before the map";
+        const unsigned long id = window->winId();
+        EXPECT_EQ(x.hinted[0], id);
+        if (c.kind == WindowKind::unmanaged) {
+            ASSERT_FALSE(x.kept.empty());
+            EXPECT_EQ(x.kept.back(), id) << "kept at the bottom from its first show";
+            EXPECT_EQ(x.framed, 0u);
+        } else {
+            EXPECT_TRUE(x.kept.empty()) << "the manager keeps a managed window below";
+            EXPECT_EQ(x.framed, id) << "its frame followed";
+        }
+        window.reset();
+    }
+}
+
+TEST(CalendarWindowKind, AManagerWantingTheOtherKindGetsTheWindowAnew) {
+    testing::ensure_application();
+    testing::ModelCalendar m;
+    testing::FakeDesktop desktop;
+    testing::FakeDesktopWindow x;
+    m.p.services.desktop = &desktop;
+    m.p.services.desktop_window = &x;
+    auto window = std::make_unique<CalendarWindow>(m.p);
+    m.p.form.window = window.get();
+    m.build();
+    window->apply_geometry();
+    window->show_window();
+    ASSERT_EQ(window->window_kind(), WindowKind::unmanaged);
+    // A manager that wants the window managed replaces the one there was.
+    x.answer = WindowKind::managed;
+    x.manager = 2;
+    ASSERT_TRUE(x.notes.window_manager);
+    x.notes.window_manager();
+    EXPECT_EQ(window->window_kind(), WindowKind::managed);
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::BypassWindowManagerHint));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(x.kept.back(), 0u) << "no longer kept at the bottom by the program";
+    EXPECT_EQ(x.hinted.size(), 2u) << "hinted again for its new map";
+    window.reset();
 }
 
 TEST(CalendarWindowDispose, OutsideAnyHandlerItGoesAtTheNextDeferredDelete) {

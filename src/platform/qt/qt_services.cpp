@@ -28,6 +28,7 @@
 #include <iostream>
 
 #include "runtime/instance_lock.h"
+#include "platform/x11/desktop_capture.h"
 #include "platform/x11/qt_dialog_hints.h"
 #include "platform/qt/qt_font_chooser.h"
 #include "platform/x11/qt_x11.h"
@@ -146,12 +147,20 @@ QImage QtScreenCapture::grab(const QRect& rect) {
     // On X11, window 0 is the root window of the whole virtual desktop,
     // addressed relative to the screen asked.
     const QPoint origin = screen->geometry().topLeft();
-    trace_event("capture-start");
-    const QPixmap shot = screen->grabWindow(0, part.x() - origin.x(), part.y() - origin.y(), part.width(),
-                                            part.height());
-    trace_event("capture-end");
-    if (shot.isNull()) return {};
-    QImage image = shot.toImage().convertToFormat(QImage::Format_RGB32);
+    // A menu whose item asked for the capture is on its way off the screen.
+    x11::wait_until_popups_gone(250);
+    // Where a file manager's window draws the desktop, its own pixels:
+    // nothing that lies over it.
+    const QRect device = to_device(part, device_ratio());
+    QImage image = x11::read_desktop_windows(device);
+    if (image.isNull()) {
+        trace_event("capture-start");
+        const QPixmap shot = screen->grabWindow(0, part.x() - origin.x(), part.y() - origin.y(), part.width(),
+                                                part.height());
+        trace_event("capture-end");
+        if (shot.isNull()) return {};
+        image = x11::keep_what_others_cover(device, shot.toImage().convertToFormat(QImage::Format_RGB32));
+    }
     // The device pixels as they are: a scaled screen's picture is drawn
     // back one to one, never resampled.
     const qreal ratio = image.width() > 0 ? static_cast<qreal>(image.width()) / part.width() : 1.0;
@@ -163,15 +172,23 @@ QImage QtScreenCapture::grab(const QRect& rect) {
 // --- Desktop --------------------------------------------------------------
 
 BackdropMode QtDesktop::mode() {
-    if (on_wayland() || x11::xwayland() || x11::compositor_running()) return BackdropMode::see_through;
-    if (x11::root_pixmap()) return BackdropMode::wallpaper;
+    if (on_wayland() || x11::xwayland()) return BackdropMode::see_through;
+    if (x11::compositor_running()) {
+        // Refused, the screen as the compositor shows it is the picture (a
+        // grab, which reads a desktop window's own pixels where there is one).
+        return see_through_refused_ ? BackdropMode::grab : BackdropMode::see_through;
+    }
+    if (x11::desktop_windows_cover_screens() || x11::root_pixmap()) return BackdropMode::wallpaper;
     return BackdropMode::grab;
 }
 
 QImage QtDesktop::wallpaper(const QRect& rect) {
     if (rect.isEmpty()) return {};
     const qreal ratio = device_ratio();
-    QImage image = x11::read_root_pixmap(to_device(rect, ratio));
+    // The desktop's own window first: what the desktop shows, its icons
+    // included; the root's pixmap lies hidden under it.
+    QImage image = x11::read_desktop_windows(to_device(rect, ratio));
+    if (image.isNull()) image = x11::read_root_pixmap(to_device(rect, ratio));
     if (!image.isNull()) image.setDevicePixelRatio(ratio);
     return image;
 }

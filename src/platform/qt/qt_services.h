@@ -59,10 +59,14 @@ class QtDesktop final : public Desktop {
 public:
     BackdropMode mode() override;
     QImage wallpaper(const QRect& rect_px) override;
+    void refuse_see_through() override { see_through_refused_ = true; }
     // One line on what this desktop does not let the calendar do, when
     // there is such a thing to say (Wayland keeps the window's place and
     // stacking to itself).
     void tell_limits(std::ostream& out) const;
+
+private:
+    bool see_through_refused_ = false;
 };
 
 class QtMessageBox final : public MessageBox {

@@ -19,4 +19,6 @@ bool undo_minimise(QWidget& dialog, const QEvent& e) {
     return true;
 }
 
+void set_dialog_hints(QWidget& dialog) { x11::set_dialog_hints(dialog.winId()); }
+
 }  // namespace hinatama

@@ -18,4 +18,8 @@ namespace hinatama {
 // straight back instead. True when it undid a minimise.
 bool undo_minimise(QWidget& dialog, const QEvent& e);
 
+// For a dialog about to be shown: no task-bar or pager entry, a title bar
+// that only moves it (x11::set_dialog_hints on its native window).
+void set_dialog_hints(QWidget& dialog);
+
 }  // namespace hinatama

@@ -26,6 +26,7 @@
 #include <sys/shm.h>
 #include <xcb/xproto.h>
 
+#include "platform/x11/desktop_capture.h"
 #include "platform/x11/xcb_extensions.h"
 #include "platform/x11/xcb_look.h"
 // Xlib's macros (None, Bool, Status ...) clash with Qt's names: included
@@ -338,6 +339,21 @@ void set_input_shape(unsigned long window, const std::vector<QRect>& rects) {
     xcb_flush(c);
 }
 
+void set_frame_input_shape(unsigned long window, const std::vector<QRect>& rects) {
+    Display* d = display();
+    if (!d || !window) return;
+    QuietErrors quiet;
+    const Window top = top_level_of(d, window);
+    if (top == window) return;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(d, window, top, 0, 0, &x, &y, &child)) return;
+    std::vector<QRect> moved;
+    moved.reserve(rects.size());
+    for (const QRect& r : rects) moved.push_back(r.translated(x, y));
+    set_input_shape(top, moved);
+}
+
 bool compositor_running() {
     Display* d = display();
     if (!d) return false;
@@ -382,36 +398,29 @@ void set_dialog_hints(unsigned long window) {
 
 namespace {
 
-// The desktops that want the window managed, by the name their window
-// manager gives; every other leaves an override-redirect window where the
-// program puts it. KWin paints the windows it does not manage above all
-// it manages, whatever their stacking; it keeps a managed utility window
-// with the below state under the others (a splash window it centres, and
-// hides at a click).
-struct DesktopRow {
-    const char* manager;
-    WindowKind kind;
-    bool splash;  // the splash type is safe to ask for
-};
-constexpr DesktopRow desktop_table[] = {
-    {"KWin", WindowKind::managed, false},
-};
-
-const DesktopRow* desktop_row(const std::string& manager) {
-    for (const DesktopRow& row : desktop_table)
-        if (manager == row.manager) return &row;
-    return nullptr;
+// Whether the window manager says it keeps windows below the others: the
+// root's _NET_SUPPORTED, as the first look found it, else asked.
+bool below_supported(Display* d) {
+    if (const FirstLook* look = looked()) return look->below_supported;
+    xcb_connection_t* c = connection();
+    if (!c) return false;
+    const Answer<xcb_get_property_reply_t> supported =
+        take(c,
+             xcb_get_property(c, 0, static_cast<xcb_window_t>(DefaultRootWindow(d)),
+                              static_cast<xcb_atom_t>(atom_named(d, "_NET_SUPPORTED")), XCB_ATOM_ATOM, 0, 4096),
+             xcb_get_property_reply);
+    return supported_in(supported.get(), static_cast<xcb_atom_t>(atom_named(d, "_NET_WM_STATE_BELOW")));
 }
 
 }  // namespace
 
-WindowKind window_kind() {
-    if (!available()) return WindowKind::managed;
-    // A Wayland compositor stacks the X windows it does not manage above
-    // all of its own.
-    if (xwayland()) return WindowKind::managed;
-    const DesktopRow* row = desktop_row(window_manager_name());
-    return row ? row->kind : WindowKind::unmanaged;
+WindowKind window_kind(std::string* reason) {
+    Display* d = display();
+    if (!d) {
+        if (reason) *reason = "no X server";
+        return WindowKind::managed;
+    }
+    return choose_window_kind({window_manager_name(), below_supported(d), xwayland()}, std::nullopt, reason);
 }
 
 namespace {
@@ -462,14 +471,18 @@ void set_desktop_hints(unsigned long window) {
     const unsigned long none = 0;
     XChangeProperty(d, window, atom_named(d, "_COMPTON_SHADOW"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&none), 1);
+    // KWin fades a window out as it is unmapped: a grab just after would
+    // take the fading window along.
+    const unsigned long skip = 1;
+    XChangeProperty(d, window, atom_named(d, "_KDE_NET_WM_SKIP_CLOSE_ANIMATION"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&skip), 1);
 
     // A splash window survives "show desktop" on openbox and xfwm4, which
     // hide utility windows, and is neither decorated, focused nor moved;
     // with the below state it still lies over the desktop's own window
     // (its icons) and under every normal window. A window manager that
     // knows no splash windows takes the utility type that follows.
-    const DesktopRow* row = desktop_row(window_manager_name());
-    const bool splash = !row || row->splash;
+    const bool splash = splash_type_safe(window_manager_name());
     const Atom types[] = {atom_named(d, "_NET_WM_WINDOW_TYPE_SPLASH"),
                           atom_named(d, "_NET_WM_WINDOW_TYPE_UTILITY")};
     XChangeProperty(d, window, atom_named(d, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
@@ -562,7 +575,7 @@ void wait_until_off_screen(unsigned long window, int budget_ms) {
     while (top != window && viewable(d, top) && clock.elapsed() < budget_ms) usleep(1000);
     // The windows beneath answer the exposure with a repaint; a compositor
     // redraws on its next frame.
-    const int settle_ms = compositor_running() ? 40 : 15;
+    const int settle_ms = compositor_running() ? 80 : 15;
     const qint64 left = std::min<qint64>(settle_ms, budget_ms - clock.elapsed());
     if (left > 0) usleep(static_cast<useconds_t>(left * 1000));
     XSync(d, False);
@@ -775,20 +788,13 @@ private:
     // application's, the map that follows comes after it anyway.
     void restack(Display* d) {
         if (!kept_) return;
+        const XcbExtensions* x = xcb_extensions();
+        if (!x) return;
         QuietErrors quiet;
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(d, root_, &root, &parent, &children, &count) || !children) return;
-        // Bottom first.
-        long mine = -1, desktop = -1;
-        for (unsigned int i = 0; i < count; ++i) {
-            if (children[i] == kept_) mine = i;
-            if (std::find(desktops_.begin(), desktops_.end(), children[i]) != desktops_.end()) desktop = i;
-        }
-        const Window below = desktop >= 0 ? children[desktop] : 0;
-        XFree(children);
-        if (mine < 0 || mine == desktop + 1) return;
+        xcb_connection_t* c = x->get_xcb_connection(d);
+        const std::vector<StackedWindow> stack = stacked(c);
+        const Restack where = restack_above(stack, static_cast<uint32_t>(kept_));
+        if (!where.move) return;
         // Two programs that each keep a window at the bottom would take
         // turns for ever: a few moves a second at most.
         if (!clock_.isValid() || clock_.elapsed() > 1000) {
@@ -796,8 +802,41 @@ private:
             moves_in_second_ = 0;
         }
         if (++moves_in_second_ > 10) return;
-        put_at_bottom(d, below);
+        put_at_bottom(d, where.above);
         if (d == own_) XSync(d, False);
+    }
+
+    // The root's children, bottom first, with what the restack rule needs:
+    // mapped or not, of type desktop, over the whole screen. All asked at
+    // once, one round trip for the lot.
+    std::vector<StackedWindow> stacked(xcb_connection_t* c) {
+        std::vector<StackedWindow> stack;
+        const auto root = static_cast<xcb_window_t>(root_);
+        const Answer<xcb_query_tree_reply_t> tree = take(c, xcb_query_tree(c, root), xcb_query_tree_reply);
+        const Answer<xcb_get_geometry_reply_t> screen = take(c, xcb_get_geometry(c, root), xcb_get_geometry_reply);
+        if (!tree || !screen) return stack;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        const int count = xcb_query_tree_children_length(tree.get());
+        std::vector<xcb_get_window_attributes_cookie_t> attributes;
+        std::vector<xcb_get_geometry_cookie_t> geometry;
+        attributes.reserve(static_cast<size_t>(count));
+        geometry.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            attributes.push_back(xcb_get_window_attributes(c, children[i]));
+            geometry.push_back(xcb_get_geometry(c, children[i]));
+        }
+        for (int i = 0; i < count; ++i) {
+            StackedWindow w;
+            w.id = children[i];
+            const auto a = take(c, attributes[static_cast<size_t>(i)], xcb_get_window_attributes_reply);
+            const auto g = take(c, geometry[static_cast<size_t>(i)], xcb_get_geometry_reply);
+            w.mapped = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+            w.covers_screen = w.mapped && g && g->x <= 0 && g->y <= 0 && g->x + g->width >= screen->width &&
+                              g->y + g->height >= screen->height;
+            w.desktop = std::find(desktops_.begin(), desktops_.end(), static_cast<Window>(children[i])) != desktops_.end();
+            stack.push_back(w);
+        }
+        return stack;
     }
 
     // Directly above the desktop's window, or at the bottom of the stack.
@@ -880,6 +919,8 @@ public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t" || !message) return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        // The desktop's own window drew under the calendar.
+        if (desktop_drawn(message) && changed_) changed_();
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
         const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
         if (property->window == root_ && (property->atom == root_pixmap_ || property->atom == setroot_pixmap_ ||
@@ -918,7 +959,10 @@ DesktopWatch::~DesktopWatch() = default;
 void DesktopWatch::start() {}
 void DesktopWatch::keep_at_bottom(unsigned long) {}
 void DesktopWatch::watch_frame(unsigned long) {}
-WindowKind window_kind() { return WindowKind::managed; }
+WindowKind window_kind(std::string* reason) {
+    if (reason) *reason = "no X server";
+    return WindowKind::managed;
+}
 std::string window_manager_name() { return {}; }
 
 WallpaperWatch::WallpaperWatch(std::function<void()>) {}
@@ -933,6 +977,7 @@ QImage read_root_pixmap(const QRect&) { return {}; }
 unsigned long window_manager() { return 0; }
 double xft_dpi() { return 0; }
 void set_input_shape(unsigned long, const std::vector<QRect>&) {}
+void set_frame_input_shape(unsigned long, const std::vector<QRect>&) {}
 void add_window_states(unsigned long, std::initializer_list<const char*>) {}
 void set_dialog_hints(unsigned long) {}
 void set_desktop_hints(unsigned long) {}

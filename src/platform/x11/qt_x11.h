@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop_kind.h"
+
 namespace hinatama::x11 {
+
+using hinatama::WindowKind;
 
 // True when the program talks to an X server.
 bool available();
@@ -48,6 +52,11 @@ unsigned long window_manager();
 // Clicks and the pointer reach this window only inside the rectangles
 // (server pixels); elsewhere they fall through to what lies below.
 void set_input_shape(unsigned long window, const std::vector<QRect>& rects);
+
+// The same input shape on the frame a window manager put round the
+// window (rects in the window's pixels, moved to where the window lies in
+// its frame); nothing when it has none.
+void set_frame_input_shape(unsigned long window, const std::vector<QRect>& rects);
 
 // The window's top-left corner on the root window, in the server's own
 // pixels, as the server has it now (Qt's own record lags behind a window
@@ -90,20 +99,10 @@ void keep_frame_unshadowed(unsigned long window);
 // (or a compositor) a moment to repaint. Returns after budget_ms at most.
 void wait_until_off_screen(unsigned long window, int budget_ms);
 
-// How the calendar's window lives with the window manager.
-//  - unmanaged: an override-redirect window the manager never sees, kept
-//    by the program at the bottom of the stack (just above the desktop's
-//    own window, if there is one): exactly at its place, on every
-//    workspace, without frame, title or task-bar entry, whatever the
-//    manager makes of hints (KWin centres splash windows, fvwm frames
-//    them, i3 floats them on top, a manager replaced forgets their states).
-//  - managed: a window the manager places and stacks by its hints; the
-//    kind for a Wayland compositor's X server, which shows unmanaged X
-//    windows above every other.
-enum class WindowKind { unmanaged, managed };
-
-// The kind for this desktop: the one table of desktops. Off X11, managed.
-WindowKind window_kind();
+// The kind for this desktop, from the one table of desktops
+// (platform/desktop_kind.h) over what the server says; reason, when given,
+// receives the row's reason. Off X11, managed.
+WindowKind window_kind(std::string* reason = nullptr);
 
 // The running window manager's name, as it gives it on the window its
 // _NET_SUPPORTING_WM_CHECK names; empty when none says.

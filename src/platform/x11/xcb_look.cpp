@@ -206,6 +206,12 @@ RootPixmap find_root_pixmap(xcb_connection_t* c, xcb_window_t root, const RootPi
     return {};
 }
 
+bool supported_in(const xcb_get_property_reply_t* supported, xcb_atom_t atom) {
+    if (!atom) return false;
+    const std::vector<uint32_t> atoms = items_of(supported, XCB_ATOM_ATOM);
+    return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
+}
+
 std::string compositor_selection(int screen) { return "_NET_WM_CM_S" + std::to_string(screen); }
 
 std::string manager_selection(int screen) { return "WM_S" + std::to_string(screen); }
@@ -224,12 +230,14 @@ std::vector<std::string> first_look_atom_names(int screen) {
                                       "_NET_WM_WINDOW_TYPE_UTILITY",
                                       "_NET_WM_DESKTOP",
                                       "_COMPTON_SHADOW",
+                                      "_KDE_NET_WM_SKIP_CLOSE_ANIMATION",
                                       "_MOTIF_WM_HINTS",
                                       "_NET_SUPPORTING_WM_CHECK",
                                       "_NET_WM_NAME",
                                       "UTF8_STRING",
                                       "_NET_CLIENT_LIST",
-                                      "_NET_WM_WINDOW_TYPE_DESKTOP"};
+                                      "_NET_WM_WINDOW_TYPE_DESKTOP",
+                                      "_NET_SUPPORTED"};
     names.push_back(compositor_selection(screen));
     names.push_back(manager_selection(screen));
     return names;
@@ -273,6 +281,7 @@ FirstLook look(xcb_connection_t* c, int screen_number) {
     const auto manager = xcb_get_selection_owner(c, atom(manager_selection(screen_number)));
     const auto supporting =
         xcb_get_property(c, 0, root, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
+    const auto supported = xcb_get_property(c, 0, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096);
     const xcb_atom_t pixmap_names[2] = {atom("_XROOTPMAP_ID"), atom("ESETROOT_PMAP_ID")};
     const RootPixmapQuestions pixmap = ask_root_pixmap(c, root, pixmap_names);
     if (const auto owner = take(c, compositor, xcb_get_selection_owner_reply)) seen.compositor = owner->owner;
@@ -282,6 +291,8 @@ FirstLook look(xcb_connection_t* c, int screen_number) {
     if (checked.size() == 1) seen.supporting = checked[0];
     seen.manager_name = manager_name(c, {atom("_NET_SUPPORTING_WM_CHECK"), atom("_NET_WM_NAME"), atom("UTF8_STRING")},
                                      check.get());
+    const Answer<xcb_get_property_reply_t> supports = take(c, supported, xcb_get_property_reply);
+    seen.below_supported = supported_in(supports.get(), atom("_NET_WM_STATE_BELOW"));
     seen.pixmap = find_root_pixmap(c, root, pixmap);
     seen.desktops =
         desktop_windows(c, root, {atom("_NET_CLIENT_LIST"), atom("_NET_WM_WINDOW_TYPE"), atom("_NET_WM_WINDOW_TYPE_DESKTOP")});

@@ -53,6 +53,10 @@ struct DesktopAtoms {
 };
 std::vector<xcb_window_t> desktop_windows(xcb_connection_t* c, xcb_window_t root, const DesktopAtoms& atoms);
 
+// Whether the root's _NET_SUPPORTED (the answer to that question) names
+// the atom.
+bool supported_in(const xcb_get_property_reply_t* supported, xcb_atom_t atom);
+
 // The wallpaper's pixmap that a setter left on the root window, with its
 // size; id 0 when there is none, or when the setter that exited took its
 // pixmap along, or when the root shows something else (see below).
@@ -79,6 +83,8 @@ struct FirstLook {
     // the window the root names as the manager's check (0: none).
     xcb_window_t compositor = 0, manager = 0, supporting = 0;
     std::string manager_name;
+    // _NET_WM_STATE_BELOW is among the root's _NET_SUPPORTED atoms.
+    bool below_supported = false;
     RootPixmap pixmap;
     std::vector<xcb_window_t> desktops;
 };

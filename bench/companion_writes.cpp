@@ -1,6 +1,8 @@
 // The calendar's writes beside the companion's writer as Wine runs it: how
-// many of the companion's writes fail (and how many are lost) per 100 of
-// ours, and how long each write of ours holds its lease.
+// many of the companion's writes fail at the first try (and how many are
+// lost) per 100 of ours, how many of those went through on a retry with a
+// short back-off (for up to a second) and how many were given up, and how
+// long each write of ours holds its lease.
 // Usage: bench_companion_writes [WRITES [GAP_MS [COMPANION_GAP_US [LOAD [STARTS]]]]]
 //   WRITES calendar writes (100), GAP_MS between them (30: a user toggling
 //   a menu item quickly), COMPANION_GAP_US between the companion's writes
@@ -87,7 +89,7 @@ int main(int argc, char** argv) {
     const pid_t companion = fork();
     if (companion == 0) {
         close(stop[1]);
-        const hinatama::testing::WriterCounts c = hinatama::testing::run_windows_writer(path, companion_gap_us, stop[0]);
+        const hinatama::testing::WriterCounts c = hinatama::testing::run_windows_writer(path, companion_gap_us, stop[0], 1000);
         if (write(result[1], &c, sizeof c) != sizeof c) _exit(1);
         _exit(0);
     }
@@ -136,10 +138,10 @@ int main(int argc, char** argv) {
     const auto held = stats(seam.held_us);
     const auto took = stats(write_us);
     std::printf("calendar writes %d (failed %d), companion writes %ld: failed %ld (%.1f per 100 of ours), "
-                "other errors %ld, lost %ld; leases %zu held us mean %.0f median %.0f p99 %.0f max %.0f; "
+                "through on a retry %ld, given up %ld, other errors %ld, lost %ld; leases %zu held us mean %.0f median %.0f p99 %.0f max %.0f; "
                 "a write took us mean %.0f max %.0f; last values kept: ours %s, companion's %s; "
                 "start-ups %d (their writes failed %d)\n",
-                writes, ours_failed, c.ok + c.failed + c.other, c.failed, writes ? 100.0 * c.failed / writes : 0.0, c.other, c.lost,
+                writes, ours_failed, c.ok + c.failed + c.other, c.failed, writes ? 100.0 * c.failed / writes : 0.0, c.retried, c.given_up, c.other, c.lost,
                 seam.held_us.size(), held[0], held[1], held[2], held[3], took[0], took[3], ours_kept ? "yes" : "NO",
                 theirs_kept ? "yes" : "NO", starts, starts_failed);
     std::string cmd = std::string("rm -rf '") + dir + "'";

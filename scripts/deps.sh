@@ -7,6 +7,8 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 run_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev libx11-dev fonts-ipafont-gothic
           libx11-xcb-dev libxcb-shape0-dev libxcb-shm0-dev libxcb-xfixes0-dev)
+# A file manager's desktop window read through its own pixels.
+run_pkgs+=(libxcb-composite0-dev libxcb-damage0-dev)
 # The package's bitmap icons, drawn from the SVG at build time.
 run_pkgs+=(librsvg2-bin)
 # Whether the terminal hinatama-cal writes to shows colours (terminfo).
@@ -45,6 +47,9 @@ test_pkgs+=(kwin-x11 fvwm i3-wm icewm tk)
 # KWin.
 test_pkgs+=(metacity muffin cinnamon cinnamon-settings-daemon nemo dconf-gsettings-backend dconf-service
             enlightenment pcmanfm)
+# Xfce's desktop window without its compositor, LXQt's (pcmanfm-qt) with
+# its panel.
+test_pkgs+=(xfdesktop4 pcmanfm-qt lxqt-panel)
 # The calendar on a Wayland compositor's bottom layer (libwayland-client and
 # wayland-scanner; xdg-output from wayland-protocols), and the compositors
 # it is tried on (KWin's fake input for the test's pointer).

@@ -94,6 +94,12 @@
 </translation>
     </message>
     <message>
+        <source>hinatama: cannot create %1: running on %2 as it is, changes will not be saved
+</source>
+        <translation>hinatama: %1 を作れません: %2 をそのまま使います。変更は保存されません
+</translation>
+    </message>
+    <message>
         <source>a configuration folder (no HOME)</source>
         <translation>設定フォルダー (HOME がありません)</translation>
     </message>
@@ -126,6 +132,10 @@
     <message>
         <source>hinatama: cannot open the X display &quot;%1&quot; (from DISPLAY): no X server answers there</source>
         <translation>hinatama: X ディスプレイ「%1」(DISPLAY の値) を開けません: X サーバーが応答しません</translation>
+    </message>
+    <message>
+        <source>hinatama: cannot start on the display platform &quot;%1&quot; (from QT_QPA_PLATFORM): Qt has no such platform, or it cannot start here</source>
+        <translation>hinatama: 表示プラットフォーム「%1」(QT_QPA_PLATFORM の値) で起動できません: Qt にそのプラットフォームがないか、ここでは起動できません</translation>
     </message>
     <message>
         <source>hinatama: on Wayland the compositor chooses where the window goes and may put it above other windows; the stored place is not used

@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
     // font thread.
     if (!settings.ready) {
         const QScreen* primary = QGuiApplication::primaryScreen();
-        ready_settings_file(
+        settings.choice = ready_settings_file(
             folders, settings.choice,
             [&fonts] {
                 fonts.wait();

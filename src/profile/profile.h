@@ -30,10 +30,12 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
                       const std::string& path);
 
 // The steps of a write that tests and measurements look into: the read
-// lease taken for the last look at the file and the rename (fcntl
-// F_SETLEASE; false with errno set where the kernel refuses one), and two
-// moments: once the new text is on the disk, before the last look; and
-// after the last look, just before the rename.
+// leases taken for the last look at the file and the rename, and on the new
+// file from before its rename for a moment after it (fcntl F_SETLEASE;
+// false with errno set where the kernel refuses one), and three moments:
+// once the new text is on the disk, before the last look; after the last
+// look, just before the rename; and just after the rename, while the new
+// file's lease is held.
 class WriteSeam {
 public:
     virtual ~WriteSeam() = default;
@@ -41,6 +43,7 @@ public:
     virtual void drop_lease(int fd);
     virtual void before_last_look(const std::string& /*path*/) {}
     virtual void before_rename(const std::string& /*path*/) {}
+    virtual void after_rename(const std::string& /*path*/) {}
 };
 WriteResult ini_write(const std::string& section, const std::string& key, const std::string& value,
                       const std::string& path, WriteSeam& seam);
@@ -59,8 +62,9 @@ FileState inspect_settings_file(const std::string& path);
 std::string shown_path(const std::string& path);
 
 // Removes the temporary files that writes of this file left behind when
-// their writer was killed (our own naming, a writer no longer running).
-// Returns how many went.
+// their writer was killed (our own naming, a writer no longer running): at
+// once when no write of the file is under way (its write lock is free),
+// else those left for a minute. Returns how many went.
 int remove_leftover_temps(const std::string& path);
 
 // Creates the file with these lines (UTF-8, written in CP932 with CRLF

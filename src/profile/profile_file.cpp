@@ -15,11 +15,14 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <signal.h>
 #include <cstdlib>
 #include <ctime>
@@ -157,6 +160,17 @@ Snapshot settled_read(const std::string& path) {
 // the rename, never over anything that waits for the disk. Where leases are
 // not to be had (another user's file, a network file system) the settling
 // reads above are all there is.
+// A broken lease is signalled (SIGIO), whose default would end the
+// program; we ask the lease itself instead.
+void ignore_lease_signal() {
+    static const bool done = [] {
+        struct sigaction old {};
+        if (sigaction(SIGIO, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) signal(SIGIO, SIG_IGN);
+        return true;
+    }();
+    (void)done;
+}
+
 class ReadLease {
 public:
     ReadLease(const std::string& path, WriteSeam& seam) : seam_(seam) {
@@ -185,6 +199,8 @@ public:
         if (!held_) return true;  // nothing to tell
         return read.st_dev == dev_ && read.st_ino == ino_ && fcntl(fd_, F_GETLEASE) == F_RDLCK;
     }
+    // Someone's open for writing has been refused by it, or waits for it.
+    bool broken() const { return held_ && fcntl(fd_, F_GETLEASE) != F_RDLCK; }
     void release() {
         if (held_) seam_.drop_lease(fd_);
         held_ = false;
@@ -192,20 +208,12 @@ public:
         fd_ = -1;
     }
     // After the rename: the lease stays on the old file, now without a
-    // name, for a while longer (see keep_after_rename).
-    void keep_after_rename();
+    // name, for a while longer, and the one on the new file (new_file, a
+    // leased descriptor or -1) for a moment (see keep_after_rename); then
+    // the file is looked at once more, for a value to put back.
+    void keep_after_rename(int new_file, struct PutBack back);
 
 private:
-    // A broken lease is signalled (SIGIO), whose default would end the
-    // program; we ask the lease itself instead.
-    static void ignore_lease_signal() {
-        static const bool done = [] {
-            struct sigaction old {};
-            if (sigaction(SIGIO, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) signal(SIGIO, SIG_IGN);
-            return true;
-        }();
-        (void)done;
-    }
     WriteSeam& seam_;
     int fd_ = -1;
     bool held_ = false;
@@ -219,26 +227,173 @@ private:
 // write would report success and be gone. Under load that moment stretches
 // to milliseconds. So the lease on the old file is held a while after the
 // rename: such an open fails as any open during our write does, and the
-// writer's next try finds the new file. A thread of its own lets it go, so
-// the write itself returns at once; nobody else can reach the old file.
+// writer's next try finds the new file. Nobody else can reach the old file.
 constexpr auto renamed_lease_grace = std::chrono::milliseconds(100);
 
-void ReadLease::keep_after_rename() {
-    if (!held_) {
-        release();
-        return;
-    }
-    const int fd = fd_;
+// A Windows writer (Wine's profile writer) reads the file, closes it, and
+// opens it again to write back its whole copy with its own key changed. A
+// rename of ours between the two would be undone by that copy, read before
+// it, and both sides told that their write worked. So the new file is
+// leased from before the rename for longer than such a writer takes from
+// its read to its write: its second open fails (a sharing violation), and
+// its next try reads the file afresh. Wine takes some tens of microseconds
+// from its read to its write, rarely a millisecond. Any write of the
+// companion's that starts in that moment fails too, so the lease goes as
+// soon as one open has been refused by it: the companion runs one profile
+// call at a time, so that refusal ended the write it was in the middle of,
+// and its next try is let in.
+constexpr auto new_file_lease = std::chrono::milliseconds(10);
+constexpr auto lease_look_gap = std::chrono::microseconds(250);
+static_assert(new_file_lease < renamed_lease_grace);
+
+// Writes of ours that follow each other faster than that moment would keep
+// the file leased, and the companion refused, for as long as they last. So
+// once a lease of ours has refused someone (or kept someone waiting), the
+// tries that follow wait until this long after it before they begin, which
+// lets a writer that tries again within a few milliseconds in. The moment
+// of the last refusal is the one thing the lease threads tell the writes.
+constexpr auto after_refusal = std::chrono::milliseconds(10);
+std::atomic<std::chrono::steady_clock::rep> last_refusal {0};
+
+void note_refusal() { last_refusal = std::chrono::steady_clock::now().time_since_epoch().count(); }
+
+void wait_after_refusal() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point refused {Clock::duration(last_refusal.load())};
+    if (refused.time_since_epoch().count() != 0) std::this_thread::sleep_until(refused + after_refusal);
+}
+
+// ---- a value put back ----------------------------------------------------
+//
+// Where the kernel gives no lease (a network file system, a file of another
+// user's), or a Windows writer takes longer than the new file's lease from
+// its read to its write, its copy, read before our rename, can still
+// replace ours. So a while after each write the file is looked at once
+// more: a key that holds again the value it had before our write, as the
+// copy of a writer that did not touch it has it, gets ours back, unless a
+// later write of ours has given it another since. Each write of a key takes
+// the next number for it, so that a look can tell.
+
+// Never destroyed: a look still waiting on its thread when the program
+// ends must not find them gone.
+struct Generations {
+    std::mutex lock;
+    std::map<std::string, unsigned long> numbers;
+};
+
+Generations& generations() {
+    static Generations* const kept = new Generations;
+    return *kept;
+}
+
+std::string key_id(const std::string& target, std::string_view section, std::string_view key) {
+    std::string id = target;
+    id.append(1, '\0').append(section).append(1, '\0').append(key);
+    return id;
+}
+
+unsigned long next_generation(const std::string& id) {
+    Generations& g = generations();
+    const std::lock_guard<std::mutex> hold(g.lock);
+    return ++g.numbers[id];
+}
+
+unsigned long generation_of(const std::string& id) {
+    Generations& g = generations();
+    const std::lock_guard<std::mutex> hold(g.lock);
+    return g.numbers[id];
+}
+
+// A write's value, to be put back if a stale copy undoes it.
+struct PutBack {
+    std::string target, section, key, value;  // as the write was given them
+    std::string id;
+    unsigned long generation = 0;
+    std::string section_bytes, key_bytes, value_bytes;  // CP932, as in the file
+    std::optional<std::string> before;                   // the value in the file the write replaced
+};
+
+std::optional<std::string> value_in(std::string_view data, std::string_view section, std::string_view key) {
+    const std::optional<std::string_view> found = find_value(data, section, key);
+    return found ? std::optional<std::string>(std::string(*found)) : std::nullopt;
+}
+
+WriteResult write_key(const std::string& section, const std::string& key, const std::string& value,
+                      const std::string& path, WriteSeam& seam, const PutBack* back);
+void say_not_saved(const std::string& section, const std::string& key, const std::string& cause);
+
+// The look a while after a write.
+void look_after_write(const PutBack& back) {
+    if (generation_of(back.id) != back.generation) return;  // written again since
+    const Snapshot now = settled_read(back.target);  // not a text caught half-way through an in-place write
+    if (!now.exists || now.error) return;
+    const std::optional<std::string> held = value_in(now.data, back.section_bytes, back.key_bytes);
+    if (held == back.value_bytes || held != back.before) return;
+    WriteSeam kernel;
+    const WriteResult r = write_key(back.section, back.key, back.value, back.target, kernel, &back);
+    if (!r.ok) say_not_saved(back.section, back.key, r.cause);
+}
+
+// How long after a write that look comes: past the old file's lease, by
+// when a Windows writer's copy has long been written.
+constexpr auto put_back_look = renamed_lease_grace;
+
+void ReadLease::keep_after_rename(int new_file, PutBack back) {
+    const int old_file = held_ ? fd_ : -1;
+    if (!held_) release();
     held_ = false;
     fd_ = -1;
+    // A thread of its own lets them go and looks, so the write itself
+    // returns at once.
     try {
-        std::thread([fd] {
-            std::this_thread::sleep_for(renamed_lease_grace);
-            close(fd);  // which ends the lease
+        std::thread([old_file, new_file, back = std::move(back)] {
+            using Clock = std::chrono::steady_clock;
+            const Clock::time_point renamed = Clock::now();
+            if (new_file >= 0) {
+                // A refused open breaks the lease: it then reads F_UNLCK.
+                while (Clock::now() - renamed < new_file_lease && fcntl(new_file, F_GETLEASE) == F_RDLCK)
+                    std::this_thread::sleep_for(lease_look_gap);
+                if (fcntl(new_file, F_GETLEASE) != F_RDLCK) note_refusal();
+                close(new_file);  // which ends the lease
+            }
+            std::this_thread::sleep_until(renamed + renamed_lease_grace);
+            if (old_file >= 0) close(old_file);
+            std::this_thread::sleep_until(renamed + put_back_look);
+            look_after_write(back);
         }).detach();
     } catch (const std::system_error&) {
-        close(fd);
+        if (old_file >= 0) close(old_file);
+        if (new_file >= 0) close(new_file);
     }
+}
+
+// A read lease on the filled temporary file, taken before it is renamed
+// into place (nobody else knows it yet, so it cannot be busy): -1 where the
+// kernel gives none.
+int lease_new_file(const std::string& temp_path, WriteSeam& seam) {
+    const int fd = open(temp_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    ignore_lease_signal();
+    if (seam.take_lease(fd)) return fd;
+    close(fd);
+    return -1;
+}
+
+// A Windows reader keeps the text it last read or wrote, and reads the file
+// again only when its time has changed (or is less than a few seconds old).
+// File times are stamped from a clock that ticks every few milliseconds, so
+// a file renamed in soon after the companion wrote could carry the very
+// time of the companion's own: its next write would then put back its old
+// copy. The new file's time is therefore kept later than the old one's,
+// by more than Windows' 100 ns unit.
+void stamp_later_than(const std::string& temp_path, const struct stat& old) {
+    struct stat now {};
+    if (stat(temp_path.c_str(), &now) != 0) return;
+    auto ns = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec; };
+    const long long least = ns(old.st_mtim) + 1000;
+    if (ns(now.st_mtim) >= least) return;
+    const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(least / 1'000'000'000LL), static_cast<long>(least % 1'000'000'000LL)}};
+    (void)utimensat(AT_FDCWD, temp_path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 // The file as it stands, read whole while no one has it open for writing:
@@ -288,17 +443,21 @@ std::optional<std::string> read_file(const std::string& path, bool* exists, stru
 // stable. Without it (a read-only folder, say) the write goes on unlocked.
 class WriteLock {
 public:
-    explicit WriteLock(const std::string& target) {
+    // A holder only keeps it for one write; a stopped one must not hang
+    // the calendar, so waiting is given up after wait_ms (a few seconds
+    // for a write).
+    explicit WriteLock(const std::string& target, int wait_ms = 3000) {
         std::string path = folder_of(target) + "/." + name_of(target) + ".lock";
         fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
         if (fd_ < 0) fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
         if (fd_ < 0) return;
-        // A holder only keeps it for one write; a stopped one must not hang
-        // the calendar, so give up waiting after a few seconds.
-        for (int i = 0; i < 3000; ++i) {
-            if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+        for (int i = 0; i <= wait_ms; ++i) {
+            if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                held_ = true;
+                return;
+            }
             if (errno != EWOULDBLOCK && errno != EINTR) break;
-            usleep(1000);
+            if (i < wait_ms) usleep(1000);
         }
     }
     ~WriteLock() {
@@ -306,9 +465,12 @@ public:
     }
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;
+    // Taken: no other write of the file is under way.
+    bool held() const { return held_; }
 
 private:
     int fd_ = -1;
+    bool held_ = false;
 };
 
 // The file to write: the path itself, or the file a link at path names (the
@@ -367,6 +529,7 @@ std::string cause_of(int error) {
 }
 
 constexpr long long write_limit_ns = 600'000'000;  // then the one write is given up
+constexpr int lease_whole_write_after = 3;          // tries lost to a companion's changes
 
 }  // namespace
 
@@ -382,6 +545,15 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
 
 WriteResult ini_write(const std::string& section, const std::string& key, const std::string& value,
                       const std::string& path, WriteSeam& seam) {
+    return write_key(section, key, value, path, seam, nullptr);
+}
+
+namespace {
+
+// The write; with back, the value put back, only while no later write of
+// the key has been made and the file still holds the value from before.
+WriteResult write_key(const std::string& section, const std::string& key, const std::string& value,
+                      const std::string& path, WriteSeam& seam, const PutBack* back) {
     // Refused outright: anything that would add lines, or a name that could
     // not be found again by the reader.
     if (path.empty()) return {false, "no settings file"};
@@ -399,6 +571,9 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
     std::optional<std::string> target = write_target(path);
     if (!target) return {false, "the link leads nowhere"};
     WriteLock lock(*target);
+    const std::string id = key_id(*target, s, k);
+    if (back && generation_of(id) != back->generation) return {true, ""};  // written again since
+    const unsigned long generation = next_generation(id);
 
     const long long give_up = now_ns() + write_limit_ns;
     for (int attempt = 0;; ++attempt) {
@@ -406,10 +581,21 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
             if (now_ns() >= give_up) break;
             usleep(1000 + 500 * static_cast<useconds_t>(std::min(attempt, 8)));
         }
+        wait_after_refusal();
+        // A companion that writes so often that it changed the file in
+        // every one of our first tries would keep us from ever writing: the
+        // next tries hold the lease from before the read to the rename,
+        // over the wait for the disk too, and it is refused meanwhile.
+        std::optional<ReadLease> whole;
+        if (attempt >= lease_whole_write_after) {
+            whole.emplace(*target, seam);
+            if (whole->busy()) continue;
+            if (!whole->held()) whole.reset();  // none to be had: as the first tries
+        }
         // Read the file as it is at this moment, so that a key the companion
-        // wrote since our last access is kept. No lease for this read: a
-        // companion caught half-way through its text is seen by the last
-        // look below, which is made under one.
+        // wrote since our last access is kept. No lease for this read in the
+        // first tries: a companion caught half-way through its text is seen
+        // by the last look below, which is made under one.
         Snapshot read = read_once(*target);
         if (read.error == EAGAIN) continue;
         if (read.error) return {false, cause_of(read.error)};
@@ -424,6 +610,8 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
             if (access(target->c_str(), W_OK) != 0) return {false, cause_of(errno)};
         }
 
+        const std::optional<std::string> before = value_in(read.data, s, k);
+        if (back && before != back->before) return {true, ""};  // changed by someone since: theirs
         std::string updated = replace_or_add(read.data, s, k, *v_bytes);
         if (read.exists && updated == read.data) return {true, ""};  // already holds that value
         // NUL bytes moved up by a shorter value could make the file look
@@ -450,6 +638,7 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
                 (void)!fchown(temp.fd, read.info.st_uid, read.info.st_gid);
         }
         if (!fill_temp(temp, updated)) return {false, cause_of(errno)};
+        if (read.exists) stamp_later_than(temp.path, read.info);
         seam.before_last_look(*target);
 
         // The last look, under a lease held only from here to the rename:
@@ -458,7 +647,8 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
         // place meanwhile would otherwise lose its lines for good by our
         // rename; one that opened it and waits for our lease would write
         // into the file the rename has just unlinked.
-        ReadLease lease(*target, seam);
+        std::optional<ReadLease> last;
+        ReadLease& lease = whole ? *whole : last.emplace(*target, seam);
         if (lease.busy()) {  // someone is writing it right now
             unlink(temp.path.c_str());
             continue;
@@ -470,17 +660,21 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
         bool same = same_read(read, now);
         if (same) seam.before_rename(*target);
         if (!same || (now.exists && !lease.unbroken(now.info))) {
+            if (lease.broken()) note_refusal();
             lease.release();
             unlink(temp.path.c_str());
             continue;
         }
+        const int new_file = lease_new_file(temp.path, seam);
         const int renamed = rename(temp.path.c_str(), target->c_str());
         const int error = errno;
-        if (renamed == 0)
-            lease.keep_after_rename();
-        else
+        if (renamed == 0) {
+            seam.after_rename(*target);
+            lease.keep_after_rename(new_file, PutBack {*target, section, key, value, id, generation, std::string(s),
+                                                       std::string(k), *v_bytes, before});
+        } else {
             lease.release();
-        if (renamed != 0) {
+            if (new_file >= 0) close(new_file);
             unlink(temp.path.c_str());
             return {false, cause_of(error)};
         }
@@ -490,11 +684,17 @@ WriteResult ini_write(const std::string& section, const std::string& key, const 
     return {false, cause_of(EAGAIN)};
 }
 
+void say_not_saved(const std::string& section, const std::string& key, const std::string& cause) {
+    std::cerr << say(std::cerr, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot save [%1] %2: %3\n"),
+                     {shown_path(section), shown_path(key), cause});
+}
+
+}  // namespace
+
 WriteResult ini_put(const std::string& section, const std::string& key, const std::string& value,
                     const std::string& path) {
     const WriteResult r = ini_write(section, key, value, path);
-    if (!r.ok)
-        std::cerr << say(std::cerr, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot save [%1] %2: %3\n"), {shown_path(section), shown_path(key), r.cause});
+    if (!r.ok) say_not_saved(section, key, r.cause);
     return r;
 }
 
@@ -545,10 +745,15 @@ std::string shown_path(const std::string& path) {
 }
 
 constexpr long leftover_age_s = 60;
+constexpr int sweep_lock_wait_ms = 50;
 
 int remove_leftover_temps(const std::string& path) {
     std::optional<std::string> target = write_target(path);
     if (!target) return 0;
+    // Every write holds the lock from before it makes its temporary file
+    // until the file is renamed or gone: with the lock, a temporary file
+    // is one that no writer is still busy with.
+    const WriteLock lock(*target, sweep_lock_wait_ms);
     const std::string dir = folder_of(*target);
     // Appended, not "." + name: GCC 12 warns falsely (-Wrestrict) on that sum.
     std::string prefix(1, '.');
@@ -581,9 +786,10 @@ int remove_leftover_temps(const std::string& path) {
         const std::string full = dir + "/" + std::string(name);
         struct stat st {};
         if (lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
-        // A process number may belong to another namespace sharing the
-        // folder: only a file left for a while is surely abandoned.
-        if (file_clock_now().tv_sec - st.st_mtim.tv_sec < leftover_age_s) continue;
+        // Without the lock, a process number may belong to a writer in
+        // another namespace sharing the folder, busy right now: only a file
+        // left for a while is surely abandoned.
+        if (!lock.held() && file_clock_now().tv_sec - st.st_mtim.tv_sec < leftover_age_s) continue;
         if (unlink(full.c_str()) == 0) ++removed;
     }
     closedir(d);

@@ -45,6 +45,9 @@ class ScreenCapture {
 public:
     virtual ~ScreenCapture() = default;
     virtual QImage grab(const QRect& rect_px) = 0;
+    // The screen exactly as it shows now, whatever lies on it: what a
+    // compositor makes of the calendar's own window, for one.
+    virtual QImage grab_as_shown(const QRect& rect_px) { return grab(rect_px); }
 };
 
 // How the window's background is got, by what the desktop can do.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -101,7 +102,9 @@ std::string name_of(const std::string& path) {
 }
 
 TempFile make_temp(const std::string& target, unsigned mode) {
-    static unsigned counter = 0;
+    // Writes may run on more than one thread (a value put back after a
+    // write is written on a thread of its own).
+    static std::atomic<unsigned> counter {0};
     TempFile t;
     const std::string stem = folder_of(target) + "/." + name_of(target) + "." + std::to_string(getpid()) + ".";
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -7,6 +7,7 @@
 // text, the same as Qt's own.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <ios>
 #include <string>
@@ -37,5 +38,13 @@ std::string say(std::ios_base& stream, const char* english, std::initializer_lis
 
 // The same replacement alone, for a text already in its language.
 std::string fill_in(std::string_view text, std::initializer_list<std::string_view> args);
+
+// A text from outside (an argument, an environment variable) as it goes
+// into a one-line message: printable and short. Control characters are
+// written \n, \r, \t or \xNN, and so is every byte that is not part of a
+// UTF-8 character (C1 controls, the line and paragraph separators and the
+// direction marks among them); once max_chars characters are written, the
+// rest becomes "...".
+std::string shown_text(std::string_view text, std::size_t max_chars = 60);
 
 }  // namespace hinatama

@@ -37,7 +37,7 @@ CommandLine read_command_line(const std::vector<std::string>& args, const Option
         return line;
     }
     if (!usage.empty() && usage.back() == '\n') usage.pop_back();
-    err << say(err, QT_TRANSLATE_NOOP("hinatama", "%1 (unknown argument \"%2\")\n"), {usage, args[0]});
+    err << say(err, QT_TRANSLATE_NOOP("hinatama", "%1 (unknown argument \"%2\")\n"), {usage, shown_text(args[0])});
     line.run = false;
     line.exit_status = 2;
     return line;

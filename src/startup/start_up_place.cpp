@@ -64,15 +64,16 @@ SettingsChoice pick_settings_folder(const ProgramDirectory& dir, std::ostream& w
     return {mine, SettingsPlace::user_folder};
 }
 
-void ready_settings_file(const ProgramDirectory& dir, const SettingsChoice& choice,
-                         const std::function<std::string()>& font_name, const QRect& available_px, std::ostream& warn) {
+SettingsChoice ready_settings_file(const ProgramDirectory& dir, const SettingsChoice& choice,
+                                  const std::function<std::string()>& font_name, const QRect& available_px,
+                                  std::ostream& warn) {
     const std::string program = dir.path();
     const std::string beside = settings_path(program);
     switch (choice.place) {
         case SettingsPlace::beside_program:
             prepare_settings(beside, exists(beside) ? std::string() : font_name(), available_px, warn);
-            return;
-        case SettingsPlace::nowhere_writable: return;  // said by the choice
+            return choice;
+        case SettingsPlace::nowhere_writable: return choice;  // said by the choice
         case SettingsPlace::user_folder: break;
     }
 
@@ -86,8 +87,14 @@ void ready_settings_file(const ProgramDirectory& dir, const SettingsChoice& choi
         const bool made = exists(beside) ? copy_shipped(beside, ini, mine)
                                          : create_default_settings(ini, font_name(), pixel_area(available_px), warn);
         if (!made) {
+            // A full disk, say: the file beside the program is still read.
+            if (exists(beside) && read_all(beside)) {
+                warn << say(warn, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot create %1: running on %2 as it is, changes will not be saved\n"),
+                            {shown_path(ini), shown_path(beside)});
+                return {program, SettingsPlace::nowhere_writable};
+            }
             warn << say(warn, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot create %1: running on built-in fallbacks\n"), {shown_path(ini)});
-            return;
+            return choice;
         }
     }
     if (dir.writable(program))
@@ -96,6 +103,7 @@ void ready_settings_file(const ProgramDirectory& dir, const SettingsChoice& choi
     else
         warn << say(warn, QT_TRANSLATE_NOOP("hinatama", "hinatama: settings in %1 (the program folder %2 cannot be written)\n"),
                     {shown_path(ini), shown_path(program)});
+    return choice;
 }
 
 EarlySettings early_settings(const ProgramDirectory& dir, std::ostream& warn) {
@@ -107,7 +115,7 @@ EarlySettings early_settings(const ProgramDirectory& dir, std::ostream& warn) {
     // this one before the file is touched.
     if (early.locked != InstanceLock::Result::taken || !exists(settings_path(early.choice.folder))) return early;
     // The file is there, so neither its place nor its face is asked for.
-    ready_settings_file(dir, early.choice, [] { return std::string(); }, QRect(), warn);
+    early.choice = ready_settings_file(dir, early.choice, [] { return std::string(); }, QRect(), warn);
     early.ready = true;
     early.read = read_settings_file(settings_path(early.choice.folder), warn);
     trace_event("settings-thread-done");

@@ -46,9 +46,13 @@ SettingsChoice pick_settings_folder(const ProgramDirectory& dir, std::ostream& w
 // folder nothing is done (the choice has said so). font_name is asked only
 // when a file is made from the defaults (the search for a Japanese face is
 // slow); a file made from the defaults puts the window at the top right of
-// available_px (the primary monitor's area inside its panels).
-void ready_settings_file(const ProgramDirectory& dir, const SettingsChoice& choice,
-                         const std::function<std::string()>& font_name, const QRect& available_px, std::ostream& warn);
+// available_px (the primary monitor's area inside its panels). Returns the
+// choice to run on: the same, or, when the user's file cannot be made (a
+// full disk) while the program's folder holds a readable one, that file,
+// as one that is not written (one line on warn says so).
+SettingsChoice ready_settings_file(const ProgramDirectory& dir, const SettingsChoice& choice,
+                                  const std::function<std::string()>& font_name, const QRect& available_px,
+                                  std::ostream& warn);
 
 // A program directory's answers taken once, so that another thread can ask
 // them while this one changes the environment (the application does as it

@@ -82,7 +82,7 @@ bool check_see_through(Program& p) {
     const QRect bare =
         QRect(window.x(), window.y(), margin, window.height()).intersected(p.services.screen->desktop_px());
     if (bare.isEmpty()) return false;
-    const QImage seen = p.services.capture->grab(bare).convertToFormat(QImage::Format_RGB32);
+    const QImage seen = p.services.capture->grab_as_shown(bare).convertToFormat(QImage::Format_RGB32);
     if (seen.isNull()) return false;
     for (int y = 0; y < seen.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(seen.constScanLine(y));

@@ -1,7 +1,9 @@
 #include "window/calendar_window.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QCursor>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -653,10 +655,23 @@ void CalendarWindow::leaveEvent(QEvent* event) {
     if (!retired_) hover_off(p_);
 }
 
+void CalendarWindow::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    // The pointer back at the very place it left the window brings no move
+    // (the toolkit drops a move to where it last saw the pointer): the
+    // entry itself stands on the cell. While one of the calendar's menus is
+    // open the pointer is the menu's (an entry comes past its grab on a
+    // layer surface): no holiday is named beside it.
+    if (!retired_ && !QApplication::activePopupWidget()) hover_at(event->position());
+}
+
 void CalendarWindow::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
-    if (retired_) return;
-    const Hit hit = cell_at(event->position());
+    if (!retired_) hover_at(event->position());
+}
+
+void CalendarWindow::hover_at(QPointF at) {
+    const Hit hit = cell_at(at);
     if (is_panel(hit.panel))
         hover_cell(p_, hit.panel, hit.index);
     else

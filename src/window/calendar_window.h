@@ -112,6 +112,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
@@ -120,6 +121,7 @@ private:
     void paint_background(QPainter& painter);
     void watch_screen(QScreen* screen);
     void settle_changes();
+    void hover_at(QPointF at);
     void use_mode(BackdropMode mode);
     void update_input_shape();
     // A frame round the managed window: the states asked for, no shadow,

@@ -2,7 +2,8 @@
 # The calendar on an X server without a window manager: with a wallpaper
 # pixmap it is read in place; with only a solid root colour (no pixmap)
 # the window leaves the screen for each grab and is lowered again after
-# it, so it never comes back above an xterm; started under an xterm, it is
+# it, so it never comes back above an xterm, and keeps its last picture
+# where an xterm lay over it at a timed capture; started under an xterm, it is
 # mapped below it, never above it for a moment. Once its text is up, the
 # pointer over the title shows a cursor (until the first frame it is a
 # blank one of the window's own).
@@ -16,6 +17,7 @@ rm -rf "$E2E_WORK"
 mkdir -p "$E2E_WORK"
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/desktop_lib.sh"
+. "$(dirname "$0")/capture_lib.sh"
 trap e2e_cleanup EXIT
 desk_need xterm xsetroot xprop
 desk_prepare
@@ -40,4 +42,6 @@ xsetroot -solid '#306040'
 [ -z "$(xprop -root _XROOTPMAP_ID | grep -i pixmap)" ] || e2e_fail "the fresh server names a root pixmap"
 e2e_screenshot "$E2E_WORK/wallpaper.png"
 desk_round 1 24
+e2e_log "the timed capture under an xterm"
+cap_check_timed_capture
 e2e_log "all checks passed; screenshots in $E2E_WORK"

@@ -17,7 +17,7 @@ desk_wm_start --bus sh -c 'gsettings set org.nemo.preferences treat-root-as-norm
   until wmctrl -m >/dev/null 2>&1; do sleep 0.2; done
   exec nemo-desktop'
 desk_wm_up 40 cinnamon
-nemo_up() { [ -n "$(desk_desktop_windows)" ]; }
+nemo_up() { [ -n "$(cap_desktop_windows)" ]; }
 e2e_wait 30 nemo_up || e2e_fail "nemo-desktop drew no desktop window"
 desk_wm_shot 2
 desk_wm_round 32 3 "wmctrl -s 1" "wmctrl -s 0"

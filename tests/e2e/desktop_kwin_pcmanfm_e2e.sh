@@ -20,7 +20,7 @@ printf '[*]\nwallpaper_mode=stretch\nwallpaper_common=1\nwallpaper=%s\n' "$E2E_W
   >"$E2E_WORK/home/.config/pcmanfm/default/desktop-items-0.conf"
 KWIN_COMPOSE=O LIBGL_ALWAYS_SOFTWARE=1 desk_wm_start --bus sh -c 'pcmanfm --desktop & exec kwin_x11 --replace'
 desk_wm_up 30 kwin_x11
-pcmanfm_up() { [ -n "$(desk_desktop_windows)" ]; }
+pcmanfm_up() { [ -n "$(cap_desktop_windows)" ]; }
 e2e_wait 20 pcmanfm_up || e2e_fail "pcmanfm drew no desktop window"
 wmctrl -n 2
 desk_wm_shot 2

@@ -134,8 +134,7 @@ desk_capture_now() {
 }
 
 # A magenta xterm over the lower right of the window, then 壁紙取込: the
-# xterm stays on top; once it is closed no trace of it is left (where the
-# backdrop is not a screen grab, which cannot help taking it along).
+# xterm stays on top; once it is closed no trace of it is left.
 # Usage: desk_check_xterm GRAB(0|1)
 desk_check_xterm() {
   local grab=$1 xid ox oy ow oh
@@ -158,8 +157,9 @@ desk_check_xterm() {
   e2e_wait 5 magenta || e2e_fail "the calendar came over the xterm after a capture"
   kill "$xterm_pid"
   wait "$xterm_pid" 2>/dev/null || true
+  # A screen grab keeps the last backdrop where the xterm lay.
   if [ "$grab" = 1 ]; then
-    e2e_log "screen grab: the closed xterm stays in the backdrop until the next capture"
+    desk_expect_bare after-xterm "a closed xterm left a ghost in the calendar's screen grab"
   else
     desk_expect_bare after-xterm "a closed xterm left a ghost in the calendar"
   fi

@@ -12,6 +12,7 @@ mkdir -p "$E2E_WORK"
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/desktop_lib.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/pointer_lib.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/capture_lib.sh"
 
 # The screen's size: DESK_SIZE="WIDTH HEIGHT" (a desktop's own run may ask
 # for the sizes its users have), else 1024 x 768.
@@ -101,14 +102,6 @@ desk_wm_shot() {
   e2e_screenshot "$E2E_WORK/wallpaper.png"
 }
 
-# The manager's clients of type desktop (a file manager's desktop window).
-desk_desktop_windows() {
-  local id
-  for id in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | tr -c '0-9a-fx\n' ' ' | tr ' ' '\n' | grep '^0x'); do
-    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DESKTOP && echo "$id"
-  done
-}
-
 # The id of the top-level window at a point, as xdotool says (decimal).
 desk_window_under() { xdotool mousemove "$1" "$2" getmouselocation --shell | awk -F= '$1 == "WINDOW" {print $2}'; }
 
@@ -123,7 +116,8 @@ desk_mapped_children() {
 
 # True when a mapped top-level window not in the list (a file) has its
 # top-left corner within a few pixels of X Y, or with "over" as fourth
-# argument, when it lies over X Y. Usage: desk_new_near LIST X Y [over]
+# argument, when it lies over X Y or within a few pixels of it (GTK opens a
+# menu a pixel off the click). Usage: desk_new_near LIST X Y [over]
 desk_new_near() {
   local id x y w h
   for id in $(desk_mapped_children); do
@@ -132,7 +126,7 @@ desk_new_near() {
       /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}')
     [ -n "$h" ] || continue
     if [ "${4:-}" = over ]; then
-      if [ "$2" -ge "$x" ] && [ "$2" -lt $((x + w)) ] && [ "$3" -ge "$y" ] && [ "$3" -lt $((y + h)) ]; then return 0; fi
+      if [ "$2" -ge $((x - 6)) ] && [ "$2" -lt $((x + w + 6)) ] && [ "$3" -ge $((y - 6)) ] && [ "$3" -lt $((y + h + 6)) ]; then return 0; fi
     elif [ $((x - $2)) -ge -6 ] && [ $((x - $2)) -le 6 ] && [ $((y - $3)) -ge -6 ] && [ $((y - $3)) -le 6 ]; then
       return 0
     fi
@@ -271,7 +265,7 @@ desk_check_bare_click() {
   # where one draws the wallpaper.
   local desktop=() id
   desktop+=("$(($(xwininfo -root | awk '/Window id:/ {print $4}')))")
-  for id in $(xdotool search --name '^desktop$' 2>/dev/null) $(desk_desktop_windows); do
+  for id in $(xdotool search --name '^desktop$' 2>/dev/null) $(cap_desktop_windows); do
     desktop+=("$(($id))" "$(($(xwininfo -id "$id" -tree | awk '/Parent window id:/ {print $4}')))")
   done
   # What covers the whole screen for the manager beneath every window
@@ -348,6 +342,8 @@ desk_wm_round() {
   desk_check_bare_click "$2"
   desk_check_nav_menu
   ptr_check_popup holiday
+  cap_check_popup_back
+  cap_check_capture_covered
   desk_check_below
   desk_check_workspace "$3" "$4"
   desk_expect_bare at-end "after the checks the bare parts are not the desktop under them"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The calendar under xfwm4 with its compositor: a see-through window at its
-# place, no shadow, below an xterm, no ghost, a move followed, and still
-# there when the desktop is shown.
+# place, no shadow, below an xterm, no ghost (壁紙取込 under an xterm
+# included), a move followed, the holiday popup back after the pointer
+# left, and still there when the desktop is shown.
 # Usage: desktop_xfwm4_e2e.sh PATH_OF_HINATAMA SCRATCH_DIR
 set -euo pipefail
 . "$(dirname "$0")/desktop_wm_lib.sh" "$1" "$2"
@@ -14,6 +15,12 @@ desk_wm_up 15 xfwm4
 # Its compositor starts after the window manager.
 desk_wm_shot 1
 desk_round 0 32
+e2e_log "壁紙取込 under an xterm, the popup coming back"
+desk_start
+desk_expect_bare started "the bare parts of the window are not the wallpaper"
+cap_check_capture_covered
+cap_check_popup_back
+desk_stop
 
 e2e_log "show desktop"
 desk_check_show_desktop

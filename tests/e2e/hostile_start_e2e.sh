@@ -61,6 +61,34 @@ for args in "-platform offscreen" "-reverse" "-style fusion" "--bogus" "calendar
   [ ! -e "$folder/.ひなたま.ini.running" ] || e2e_fail "'$args' took the instance lock"
 done
 
+e2e_log "hostile text comes back short and printable: a 131,000-byte argument, broken UTF-8, a huge DISPLAY"
+huge=$(head -c 131000 /dev/zero | tr '\0' A)
+for arg in "$huge" $'\xff\xfe\e[31m'; do
+  run_to_end "$E2E_WORK/hostile.err" "$folder/hinatama" "$arg"
+  [ "$status" -eq 2 ] || e2e_fail "a hostile argument ended with status $status, not 2"
+  one_line "$E2E_WORK/hostile.err" "(unknown argument" || e2e_fail "$(head -c 300 "$E2E_WORK/hostile.err")"
+  [ "$(wc -c <"$E2E_WORK/hostile.err")" -lt 300 ] || e2e_fail "the argument came back whole"
+  ! LC_ALL=C grep -q $'[\x01-\x1f\x7f\xff]' "$E2E_WORK/hostile.err" || e2e_fail "unprintable bytes echoed"
+done
+status=0
+huge_display=":$(head -c 131000 /dev/zero | tr '\0' 9)"
+(export DISPLAY="$huge_display"; unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+  run_to_end "$E2E_WORK/huge_display.err" "$folder/hinatama"; exit "$status") || status=$?
+[ "$status" -eq 1 ] || e2e_fail "with a huge DISPLAY the status is $status, not 1"
+one_line "$E2E_WORK/huge_display.err" "cannot open the X display" || e2e_fail "$(head -c 300 "$E2E_WORK/huge_display.err")"
+[ "$(wc -c <"$E2E_WORK/huge_display.err")" -lt 300 ] || e2e_fail "DISPLAY came back whole"
+cmp -s "$folder/ひなたま.ini" "$E2E_WORK/args.ini" || e2e_fail "a hostile start touched the settings file"
+
+e2e_log "a display platform Qt has not: one line, status 1, no abort"
+status=0
+(export QT_QPA_PLATFORM=garbage; unset WAYLAND_DISPLAY; run_to_end "$E2E_WORK/platform.err" "$folder/hinatama"
+  exit "$status") || status=$?
+[ "$status" -eq 1 ] || e2e_fail "QT_QPA_PLATFORM=garbage ended with status $status, not 1"
+one_line "$E2E_WORK/platform.err" 'cannot start on the display platform "garbage"' ||
+  e2e_fail "$(cat "$E2E_WORK/platform.err")"
+cmp -s "$folder/ひなたま.ini" "$E2E_WORK/args.ini" || e2e_fail "the start on no platform touched the settings file"
+status=0
+
 e2e_log "no X display: one line naming it, status 1, nothing made"
 program_folder nodisplay
 rm "$folder/ひなたま.ini"

@@ -24,6 +24,8 @@ struct WriterCounts {
     long other = 0;   // any other failure
     long lost = 0;    // successful writes found undone later
     long last_ok = 0; // the counter of the last successful write
+    long retried = 0;  // writes refused at first that went through on a retry
+    long given_up = 0; // writes still refused when the retries ran out
 };
 
 namespace windows_writer_detail {
@@ -50,13 +52,13 @@ inline long seq_of(const std::string& file) {
 
 }  // namespace windows_writer_detail
 
-// One write of counter seq into path.
-inline void windows_write(const std::string& path, long seq, WriterCounts& counts) {
+// One write of counter seq into path; false when it failed.
+inline bool windows_write(const std::string& path, long seq, WriterCounts& counts) {
     using namespace windows_writer_detail;
     const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         ++(errno == EAGAIN || errno == EWOULDBLOCK ? counts.failed : counts.other);
-        return;
+        return false;
     }
     std::string file;
     char buffer[65536];
@@ -73,17 +75,38 @@ inline void windows_write(const std::string& path, long seq, WriterCounts& count
     ok = close(fd) == 0 && ok;
     if (!ok) {
         ++counts.other;
-        return;
+        return false;
     }
     ++counts.ok;
     counts.last_ok = seq;
+    return true;
 }
 
-// Writes every gap_us microseconds until stop_fd is readable (or closed).
-inline WriterCounts run_windows_writer(const std::string& path, int gap_us, int stop_fd) {
+// A write that is refused is tried again after 1, 2, 4, 8, then every
+// 16 ms, for up to retry_ms in all (0: never).
+inline void windows_write_retrying(const std::string& path, long seq, int retry_ms, WriterCounts& counts) {
+    if (windows_write(path, seq, counts)) return;
+    int waited = 0;
+    for (int wait = 1; waited < retry_ms; wait = wait < 16 ? wait * 2 : 16) {
+        usleep(static_cast<useconds_t>(wait) * 1000);
+        waited += wait;
+        const long failed = counts.failed;
+        const bool done = windows_write(path, seq, counts);
+        counts.failed = failed;  // the write is counted as refused once
+        if (done) {
+            ++counts.retried;
+            return;
+        }
+    }
+    ++counts.given_up;
+}
+
+// Writes every gap_us microseconds until stop_fd is readable (or closed),
+// retrying a refused write for up to retry_ms.
+inline WriterCounts run_windows_writer(const std::string& path, int gap_us, int stop_fd, int retry_ms = 0) {
     WriterCounts counts;
     for (long seq = 1;; ++seq) {
-        windows_write(path, seq, counts);
+        windows_write_retrying(path, seq, retry_ms, counts);
         pollfd p {stop_fd, POLLIN, 0};
         if (poll(&p, 1, gap_us / 1000) != 0) break;
         if (gap_us % 1000) usleep(static_cast<useconds_t>(gap_us % 1000));

@@ -522,7 +522,7 @@ TEST(QtStart, WhatQtSaysDuringAWatchedStartIsPassedOnWhenItEnds) {
         });
     const QLoggingCategory xcb("qt.qpa.xcb");
     {
-        const QtStartWatch watch(DisplayPlan{"", ":1"});
+        const QtStartWatch watch(DisplayPlan{"", ":1", ""});
         qWarning("first");
         qCWarning(xcb, "second");
         EXPECT_TRUE(seen.empty());

@@ -123,11 +123,12 @@ TEST(LastLook, AWriterThatFoundTheFileBeforeTheRenameIsNotHandedTheOldOne) {
     ASSERT_TRUE(ini_write("calendar", "left", "99", path, seam).ok);
     ASSERT_GE(seam.found, 0);
     // The companion's open goes on from what it found; refused (a sharing
-    // violation to Wine), it tries again by the name.
+    // violation to Wine), it tries again by the name, with a short back-off
+    // (the new file is leased for a moment too).
     testing::WriterCounts counts;
     const std::string found = "/proc/self/fd/" + std::to_string(seam.found);
     testing::windows_write(found, 7, counts);
-    if (counts.ok == 0) testing::windows_write(path, 7, counts);
+    if (counts.ok == 0) testing::windows_write_retrying(path, 7, 1000, counts);
     ASSERT_EQ(counts.ok, 1);
     EXPECT_EQ(ini_get("companion", "seq", path), "7") << "the companion's write went into the replaced file";
     EXPECT_EQ(ini_get("calendar", "left", path), "99");

@@ -229,8 +229,9 @@ TEST(HostileFiles, AFailedPutSaysWhichKeyAndWhy) {
     EXPECT_EQ(read_bytes(path), plain);
 }
 
-// Temporary files of writers killed half-way go at the next start; one of
-// a writer still running, a recent one, or someone else's stays.
+// Temporary files of writers killed half-way go at the next start, recent
+// ones too while no write is under way; one of a writer still running, or
+// someone else's, stays.
 TEST(HostileFiles, LeftoverTemporaryFilesOfDeadWritersAreRemoved) {
     ScratchDir dir;
     const std::string path = dir / "ひなたま.ini";
@@ -247,10 +248,10 @@ TEST(HostileFiles, LeftoverTemporaryFilesOfDeadWritersAreRemoved) {
     const timeval old_times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
     for (const std::string& f : {stale, live, other}) ASSERT_EQ(utimes(f.c_str(), old_times), 0);
 
-    EXPECT_EQ(remove_leftover_temps(path), 1);
+    EXPECT_EQ(remove_leftover_temps(path), 2);
     const std::set<std::string> left = entries(dir.path());
-    EXPECT_EQ(left.count(stale.substr(dir.path().size() + 1)), 0u);
-    for (const std::string& f : {live, fresh, other}) EXPECT_EQ(left.count(f.substr(dir.path().size() + 1)), 1u) << f;
+    for (const std::string& f : {stale, fresh}) EXPECT_EQ(left.count(f.substr(dir.path().size() + 1)), 0u) << f;
+    for (const std::string& f : {live, other}) EXPECT_EQ(left.count(f.substr(dir.path().size() + 1)), 1u) << f;
     EXPECT_EQ(read_bytes(path), plain);
 }
 

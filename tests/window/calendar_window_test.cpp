@@ -3,6 +3,8 @@
 // the window keeps out of the user's way.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
@@ -257,6 +259,36 @@ TEST_F(CalendarWindowTest, PointerOnAHolidayShowsItsNameBesideTheCell) {
     move_to(*window, middle(2, k));
     move_to(*window, middle_of_day(2, 18));
     EXPECT_FALSE(m.fake.popup.visible);
+}
+
+TEST_F(CalendarWindowTest, BackOnAHolidayFromOutsideTheWindowShowsItsNameAgain) {
+    // 21 March 1998, in the Saturday column at the window's edge: the
+    // pointer leaves the window straight from the cell and comes back to
+    // the same place, where the toolkit gives no move, only the entry.
+    const int k = m.cell_of_day(2, 21);
+    const QPointF at = middle(2, k);
+    const auto enter_at = [&](QPointF where) {
+        QEnterEvent enter(where, window->mapToGlobal(where), window->mapToGlobal(where));
+        QApplication::sendEvent(window.get(), &enter);
+    };
+    QEvent leave(QEvent::Leave);
+    move_to(*window, at);
+    ASSERT_TRUE(m.fake.popup.visible);
+    QApplication::sendEvent(window.get(), &leave);
+    EXPECT_FALSE(m.fake.popup.visible);
+    EXPECT_EQ(m.p.hover_index, 0);
+    enter_at(at);
+    EXPECT_TRUE(m.fake.popup.visible);
+    EXPECT_EQ(m.fake.popup.text, "春分の日");
+    EXPECT_EQ(m.p.hover_index, k);
+
+    // Back over the bare window: nothing until a cell is reached.
+    QApplication::sendEvent(window.get(), &leave);
+    enter_at(QPointF(1, 1));
+    EXPECT_FALSE(m.fake.popup.visible);
+    EXPECT_EQ(m.p.hover_index, 0);
+    move_to(*window, at);
+    EXPECT_TRUE(m.fake.popup.visible);
 }
 
 // --- painting ---------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include <iostream>
 
 #include "runtime/instance_lock.h"
+#include "platform/x11/desktop_capture.h"
 #include "platform/x11/qt_dialog_hints.h"
 #include "platform/qt/qt_font_chooser.h"
 #include "platform/x11/qt_x11.h"
@@ -133,7 +134,11 @@ QRect to_device(const QRect& rect, qreal ratio) {
 
 }  // namespace
 
-QImage QtScreenCapture::grab(const QRect& rect) {
+QImage QtScreenCapture::grab(const QRect& rect) { return read(rect, true); }
+
+QImage QtScreenCapture::grab_as_shown(const QRect& rect) { return read(rect, false); }
+
+QImage QtScreenCapture::read(const QRect& rect, bool desktop_only) {
     // Wayland keeps the screen from its clients; XWayland's root window
     // holds none of it either, only black.
     if (rect.isEmpty() || on_wayland() || x11::xwayland()) return {};
@@ -146,12 +151,21 @@ QImage QtScreenCapture::grab(const QRect& rect) {
     // On X11, window 0 is the root window of the whole virtual desktop,
     // addressed relative to the screen asked.
     const QPoint origin = screen->geometry().topLeft();
-    trace_event("capture-start");
-    const QPixmap shot = screen->grabWindow(0, part.x() - origin.x(), part.y() - origin.y(), part.width(),
-                                            part.height());
-    trace_event("capture-end");
-    if (shot.isNull()) return {};
-    QImage image = shot.toImage().convertToFormat(QImage::Format_RGB32);
+    // A menu whose item asked for the capture is on its way off the screen.
+    x11::wait_until_popups_gone(250);
+    // Where a file manager's window draws the desktop, its own pixels:
+    // nothing that lies over it.
+    const QRect device = to_device(part, device_ratio());
+    QImage image = desktop_only ? x11::read_desktop_windows(device) : QImage();
+    if (image.isNull()) {
+        trace_event("capture-start");
+        const QPixmap shot = screen->grabWindow(0, part.x() - origin.x(), part.y() - origin.y(), part.width(),
+                                                part.height());
+        trace_event("capture-end");
+        if (shot.isNull()) return {};
+        image = shot.toImage().convertToFormat(QImage::Format_RGB32);
+        if (desktop_only) image = x11::keep_what_others_cover(device, image);
+    }
     // The device pixels as they are: a scaled screen's picture is drawn
     // back one to one, never resampled.
     const qreal ratio = image.width() > 0 ? static_cast<qreal>(image.width()) / part.width() : 1.0;
@@ -165,21 +179,24 @@ QImage QtScreenCapture::grab(const QRect& rect) {
 BackdropMode QtDesktop::mode() {
     if (on_wayland() || x11::xwayland()) return BackdropMode::see_through;
     if (x11::compositor_running()) {
-        // Refused, the screen as the compositor shows it is the picture: a
-        // window of the desktop's own (a file manager's) may lie over the
-        // root's pixmap. So too where the window's picture is cut to its
-        // text, which the compositor shows opaque.
+        // Refused, the screen as the compositor shows it is the picture (a
+        // grab, which reads a desktop window's own pixels where there is one).
+        // So too where the window's picture is cut to its text, which the
+        // compositor shows opaque.
         const bool cut = cut_picture(x11::window_manager_name());
         return see_through_refused_ || cut ? BackdropMode::grab : BackdropMode::see_through;
     }
-    if (x11::root_pixmap()) return BackdropMode::wallpaper;
+    if (x11::desktop_windows_cover_screens() || x11::root_pixmap()) return BackdropMode::wallpaper;
     return BackdropMode::grab;
 }
 
 QImage QtDesktop::wallpaper(const QRect& rect) {
     if (rect.isEmpty()) return {};
     const qreal ratio = device_ratio();
-    QImage image = x11::read_root_pixmap(to_device(rect, ratio));
+    // The desktop's own window first: what the desktop shows, its icons
+    // included; the root's pixmap lies hidden under it.
+    QImage image = x11::read_desktop_windows(to_device(rect, ratio));
+    if (image.isNull()) image = x11::read_root_pixmap(to_device(rect, ratio));
     if (!image.isNull()) image.setDevicePixelRatio(ratio);
     return image;
 }

@@ -50,6 +50,12 @@ public:
 class QtScreenCapture final : public ScreenCapture {
 public:
     QImage grab(const QRect& rect_px) override;
+    QImage grab_as_shown(const QRect& rect_px) override;
+
+private:
+    // The desktop's own pixels where they can be had (a desktop window's,
+    // what other windows cover kept from before), or the screen as shown.
+    QImage read(const QRect& rect_px, bool desktop_only);
 };
 
 // What the desktop can do: see-through on Wayland, on XWayland and under an

@@ -79,15 +79,22 @@ void take_desktop_first_look() {
 }
 
 DisplayPlan plan_display(const char* platform, const char* display, const char* wayland_display) {
-    if (!qt_goes_to_x(platform, wayland_display)) return {};  // not X, or Qt may choose Wayland: Qt's own
+    const std::string named = set(platform) ? platform : "";
+    if (!qt_goes_to_x(platform, wayland_display)) return {"", "", named};  // not X, or Qt may choose Wayland
     if (!set(display))
         return {say(std::cerr, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot open the X display: DISPLAY is not set")),
-                ""};
+                "", named};
 #ifdef HINATAMA_HAVE_X11
-    return {"", display};
+    return {"", display, named};
 #else
-    return {};
+    return {"", "", named};
 #endif
+}
+
+std::string platform_problem(const std::string& named_platform) {
+    if (named_platform.empty()) return "";
+    return say(std::cerr, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot start on the display platform \"%1\" (from QT_QPA_PLATFORM): Qt has no such platform, or it cannot start here"),
+               {shown_text(named_platform)});
 }
 
 std::string display_problem() {
@@ -95,7 +102,7 @@ std::string display_problem() {
         plan_display(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
     if (plan.x_display.empty() || x_display_answers(plan.x_display.c_str())) return plan.problem;
     return say(std::cerr, QT_TRANSLATE_NOOP("hinatama", "hinatama: cannot open the X display \"%1\" (from DISPLAY): no X server answers there"),
-               {plan.x_display});
+               {shown_text(plan.x_display)});
 }
 
 namespace {
@@ -113,6 +120,7 @@ struct StartWatch {
     std::mutex lock;
     QtMessageHandler before = nullptr;
     std::vector<HeldMessage> held;
+    std::string named_platform;
 };
 
 StartWatch& start_watch() {
@@ -147,8 +155,11 @@ void watch_qt_start(QtMsgType type, const QMessageLogContext& context, const QSt
             {type, copied(context.file), copied(context.function), copied(context.category), context.line, text});
         return;
     }
-    // Qt gives up at its start once; the display is asked again to say why.
-    if (const std::string problem = display_problem(); !problem.empty()) {
+    // Qt gives up at its start once; the display is asked again to say why,
+    // else it is the platform the user named.
+    std::string problem = display_problem();
+    if (problem.empty()) problem = platform_problem(start_watch().named_platform);
+    if (!problem.empty()) {
         std::cerr << problem << '\n';
         std::_Exit(1);
     }
@@ -158,10 +169,11 @@ void watch_qt_start(QtMsgType type, const QMessageLogContext& context, const QSt
 
 }  // namespace
 
-QtStartWatch::QtStartWatch(const DisplayPlan& plan) : on_(!plan.x_display.empty()) {
+QtStartWatch::QtStartWatch(const DisplayPlan& plan) : on_(!plan.x_display.empty() || !plan.named_platform.empty()) {
     if (!on_) return;
     StartWatch& watch = start_watch();
     const std::lock_guard<std::mutex> hold(watch.lock);
+    watch.named_platform = plan.named_platform;
     watch.before = qInstallMessageHandler(watch_qt_start);
 }
 

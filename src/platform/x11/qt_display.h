@@ -19,6 +19,8 @@ struct DisplayPlan {
     // The X display Qt will open, when the program may ask it itself:
     // beside Qt's start, on a thread of the program's (x_display_answers).
     std::string x_display;
+    // The platform the user names (QT_QPA_PLATFORM), "" for none.
+    std::string named_platform;
 };
 DisplayPlan plan_display(const char* qt_platform, const char* display, const char* wayland_display);
 
@@ -27,12 +29,18 @@ DisplayPlan plan_display(const char* qt_platform, const char* display, const cha
 // that was tried.
 std::string display_problem();
 
-// While it lives, Qt's start on the planned X display is watched: when Qt
-// gives up there because that display does not answer, the program prints
-// display_problem's line and ends with status 1, where Qt itself would
-// advise a reinstall and abort. What else Qt says meanwhile is held and
-// passed on when the watch ends; a failure of another kind is left to Qt.
-// Nothing is watched for a plan without an X display.
+// The one line to print when Qt cannot start on the platform the user
+// named (none, a name Qt has no plugin for, one that cannot start here).
+std::string platform_problem(const std::string& named_platform);
+
+// While it lives, Qt's start on the planned X display, or on a platform the
+// user names, is watched: when Qt gives up there because that display does
+// not answer, or the platform cannot be had, the program prints
+// display_problem's line (or platform_problem's) and ends with status 1,
+// where Qt itself would advise a reinstall and abort. What else Qt says
+// meanwhile is held and passed on when the watch ends; a failure of another
+// kind is left to Qt. Nothing is watched for a plan without an X display or
+// a named platform.
 class QtStartWatch {
 public:
     explicit QtStartWatch(const DisplayPlan& plan);

@@ -26,6 +26,7 @@
 #include <sys/shm.h>
 #include <xcb/xproto.h>
 
+#include "platform/x11/desktop_capture.h"
 #include "platform/x11/xcb_extensions.h"
 #include "platform/x11/xcb_look.h"
 // Xlib's macros (None, Bool, Status ...) clash with Qt's names: included
@@ -932,6 +933,8 @@ public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t" || !message) return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        // The desktop's own window drew under the calendar.
+        if (desktop_drawn(message) && changed_) changed_();
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
         const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
         if (property->window == root_ && (property->atom == root_pixmap_ || property->atom == setroot_pixmap_ ||

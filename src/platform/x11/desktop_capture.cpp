@@ -337,14 +337,48 @@ bool desktop_drawn(const void* xcb_event) {
     return drawn.intersects(s.last_read);
 }
 
+// The decorations a manager draws on its compositor's canvas round a
+// frame window no larger than its client (Enlightenment): the client's
+// _NET_FRAME_EXTENTS, where they lie outside the frame window, and the
+// soft shadow it draws round them.
+QMargins canvas_frame(xcb_connection_t* c, xcb_window_t frame, QSize size) {
+    const Answer<xcb_query_tree_reply_t> tree = take(c, xcb_query_tree(c, frame), xcb_query_tree_reply);
+    if (!tree || xcb_query_tree_children_length(tree.get()) != 1) return {};
+    const xcb_window_t client = xcb_query_tree_children(tree.get())[0];
+    const Answer<xcb_get_geometry_reply_t> geometry = take(c, xcb_get_geometry(c, client), xcb_get_geometry_reply);
+    if (!geometry || geometry->x != 0 || geometry->y != 0 || QSize(geometry->width, geometry->height) != size)
+        return {};
+    const Answer<xcb_get_property_reply_t> extents =
+        take(c, xcb_get_property(c, 0, client, atom_of(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
+             xcb_get_property_reply);
+    if (!extents || extents->format != 32 || xcb_get_property_value_length(extents.get()) != 16) return {};
+    const auto* e = static_cast<const uint32_t*>(xcb_get_property_value(extents.get()));
+    constexpr int shadow = 32;
+    const auto side = [](uint32_t v) { return static_cast<int>(std::min<uint32_t>(v, 4096)) + shadow; };
+    return QMargins(side(e[0]), side(e[2]), side(e[1]), side(e[3]));
+}
+
 std::vector<QRect> covered_parts(const QRect& rect) {
     xcb_connection_t* c = connection();
     if (!c || rect.isEmpty()) return {};
     const xcb_window_t root = root_of(c);
-    // The program's own windows, by the top-level window each lies in.
+    // The program's own windows, by the top-level window each lies in. A
+    // hidden one holds no place in the stack but the unmanaged calendar,
+    // which keeps its own: a managed window hidden for a grab is handed
+    // back to the root or its frame kept unmapped where the manager likes
+    // (Enlightenment, near the top), a closed menu lies where it was shown.
     std::vector<xcb_window_t> own;
-    for (const QWindow* window : QGuiApplication::allWindows())
-        if (window->handle()) own.push_back(top_level_of(c, static_cast<xcb_window_t>(window->winId())));
+    for (const QWindow* window : QGuiApplication::allWindows()) {
+        if (!window->handle()) continue;
+        const xcb_window_t top = top_level_of(c, static_cast<xcb_window_t>(window->winId()));
+        const Answer<xcb_get_window_attributes_reply_t> attributes =
+            take(c, xcb_get_window_attributes(c, top), xcb_get_window_attributes_reply);
+        const Qt::WindowType type = window->type();
+        const bool holds_place = attributes && (attributes->map_state == XCB_MAP_STATE_VIEWABLE ||
+                                                (attributes->override_redirect && type != Qt::Popup &&
+                                                 type != Qt::ToolTip));
+        if (holds_place) own.push_back(top);
+    }
     const Answer<xcb_query_tree_reply_t> tree = take(c, xcb_query_tree(c, root), xcb_query_tree_reply);
     if (!tree) return {};
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -379,8 +413,8 @@ std::vector<QRect> covered_parts(const QRect& rect) {
             attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
             continue;
         const int border = geometry->border_width;
-        const QRect part =
-            QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border).intersected(rect);
+        const QRect outer(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
+        const QRect part = outer.marginsAdded(canvas_frame(c, a.window, outer.size())).intersected(rect);
         if (!part.isEmpty()) parts.push_back(part);
     }
     return parts;

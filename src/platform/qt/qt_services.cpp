@@ -178,12 +178,16 @@ QImage QtScreenCapture::read(const QRect& rect, bool desktop_only) {
 
 BackdropMode QtDesktop::mode() {
     if (on_wayland() || x11::xwayland()) return BackdropMode::see_through;
+    const bool desktop_windows = x11::desktop_windows_cover_screens();
     if (x11::compositor_running()) {
-        // Refused, the screen as the compositor shows it is the picture (a
-        // grab, which reads a desktop window's own pixels where there is one).
-        return see_through_refused_ ? BackdropMode::grab : BackdropMode::see_through;
+        if (!see_through_refused_) return BackdropMode::see_through;
+        // Refused: a file manager's desktop window is read through its own
+        // pixels, and the window stays on the screen; else the screen as
+        // the compositor shows it (the root's pixmap may lie under another
+        // desktop's window).
+        return desktop_windows ? BackdropMode::wallpaper : BackdropMode::grab;
     }
-    if (x11::desktop_windows_cover_screens() || x11::root_pixmap()) return BackdropMode::wallpaper;
+    if (desktop_windows || x11::root_pixmap()) return BackdropMode::wallpaper;
     return BackdropMode::grab;
 }
 

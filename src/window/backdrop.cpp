@@ -125,7 +125,10 @@ void follow_midnight(Program& p) {
 }  // namespace
 
 void recapture_backdrop(Program& p) {
-    hide_calendar(p);
+    // The panels stay as they are: where the window stays on the screen
+    // (the wallpaper's own pixels read, or nothing read at all) a holiday's
+    // name the pointer rests on stays too.
+    if (p.form.backdrop == BackdropMode::grab) hide_calendar(p);
     p.capture_count = 0;
     paint_backdrop(p);
     show_calendar(p);

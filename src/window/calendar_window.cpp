@@ -288,8 +288,8 @@ TwipScale CalendarWindow::twip_scale() const {
 
 void CalendarWindow::hide_window() {
     // The holiday popup often lies over the window; it would end up in the
-    // window's own background.
-    if (p_.show_up) p_.show_up->hide_popup();
+    // window's own background. The pointer's next move decides it again.
+    hover_off(p_);
     trace_event("hide");
     wanted_on_screen_ = false;
     if (surface_) return surface_->withdraw();

@@ -127,10 +127,10 @@ bool step_shown_month(Program& p, int step) {
 
 void hide_calendar(Program& p) {
     if (!p.form.window) return;
-    if (p.form.backdrop == BackdropMode::grab)
-        p.form.window->hide_window();
-    else if (p.show_up)
-        p.show_up->hide_popup();
+    // The popup goes, and the pointer's next move over a cell, the one it
+    // rested on too, decides it again.
+    hover_off(p);
+    if (p.form.backdrop == BackdropMode::grab) p.form.window->hide_window();
 }
 
 void show_calendar(Program& p) {

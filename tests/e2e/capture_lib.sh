@@ -81,25 +81,11 @@ cap_check_timed_capture() {
 # right edge) beside its cell; the pointer straight out of the window and
 # straight back to the same place: the popup is there again.
 cap_check_popup_back() {
-  local cx=$((wx + $(desk_px $((50 + 6 * desk_W + desk_W / 2)))))
-  local cy=$((wy + $(desk_px $((rows + 2 * desk_H + desk_H / 2)))))
-  local left=$((wx + $(desk_px $((50 + 7 * desk_W))))) middle=$((wy + $(desk_px $((rows + 2 * desk_H)))))
-  cap_beside() {
-    ptr_found=$(ptr_windows | awk -v l="$left" -v m="$middle" '
-      function d(a, b) {return a > b ? a - b : b - a}
-      d($1, l) <= 2 && d($2 + $4 / 2, m) <= 2 {print $5; exit}')
-    [ -n "$ptr_found" ]
-  }
-  xdotool mousemove $((cx - 3)) "$cy"
-  sleep 0.2
-  xdotool mousemove "$cx" "$cy"
-  e2e_wait 5 cap_beside ||
-    e2e_fail "no holiday popup beside the cell at $left, middle $middle (windows: $(ptr_windows | tr '\n' ';'))"
-  e2e_screenshot "$E2E_WORK/popup.png"
-  xdotool mousemove $((wx + ww + 80)) "$cy"
+  ptr_rest_on_holiday popup
+  xdotool mousemove $((wx + ww + 80)) "$ptr_cy"
   sleep 0.5
-  xdotool mousemove "$cx" "$cy"
-  e2e_wait 5 cap_beside || e2e_fail "back on the holiday's cell from outside the window, no popup"
+  xdotool mousemove "$ptr_cx" "$ptr_cy"
+  e2e_wait 5 ptr_popup_beside || e2e_fail "back on the holiday's cell from outside the window, no popup"
   e2e_screenshot "$E2E_WORK/popup-back.png"
   xdotool mousemove $((wx + 1)) $((wy + 1))
 }

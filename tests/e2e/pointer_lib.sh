@@ -42,22 +42,37 @@ ptr_check_menu() {
 
 # The holiday popup of 21 March 1998 (a Saturday, third row) stands with
 # its left edge at the cell's right edge and its middle level with the
-# cell's top, within 2 pixels. Usage: ptr_check_popup SHOT_NAME [SHOOT]
-ptr_check_popup() {
-  local cx=$((wx + $(desk_px $((50 + 6 * desk_W + desk_W / 2)))))
-  local cy=$((wy + $(desk_px $((rows + 2 * desk_H + desk_H / 2)))))
-  local left=$((wx + $(desk_px $((50 + 7 * desk_W))))) middle=$((wy + $(desk_px $((rows + 2 * desk_H)))))
-  xdotool mousemove $((cx - 3)) "$cy"
+# cell's top, within 2 pixels. ptr_popup_cell sets the cell's middle
+# (ptr_cx, ptr_cy) and where the popup belongs (ptr_left, ptr_middle);
+# ptr_popup_beside is true while a window stands there.
+ptr_popup_cell() {
+  ptr_cx=$((wx + $(desk_px $((50 + 6 * desk_W + desk_W / 2)))))
+  ptr_cy=$((wy + $(desk_px $((rows + 2 * desk_H + desk_H / 2)))))
+  ptr_left=$((wx + $(desk_px $((50 + 7 * desk_W)))))
+  ptr_middle=$((wy + $(desk_px $((rows + 2 * desk_H)))))
+}
+ptr_popup_beside() {
+  ptr_found=$(ptr_windows | awk -v l="$ptr_left" -v m="$ptr_middle" '
+    function d(a, b) {return a > b ? a - b : b - a}
+    d($1, l) <= 2 && d($2 + $4 / 2, m) <= 2 {print $5; exit}')
+  [ -n "$ptr_found" ]
+}
+
+# Rests on that cell until its popup shows beside it, then leaves the
+# pointer on the cell. Usage: ptr_rest_on_holiday SHOT_NAME [SHOOT]
+ptr_rest_on_holiday() {
+  ptr_popup_cell
+  xdotool mousemove $((ptr_cx - 3)) "$ptr_cy"
   sleep 0.2
-  xdotool mousemove "$cx" "$cy"
-  beside() {
-    ptr_found=$(ptr_windows | awk -v l="$left" -v m="$middle" '
-      function d(a, b) {return a > b ? a - b : b - a}
-      d($1, l) <= 2 && d($2 + $4 / 2, m) <= 2 {print $5; exit}')
-    [ -n "$ptr_found" ]
-  }
-  e2e_wait 5 beside ||
-    e2e_fail "no holiday popup beside the cell at $left, middle $middle (windows: $(ptr_windows | tr '\n' ';'))"
+  xdotool mousemove "$ptr_cx" "$ptr_cy"
+  e2e_wait 5 ptr_popup_beside ||
+    e2e_fail "no holiday popup beside the cell at $ptr_left, middle $ptr_middle (windows: $(ptr_windows | tr '\n' ';'))"
   "${2:-e2e_screenshot}" "$E2E_WORK/$1.png"
+}
+
+# The popup beside its cell, then the pointer onto a bare part of the
+# window. Usage: ptr_check_popup SHOT_NAME [SHOOT]
+ptr_check_popup() {
+  ptr_rest_on_holiday "$@"
   xdotool mousemove $((wx + 1)) $((wy + 1))
 }

@@ -345,6 +345,27 @@ TEST_F(DesktopModes, AScreenGrabAlsoTakesTheRealPlace) {
     EXPECT_EQ(m.fake.window.hides, 1);
 }
 
+// A new backdrop while the pointer rests on a holiday (the desktop drew
+// under the calendar, a new wallpaper): where the window stays on the
+// screen the name stays; where it leaves it, the next move over the same
+// cell names it again.
+TEST_F(DesktopModes, AHolidaysNameOutlivesANewBackdrop) {
+    for (const BackdropMode mode : {BackdropMode::wallpaper, BackdropMode::see_through, BackdropMode::grab}) {
+        use(mode);
+        m.show_month(1998, 3);
+        const int k = m.cell_of_day(2, 21);  // 春分の日
+        hover_off(m.p);
+        hover_cell(m.p, 2, k);
+        ASSERT_TRUE(m.fake.popup.visible);
+        recapture_backdrop(m.p);
+        const bool stays = mode != BackdropMode::grab;
+        EXPECT_EQ(m.fake.popup.visible, stays) << static_cast<int>(mode);
+        hover_cell(m.p, 2, k);
+        EXPECT_TRUE(m.fake.popup.visible) << static_cast<int>(mode);
+        EXPECT_EQ(m.fake.popup.text, "春分の日");
+    }
+}
+
 // A wallpaper mode whose picture the desktop no longer shows (the root
 // painted over, the pixmap gone or of the wrong kind): each trigger of a
 // new backdrop reads the screen instead, the window off it, and stays

@@ -178,15 +178,20 @@ QImage QtScreenCapture::read(const QRect& rect, bool desktop_only) {
 
 BackdropMode QtDesktop::mode() {
     if (on_wayland() || x11::xwayland()) return BackdropMode::see_through;
+    const bool desktop_windows = x11::desktop_windows_cover_screens();
     if (x11::compositor_running()) {
-        // Refused, the screen as the compositor shows it is the picture (a
-        // grab, which reads a desktop window's own pixels where there is one).
-        // So too where the window's picture is cut to its text, which the
-        // compositor shows opaque.
+        // A window whose picture is cut to its text is shown opaque there by
+        // the compositor: the desktop is drawn under its text, as where
+        // see-through is refused.
         const bool cut = cut_picture(x11::window_manager_name());
-        return see_through_refused_ || cut ? BackdropMode::grab : BackdropMode::see_through;
+        if (!see_through_refused_ && !cut) return BackdropMode::see_through;
+        // Refused: a file manager's desktop window is read through its own
+        // pixels, and the window stays on the screen; else the screen as
+        // the compositor shows it (the root's pixmap may lie under another
+        // desktop's window).
+        return desktop_windows ? BackdropMode::wallpaper : BackdropMode::grab;
     }
-    if (x11::desktop_windows_cover_screens() || x11::root_pixmap()) return BackdropMode::wallpaper;
+    if (desktop_windows || x11::root_pixmap()) return BackdropMode::wallpaper;
     return BackdropMode::grab;
 }
 

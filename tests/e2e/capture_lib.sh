@@ -58,13 +58,19 @@ cap_check_timed_capture() {
   # A right click on 5 April, in the after panel's Sunday column, left of
   # the xterm: one month on.
   xdotool mousemove $((wx + $(desk_px $((50 + Wb / 2))))) $((wy + $(desk_px $((y2 + 2 * Ta + Ha * 3 / 2)))))
-  xdotool click 3
   cap_title_is_march() {
     e2e_screenshot "$E2E_WORK/timed.png"
     e2e_same "$E2E_WORK/timed-started.png" "$E2E_WORK/timed.png" "$wx" $((wy + $(desk_px "$y"))) $(desk_px $((3 * desk_W))) \
       $(desk_px "$Tn")
   }
-  e2e_wait 3 eval '! cap_title_is_march' || e2e_fail "a right click on the after panel did not move the month"
+  # A capture due just after the click brings March back before a
+  # screenshot can see April: the click is tried again.
+  local moved=no try
+  for try in 1 2 3; do
+    xdotool click 3
+    if e2e_wait 3 eval '! cap_title_is_march'; then moved=yes; break; fi
+  done
+  [ "$moved" = yes ] || e2e_fail "a right click on the after panel did not move the month"
   e2e_wait 10 cap_title_is_march || e2e_fail "no timed capture brought today's month back"
   cap_uncover
   cap_same_as_start() {

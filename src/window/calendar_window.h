@@ -77,9 +77,6 @@ public:
     // window shown again for the new window manager. Run on the desktop's
     // own notes of these changes.
     void check_desktop();
-    // Whether the window manager handles the window or the program keeps
-    // it at the bottom itself.
-    WindowKind window_kind() const { return kind_; }
     BackdropMode mode() const { return mode_; }
 
     // The topmost visible cell under a point of the window, in pixels.

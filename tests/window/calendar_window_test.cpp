@@ -621,7 +621,6 @@ TEST(CalendarWindowKind, TheDesktopsKindUnlessTheUserChose) {
         m.p.form.window = window.get();
         m.build();
         window->apply_geometry();
-        EXPECT_EQ(window->window_kind(), c.kind);
         EXPECT_EQ(window->windowFlags().testFlag(Qt::BypassWindowManagerHint), c.kind == WindowKind::unmanaged);
         window->show_window();
         ASSERT_EQ(x.hinted.size(), 1u) << "the hints once, before the map";
@@ -651,14 +650,15 @@ TEST(CalendarWindowKind, AManagerWantingTheOtherKindGetsTheWindowAnew) {
     m.build();
     window->apply_geometry();
     window->show_window();
-    ASSERT_EQ(window->window_kind(), WindowKind::unmanaged);
+    ASSERT_TRUE(window->windowFlags().testFlag(Qt::BypassWindowManagerHint));
     // A manager that wants the window managed replaces the one there was.
     x.answer = WindowKind::managed;
     x.manager = 2;
     ASSERT_TRUE(x.notes.window_manager);
     x.notes.window_manager();
-    EXPECT_EQ(window->window_kind(), WindowKind::managed);
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::BypassWindowManagerHint));
+    ASSERT_FALSE(x.states.empty());
+    EXPECT_EQ(x.states.back().second, WindowKind::managed) << "its states asked for as a managed window's";
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(x.kept.back(), 0u) << "no longer kept at the bottom by the program";
     EXPECT_EQ(x.hinted.size(), 2u) << "hinted again for its new map";

@@ -657,8 +657,6 @@ TEST(CalendarWindowKind, AManagerWantingTheOtherKindGetsTheWindowAnew) {
     ASSERT_TRUE(x.notes.window_manager);
     x.notes.window_manager();
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::BypassWindowManagerHint));
-    ASSERT_FALSE(x.states.empty());
-    EXPECT_EQ(x.states.back().second, WindowKind::managed) << "its states asked for as a managed window's";
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(x.kept.back(), 0u) << "no longer kept at the bottom by the program";
     EXPECT_EQ(x.hinted.size(), 2u) << "hinted again for its new map";

@@ -25,17 +25,24 @@
 namespace {
 
 std::string scratch;  // a folder of our own, on tmpfs where there is one
+unsigned long runs = 0;
 
-void remove_scratch() {
-    if (scratch.empty()) return;
-    if (DIR* d = opendir(scratch.c_str())) {
+// A folder and the files in it.
+void remove_folder(const std::string& folder) {
+    if (DIR* d = opendir(folder.c_str())) {
         while (dirent* e = readdir(d)) {
             std::string n = e->d_name;
-            if (n != "." && n != "..") unlink((scratch + "/" + n).c_str());
+            if (n == "." || n == "..") continue;
+            const std::string inside = folder + "/" + n;
+            if (unlink(inside.c_str()) != 0) remove_folder(inside);
         }
         closedir(d);
     }
-    rmdir(scratch.c_str());
+    rmdir(folder.c_str());
+}
+
+void remove_scratch() {
+    if (!scratch.empty()) remove_folder(scratch);
 }
 
 void fail(const char* what) {
@@ -102,7 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string value = pick_value(in);
     const std::string before = in.ConsumeRemainingBytesAsString();
 
-    const std::string path = scratch + "/ひなたま.ini";
+    // A folder for each input: a write looks at its file once more a while
+    // later (for a value to put back), and must find its own, not the next
+    // input's under the same name.
+    const std::string folder = scratch + "/" + std::to_string(++runs);
+    if (mkdir(folder.c_str(), 0700) != 0) fail("no folder for the input");
+    const std::string path = folder + "/ひなたま.ini";
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << before;
@@ -146,13 +158,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // Nothing but the file and its lock stays behind.
-    if (DIR* d = opendir(scratch.c_str())) {
+    if (DIR* d = opendir(folder.c_str())) {
         while (dirent* e = readdir(d)) {
             std::string n = e->d_name;
             if (n != "." && n != ".." && n != "ひなたま.ini" && n != ".ひなたま.ini.lock") fail("a stray file");
         }
         closedir(d);
     }
-    unlink(path.c_str());
+    remove_folder(folder);
     return 0;
 }
